@@ -1,0 +1,62 @@
+// Scenes: a build list maps build indices to names and builder functions. A load takes effect at
+// the end of the frame: objects not kept across loads get on-disable and on-destroy, the builder
+// makes the new scene, then awake and on-enable run for its active objects in hierarchy order.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/object.h"
+
+namespace engine {
+
+struct Scene {
+  int buildIndex = -1;
+  std::string name;
+  SceneHandle handle;
+  bool IsValid() const { return handle.value != 0; }
+};
+
+struct SceneEntry {
+  std::string name;
+  // Creates the scene's objects; runs with the new scene active.
+  std::function<void()> build;
+  // Optional check run before the current scene is left; a non-empty text refuses the load with
+  // that reason (a broken level file, say) and the current scene stays.
+  std::function<std::string()> check;
+};
+
+// A background load: progress rises to 0.9 while loading, then waits for allowSceneActivation.
+class AsyncOperation {
+ public:
+  float progress() const { return progress_; }
+  bool isDone() const { return done_; }
+  bool allowSceneActivation = true;
+
+ private:
+  friend class EngineCore;
+  int buildIndex_ = -1;
+  float progress_ = 0;
+  bool done_ = false;
+};
+
+struct SceneManager {
+  static void SetBuildList(std::vector<SceneEntry> scenes);
+  static int sceneCountInBuildSettings();
+  // Build index of a scene name, or -1.
+  static int BuildIndexOf(std::string_view name);
+  // Unknown indices and names log an error and load nothing.
+  static void LoadScene(int buildIndex);
+  static void LoadScene(std::string_view name);
+  static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+  static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
+  static Scene GetActiveScene();
+  // Called after each scene became active (its awake and on-enable hooks ran). Returns a token.
+  static int AddSceneLoadedListener(std::function<void(const Scene&)> listener);
+  static void RemoveSceneLoadedListener(int token);
+};
+
+}  // namespace engine

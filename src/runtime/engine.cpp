@@ -1,0 +1,182 @@
+// The engine instance and its frame.
+#include "runtime/engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "runtime/engine_state.h"
+#include "runtime/memory_prefs_store.h"
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+EngineState& EngineCore::S() {
+  assert(g_current && "no engine is running");
+  return g_current->state();
+}
+
+EngineState* EngineCore::TryS() { return g_current ? &g_current->state() : nullptr; }
+
+Engine::Engine() : state_(std::make_unique<EngineState>()) {
+  assert(!g_current && "only one engine runs at a time");
+  g_current = this;
+  state_->prefs = std::make_unique<MemoryPrefsStore>();
+  state_->active.info = {-1, "", SceneHandle{state_->nextSceneHandle++}};
+  state_->survivors.info = {-1, "DontDestroyOnLoad", SceneHandle{1}};
+}
+
+Engine::~Engine() {
+  EngineState& s = *state_;
+  s.shuttingDown = true;
+  // Scene objects get their disable and destroy hooks; templates just go.
+  EngineCore::FlushDestroys();
+  for (SceneRecord* scene : {&s.active, &s.survivors}) {
+    while (!scene->roots.empty()) EngineCore::DestroyNow(scene->roots.back());
+  }
+  for (ObjectHandle& t : s.templates)
+    if (GameObject* o = t.get()) EngineCore::DestroyNow(o);
+  for (auto& [id, r] : s.routines) r.handle.destroy();
+  s.routines.clear();
+  s.delays.clear();
+  g_current = nullptr;
+}
+
+Engine* Engine::Current() { return g_current; }
+
+void Engine::AddSystem(EngineSystem* system) { state_->systems.push_back(system); }
+void Engine::RemoveSystem(EngineSystem* system) { std::erase(state_->systems, system); }
+
+void Engine::SetPrefsStore(std::unique_ptr<PrefsStore> store) {
+  state_->prefs = store ? std::move(store) : std::make_unique<MemoryPrefsStore>();
+}
+PrefsStore& Engine::prefsStore() { return *state_->prefs; }
+
+void Engine::QueueApplicationPause(bool paused) { state_->platformEvents.push_back({true, paused}); }
+void Engine::QueueApplicationFocus(bool focused) { state_->platformEvents.push_back({false, focused}); }
+void Engine::RequestQuit() { state_->quitRequested = true; }
+bool Engine::quitRequested() const { return state_->quitRequested; }
+
+size_t Engine::LiveObjectCount() const {
+  return state_->objects.size() - 1 - state_->freeObjects.size();
+}
+size_t Engine::LiveComponentCount() const {
+  return state_->components.size() - 1 - state_->freeComponents.size();
+}
+size_t Engine::PendingDelayCount() const { return state_->delays.size(); }
+
+void Engine::Tick(float dt) {
+  EngineState& s = *state_;
+  dt = std::clamp(dt, 0.0f, Time::maximumDeltaTime);
+  ++s.frameCount;
+  s.unscaledDeltaTime = dt;
+  s.realTime += dt;
+  s.deltaTime = dt * s.timeScale;
+  s.gameTime += s.deltaTime;
+
+  for (EngineSystem* sys : s.systems) sys->PollEvents();
+  EngineCore::DeliverPlatformEvents();
+  s.dispatcher->Drain();
+  EngineCore::RunFixedSteps();
+  EngineCore::RunStarts();
+  EngineCore::RunUpdates(&Component::Update);
+  EngineCore::RunDueDelays(Clock::Game);
+  EngineCore::RunDueRoutines(Clock::Game);
+  EngineCore::RunDueDelays(Clock::Real);
+  EngineCore::RunDueRoutines(Clock::Real);
+  EngineCore::RunUpdates(&Component::LateUpdate);
+  for (EngineSystem* sys : s.systems) sys->Render();
+  EngineCore::EndFrame();
+}
+
+void EngineCore::DeliverPlatformEvents() {
+  EngineState& s = S();
+  if (s.platformEvents.empty()) return;
+  auto events = std::move(s.platformEvents);
+  s.platformEvents.clear();
+  for (auto [isPause, value] : events) {
+    size_t n = s.live.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = s.live[i];
+      if (!c || !c->isOn_) continue;
+      try {
+        if (isPause) {
+          c->OnApplicationPause(value);
+        } else {
+          c->OnApplicationFocus(value);
+        }
+      } catch (...) {
+        ReportException(c, isPause ? "OnApplicationPause" : "OnApplicationFocus");
+      }
+    }
+  }
+}
+
+void EngineCore::RunFixedSteps() {
+  EngineState& s = S();
+  s.accumulator += s.deltaTime;
+  constexpr double step = Time::fixedDeltaTime;
+  while (s.accumulator >= step - 1e-9) {
+    s.accumulator -= step;
+    s.fixedTime += step;
+    s.inFixedStep = true;
+    RunUpdates(&Component::FixedUpdate);
+    for (EngineSystem* sys : s.systems) sys->FixedStep(Time::fixedDeltaTime);
+    s.inFixedStep = false;
+  }
+  if (s.accumulator < 0) s.accumulator = 0;
+}
+
+void EngineCore::RunStarts() {
+  EngineState& s = S();
+  // Indexing: a Start may enable more components, which start in this same pass.
+  for (size_t i = 0; i < s.startQueue.size(); ++i) {
+    Component* c = s.startQueue[i].get();
+    if (!c) continue;
+    c->startQueued_ = false;
+    if (c->started_ || !c->isOn_) continue;  // queued again when it is next enabled
+    c->started_ = true;
+    Call(c, &Component::Start, "Start");
+  }
+  s.startQueue.clear();
+}
+
+void EngineCore::RunUpdates(void (Component::*hook)()) {
+  EngineState& s = S();
+  const char* name = hook == &Component::Update ? "Update" : hook == &Component::LateUpdate ? "LateUpdate" : "FixedUpdate";
+  // Components added during the walk wait for the next frame (they have not started yet).
+  size_t n = s.live.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = s.live[i];
+    if (c && c->isOn_ && c->started_) Call(c, hook, name);
+  }
+}
+
+void EngineCore::EndFrame() {
+  EngineState& s = S();
+  FlushDestroys();
+  if (s.asyncLoad && !s.requestedScene) {
+    AsyncOperation& op = *s.asyncLoad;
+    op.progress_ = 0.9f;  // scenes are built by code: loading is done by the next frame
+    if (op.allowSceneActivation) s.requestedScene = op.buildIndex_;
+  }
+  if (s.requestedScene) {
+    int index = *s.requestedScene;
+    s.requestedScene.reset();
+    auto op = s.asyncLoad;
+    if (op && op->buildIndex_ == index) s.asyncLoad.reset();
+    PerformSceneLoad(index);
+    if (op && op->buildIndex_ == index) {
+      op->progress_ = 1.0f;
+      op->done_ = true;
+    }
+  }
+  if (s.liveHasHoles) {
+    std::erase(s.live, nullptr);
+    s.liveHasHoles = false;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+// The build list and scene changes.
+#include <algorithm>
+
+#include "runtime/engine_state.h"
+
+namespace engine {
+
+void SceneManager::SetBuildList(std::vector<SceneEntry> scenes) { EngineCore::S().buildList = std::move(scenes); }
+
+int SceneManager::sceneCountInBuildSettings() { return int(EngineCore::S().buildList.size()); }
+
+int SceneManager::BuildIndexOf(std::string_view name) {
+  const auto& list = EngineCore::S().buildList;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].name == name) return int(i);
+  return -1;
+}
+
+void SceneManager::LoadScene(int buildIndex) {
+  EngineState& s = EngineCore::S();
+  if (buildIndex < 0 || buildIndex >= int(s.buildList.size())) {
+    log::Error("scene {} is not in the build list", buildIndex);
+    return;
+  }
+  s.requestedScene = buildIndex;
+}
+
+void SceneManager::LoadScene(std::string_view name) {
+  int index = BuildIndexOf(name);
+  if (index < 0) {
+    log::Error("scene '{}' is not in the build list", name);
+    return;
+  }
+  LoadScene(index);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
+  EngineState& s = EngineCore::S();
+  auto op = std::make_shared<AsyncOperation>();
+  if (buildIndex < 0 || buildIndex >= int(s.buildList.size())) {
+    log::Error("scene {} is not in the build list", buildIndex);
+    return op;
+  }
+  EngineCore::BeginAsyncLoad(op, buildIndex);
+  return op;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
+  int index = BuildIndexOf(name);
+  if (index < 0) {
+    log::Error("scene '{}' is not in the build list", name);
+    return std::make_shared<AsyncOperation>();
+  }
+  return LoadSceneAsync(index);
+}
+
+void EngineCore::BeginAsyncLoad(std::shared_ptr<AsyncOperation> op, int buildIndex) {
+  op->buildIndex_ = buildIndex;
+  op->progress_ = 0.1f;
+  S().asyncLoad = std::move(op);
+}
+
+Scene SceneManager::GetActiveScene() { return EngineCore::S().active.info; }
+
+int SceneManager::AddSceneLoadedListener(std::function<void(const Scene&)> listener) {
+  EngineState& s = EngineCore::S();
+  int token = s.nextListenerToken++;
+  s.sceneLoadedListeners.push_back({token, std::move(listener)});
+  return token;
+}
+
+void SceneManager::RemoveSceneLoadedListener(int token) {
+  std::erase_if(EngineCore::S().sceneLoadedListeners, [&](auto& p) { return p.first == token; });
+}
+
+void EngineCore::UnloadActiveScene() {
+  EngineState& s = S();
+  for (EngineSystem* sys : s.systems) sys->OnSceneUnloading();
+  // Roots in reverse so that each removal leaves the rest of the list in place.
+  while (!s.active.roots.empty()) DestroyNow(s.active.roots.back());
+  FlushDestroys();  // whatever the destroy hooks asked to remove
+}
+
+void EngineCore::PerformSceneLoad(int buildIndex) {
+  EngineState& s = S();
+  const SceneEntry& entry = s.buildList[size_t(buildIndex)];
+  if (entry.check) {
+    std::string reason;
+    try {
+      reason = entry.check();
+    } catch (const std::exception& e) {
+      reason = e.what();
+    }
+    if (!reason.empty()) {
+      log::Error("scene {} '{}' not started: {}", buildIndex, entry.name, reason);
+      return;
+    }
+  }
+  UnloadActiveScene();
+  s.active.info = {buildIndex, entry.name, SceneHandle{s.nextSceneHandle++}};
+  ++s.batchDepth;
+  try {
+    if (entry.build) entry.build();
+  } catch (const std::exception& e) {
+    log::Error("scene {} '{}' failed to build: {}", buildIndex, entry.name, e.what());
+  }
+  --s.batchDepth;
+  std::vector<ObjectHandle> roots(s.active.roots.begin(), s.active.roots.end());
+  for (ObjectHandle& h : roots)
+    if (GameObject* o = h.get()) EndBatch(o);
+  Scene info = s.active.info;
+  auto listeners = s.sceneLoadedListeners;
+  for (auto& [token, listener] : listeners) listener(info);
+}
+
+}  // namespace engine
