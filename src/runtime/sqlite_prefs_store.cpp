@@ -156,13 +156,9 @@ SqlitePrefsStore::Attempt SqlitePrefsStore::TryOpen(const fs::path& file) {
   if (sqlite3_db_readonly(db, "main") == 1) return fail(Outcome::Failed, 0, "the file is read-only");
   // A second process (the command line while the game runs) waits its turn instead of failing.
   sqlite3_busy_timeout(db, 2000);
-
-  std::string mode;
-  rc = Run(db, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* row) { mode = std::string(ColumnText(row, 0)); });
-  if (rc != SQLITE_OK) return fail(Outcome::Failed, rc, "cannot set up the journal");
-  if (mode != "wal") return fail(Outcome::Failed, 0, "cannot keep a write-ahead journal next to the file");
-  rc = Run(db, "PRAGMA synchronous=NORMAL");
-  if (rc != SQLITE_OK) return fail(Outcome::Failed, rc, "cannot set the sync mode");
+  // Until the file proves sound it is only read: closing must not fold its journal into it, since
+  // a damaged file is kept as it was found.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
   std::string check;
   rc = Run(db, "PRAGMA quick_check", [&](sqlite3_stmt* row) {
@@ -170,17 +166,26 @@ SqlitePrefsStore::Attempt SqlitePrefsStore::TryOpen(const fs::path& file) {
   });
   if (rc != SQLITE_OK) return fail(Outcome::Failed, rc, "cannot check the file");
   if (check != "ok") return fail(Outcome::Corrupt, 0, "integrity check: " + check);
+  bool hasTable = false;
+  rc = Run(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", [&](sqlite3_stmt*) { hasTable = true; });
+  if (rc != SQLITE_OK) return fail(Outcome::Failed, rc, "cannot read the file");
+  // A table of the same name with other columns: another program's database.
+  if (hasTable && !a.store->Load()) return fail(Outcome::Corrupt, SQLITE_CORRUPT, "not a save store");
 
+  std::string mode;
+  rc = Run(db, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* row) { mode = std::string(ColumnText(row, 0)); });
+  if (rc != SQLITE_OK) return fail(Outcome::Failed, rc, "cannot set up the journal");
+  if (mode != "wal") return fail(Outcome::Failed, 0, "cannot keep a write-ahead journal next to the file");
+  rc = Run(db, "PRAGMA synchronous=NORMAL");
+  if (rc != SQLITE_OK) return fail(Outcome::Failed, rc, "cannot set the sync mode");
   rc = Run(db, kSchema);
   if (rc != SQLITE_OK) return fail(Outcome::Failed, rc, "cannot create the table");
   // Takes the write lock and lets it go: a file we cannot write shows here, not at the first save.
   rc = Run(db, "BEGIN IMMEDIATE");
   if (rc == SQLITE_OK) rc = Run(db, "COMMIT");
   if (rc != SQLITE_OK) return fail(Outcome::Failed, rc, "the file cannot be written");
-
-  // A table of the same name with other columns: another program's database.
-  if (!a.store->Prepare()) return fail(Outcome::Corrupt, SQLITE_CORRUPT, "not a save store");
-  if (!a.store->Load()) return fail(Outcome::Corrupt, SQLITE_CORRUPT, "cannot read the entries");
+  if (!a.store->Prepare()) return fail(Outcome::Failed, SQLITE_ERROR, "cannot prepare the statements");
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   a.outcome = Outcome::Ok;
   return a;
 }
