@@ -80,7 +80,7 @@ fs::path MoveAside(const fs::path& file, std::error_code& ec) {
   fs::path base = WithSuffix(file, ".corrupt-" + Timestamp());
   fs::path aside = base;
   for (int n = 2; fs::exists(aside) || fs::exists(WithSuffix(aside, "-wal")); ++n)
-    aside = WithSuffix(base, "-" + std::to_string(n));
+    aside = WithSuffix(base, fmt::format("-{}", n));
   fs::rename(file, aside, ec);
   if (ec) return {};
   // A journal left behind would be replayed into the new, empty store.

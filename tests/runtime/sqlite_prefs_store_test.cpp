@@ -120,7 +120,7 @@ TEST(SqlitePrefsStore, EveryValueReadsBackExactlyAfterReopen) {
     ASSERT_TRUE(store);
     store->SetInt("min", std::numeric_limits<int32_t>::min());
     store->SetInt("max", std::numeric_limits<int32_t>::max());
-    for (size_t i = 0; i < floats.size(); ++i) store->SetFloat("f" + std::to_string(i), floats[i]);
+    for (size_t i = 0; i < floats.size(); ++i) store->SetFloat(fmt::format("f{}", i), floats[i]);
     store->SetString("empty", "");
     store->SetString("unicode", "Größe ✓");
     store->SetString(hostile, hostile);
@@ -136,7 +136,7 @@ TEST(SqlitePrefsStore, EveryValueReadsBackExactlyAfterReopen) {
   EXPECT_EQ(store->GetInt("min", 0), std::numeric_limits<int32_t>::min());
   EXPECT_EQ(store->GetInt("max", 0), std::numeric_limits<int32_t>::max());
   for (size_t i = 0; i < floats.size(); ++i) {
-    float got = store->GetFloat("f" + std::to_string(i), 42.0f);
+    float got = store->GetFloat(fmt::format("f{}", i), 42.0f);
     if (std::isnan(floats[i])) {
       EXPECT_TRUE(std::isnan(got));
     } else {
@@ -187,7 +187,7 @@ TEST(SqlitePrefsStore, WriteOfAKilledProcessSurvives) {
 void WriteTruncatedStore(const fs::path& file) {
   {
     auto store = OpenOrFail(file);
-    for (int i = 0; i < 400; ++i) store->SetString("key" + std::to_string(i), std::string(200, char('a' + i % 26)));
+    for (int i = 0; i < 400; ++i) store->SetString(fmt::format("key{}", i), std::string(200, char('a' + i % 26)));
   }
   fs::resize_file(file, fs::file_size(file) / 2);
 }
@@ -206,6 +206,8 @@ struct DamageCase {
   const char* name;
   void (*damage)(const fs::path& file);
 };
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 class DamagedFile : public ::testing::TestWithParam<DamageCase> {};
 
