@@ -1,6 +1,6 @@
 // The save file: the persistent key-value store on SQLite. Every write is committed at once (WAL
 // journal, synchronous=NORMAL: a killed process loses nothing); reads come from an in-memory mirror
-// and never touch the file.
+// and never touch the file. Main thread only, like every store of the engine.
 #pragma once
 
 #include <filesystem>
