@@ -106,6 +106,7 @@ TEST(SqlitePrefsStore, EveryValueReadsBackExactlyAfterReopen) {
   TempDir dir;
   const fs::path file = dir / "prefs.db";
   const std::vector<float> floats = {0.1f,
+                                     1.0f,
                                      -0.0f,
                                      std::numeric_limits<float>::denorm_min(),
                                      std::numeric_limits<float>::max(),
