@@ -104,10 +104,13 @@ TEST(CliDataFolder, OptionThenVariableThenXdgThenHome) {
   EXPECT_EQ(RunBinary(set, {{"HOME", (root / "home").string()}}).exitCode, 0);
   EXPECT_TRUE(fileUnder(root / "home" / ".local" / "share" / "curbside"));
 
-  EXPECT_EQ(RunBinary(set, {{"HOME", (root / "home").string()}, {"XDG_DATA_HOME", (root / "xdg").string()}}).exitCode, 0);
+  EXPECT_EQ(RunBinary(set, {{"HOME", (root / "home").string()}, {"XDG_DATA_HOME", (root / "xdg").string()}}).exitCode,
+            0);
   EXPECT_TRUE(fileUnder(root / "xdg" / "curbside"));
 
-  EXPECT_EQ(RunBinary(set, {{"XDG_DATA_HOME", (root / "xdg").string()}, {"CURBSIDE_DATA_DIR", (root / "env").string()}}).exitCode, 0);
+  EXPECT_EQ(RunBinary(set, {{"XDG_DATA_HOME", (root / "xdg").string()}, {"CURBSIDE_DATA_DIR", (root / "env").string()}})
+                .exitCode,
+            0);
   EXPECT_TRUE(fileUnder(root / "env"));
 
   // The option wins, and may stand before the command as well as after it.

@@ -1,8 +1,7 @@
 // A start as on a phone: the build list, the move of old keys before the menu, the way to the menu.
-#include "content/BuildList.h"
-
 #include <gtest/gtest.h>
 
+#include "content/BuildList.h"
 #include "runtime/headless_runner.h"
 #include "state/GlobalManager.h"
 #include "state/RunState.h"

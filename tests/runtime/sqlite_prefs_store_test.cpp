@@ -32,9 +32,7 @@ std::unique_ptr<SqlitePrefsStore> OpenOrFail(const fs::path& file) {
   return std::move(opened.store);
 }
 
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
-}
+void WriteBytes(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 
 std::string ReadBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -239,12 +237,13 @@ TEST_P(DamagedFile, IsMovedAsideAndTheStoreStartsEmpty) {
   EXPECT_EQ(log.Errors().size(), 1u) << "a sound file opens without an error";
 }
 
-INSTANTIATE_TEST_SUITE_P(SqlitePrefsStore, DamagedFile,
-                         ::testing::Values(DamageCase{"Garbage", [](const fs::path& f) { WriteBytes(f, std::string(5000, '\x5a')); }},
-                                           DamageCase{"ShortGarbage", [](const fs::path& f) { WriteBytes(f, "not a db"); }},
-                                           DamageCase{"Truncated", WriteTruncatedStore},
-                                           DamageCase{"ForeignDatabase", WriteForeignDatabase}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    SqlitePrefsStore, DamagedFile,
+    ::testing::Values(DamageCase{"Garbage", [](const fs::path& f) { WriteBytes(f, std::string(5000, '\x5a')); }},
+                      DamageCase{"ShortGarbage", [](const fs::path& f) { WriteBytes(f, "not a db"); }},
+                      DamageCase{"Truncated", WriteTruncatedStore},
+                      DamageCase{"ForeignDatabase", WriteForeignDatabase}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SqlitePrefsStore, SecondDamageInTheSameSecondKeepsTheFirstCopy) {
   TempDir dir;

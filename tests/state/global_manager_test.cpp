@@ -1,9 +1,8 @@
 // The object that holds the chosen car outlives every scene change.
-#include "state/GlobalManager.h"
-
 #include <gtest/gtest.h>
 
 #include "runtime/engine.h"
+#include "state/GlobalManager.h"
 #include "state/RunState.h"
 
 namespace {
@@ -12,13 +11,15 @@ TEST(GlobalManager, SurvivesSceneChangesWithTheChosenCar) {
   ResetSharedRunState();
   engine::Engine engine;
   engine::SceneManager::SetBuildList({
-      {"First", [] {
+      {"First",
+       [] {
          engine::GameObject* holder = engine::GameObject::Create("GlobalManager");
          holder->AddComponent<GlobalManager>();
          // The chosen car lives under the surviving object, so it travels with it.
          GlobalManager::Player = engine::GameObject::Create("Car", &holder->transform());
          engine::GameObject::Create("SceneOnly");
-       }, {}},
+       },
+       {}},
       {"Second", [] {}, {}},
       {"Third", [] {}, {}},
   });

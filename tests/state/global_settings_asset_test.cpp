@@ -1,10 +1,9 @@
 // The analytics settings asset "GlobalSO": the shipped file, defaults, and bad files.
-#include "state/GlobalSettingsAsset.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "state/GlobalSettingsAsset.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
@@ -37,8 +36,9 @@ TEST(GlobalSettingsAsset, FieldsTheFileLeavesOutKeepTheirDefaults) {
 
 TEST(GlobalSettingsAsset, MalformedFileGivesOneErrorAndTheDefaults) {
   TempDir dir;
-  for (const char* text : {"{ not json", "[1, 2]", R"({"engineGlobalActive": 1})", R"({"firebaseEventParametersLimit": "25"})",
-                           R"({"engineEventParametersLimit": 4294967296})", R"({"engineEventParametersLimit": 2.5})"}) {
+  for (const char* text :
+       {"{ not json", "[1, 2]", R"({"engineGlobalActive": 1})", R"({"firebaseEventParametersLimit": "25"})",
+        R"({"engineEventParametersLimit": 4294967296})", R"({"engineEventParametersLimit": 2.5})"}) {
     std::ofstream(dir / "s.json") << text;
     LogCapture log;
     auto settings = GlobalSettingsAsset::LoadFile(dir / "s.json");

@@ -1,9 +1,8 @@
 // The start-up move of earlier releases' keys.
-#include "state/PlayerPrefManager.h"
-
 #include <gtest/gtest.h>
 
 #include "runtime/engine.h"
+#include "state/PlayerPrefManager.h"
 #include "state/PrefKeys.h"
 
 namespace {
@@ -75,18 +74,42 @@ struct Move {
   const char* newKey;
 };
 constexpr Move kMoves[] = {
-    {"10wala5", "SnowMode"},         {"10wala4", "TimerMode"},          {"10wala", "ModernMode"},
-    {"20wala", "MissionMode"},       {"challengemode", "ChallengeMode"}, {"quickmode", "QuickMode"},
-    {"level1", "ClassicModeLevels"}, {"level2", "ModernModeLevels"},    {"level3", "MissionModeLevels"},
-    {"level4", "TimeAttackModeLevels"}, {"level5", "SnowModeLevels"},   {"level7", "ChallengeModeLevels"},
-    {"level8", "QuickModeLevels"},   {"sold25", "FrontSensor"},         {"sold26", "DualSensor"},
-    {"sold27", "RareSensor"},        {"sold8", "Rims3"},                {"sold3", "Rims5"},
-    {"sold9", "Sticker4"},           {"sold10", "Sticker5"},            {"sold4", "Sticker6"},
-    {"sold5", "Sticker7"},           {"sold6", "Paint3"},               {"sold7", "Paint4"},
-    {"sold1", "Paint5"},             {"sold2", "Paint7"},               {"sold15", "Paint8"},
-    {"sold16", "Paint9"},            {"sold17", "Paint10"},             {"sold18", "Paint11"},
-    {"sold19", "Paint12"},           {"sold20", "Paint13"},             {"sold21", "Paint14"},
-    {"sold22", "Paint15"},           {"sold23", "Paint17"},             {"sold24", "Paint18"},
+    {"10wala5", "SnowMode"},
+    {"10wala4", "TimerMode"},
+    {"10wala", "ModernMode"},
+    {"20wala", "MissionMode"},
+    {"challengemode", "ChallengeMode"},
+    {"quickmode", "QuickMode"},
+    {"level1", "ClassicModeLevels"},
+    {"level2", "ModernModeLevels"},
+    {"level3", "MissionModeLevels"},
+    {"level4", "TimeAttackModeLevels"},
+    {"level5", "SnowModeLevels"},
+    {"level7", "ChallengeModeLevels"},
+    {"level8", "QuickModeLevels"},
+    {"sold25", "FrontSensor"},
+    {"sold26", "DualSensor"},
+    {"sold27", "RareSensor"},
+    {"sold8", "Rims3"},
+    {"sold3", "Rims5"},
+    {"sold9", "Sticker4"},
+    {"sold10", "Sticker5"},
+    {"sold4", "Sticker6"},
+    {"sold5", "Sticker7"},
+    {"sold6", "Paint3"},
+    {"sold7", "Paint4"},
+    {"sold1", "Paint5"},
+    {"sold2", "Paint7"},
+    {"sold15", "Paint8"},
+    {"sold16", "Paint9"},
+    {"sold17", "Paint10"},
+    {"sold18", "Paint11"},
+    {"sold19", "Paint12"},
+    {"sold20", "Paint13"},
+    {"sold21", "Paint14"},
+    {"sold22", "Paint15"},
+    {"sold23", "Paint17"},
+    {"sold24", "Paint18"},
     {"coins", "Coins"},
 };
 

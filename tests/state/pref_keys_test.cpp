@@ -1,7 +1,7 @@
 // Composed keys are plain concatenations, numbers in decimal without leading zeros.
-#include "state/PrefKeys.h"
-
 #include <gtest/gtest.h>
+
+#include "state/PrefKeys.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ TEST(PrefKeys, ComposedKeys) {
 }
 
 TEST(PrefKeys, ModeNamesInMenuOrder) {
-  const std::vector<std::string_view> expected = {"ClassicMode", "ModernMode",  "MissionMode",   "TimeAttackMode",
-                                                  "SnowMode",    "QuickMode",   "ChallengeMode", "MultiPlayerParking"};
+  const std::vector<std::string_view> expected = {"ClassicMode", "ModernMode", "MissionMode",   "TimeAttackMode",
+                                                  "SnowMode",    "QuickMode",  "ChallengeMode", "MultiPlayerParking"};
   EXPECT_EQ(std::vector<std::string_view>(ModeNames::All.begin(), ModeNames::All.end()), expected);
   EXPECT_EQ(std::vector<std::string_view>(ModeNames::SinglePlayer.begin(), ModeNames::SinglePlayer.end()),
             std::vector<std::string_view>(expected.begin(), expected.end() - 1));

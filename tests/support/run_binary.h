@@ -1,11 +1,11 @@
 // Runs the built game binary with a chosen environment and collects its exit code and output.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -36,7 +36,8 @@ struct BinaryResult {
 
 // Only the given variables reach the binary (plus the sanitizers' options), so no test sees or
 // touches the user's own data folder by accident.
-inline BinaryResult RunBinary(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {}) {
+inline BinaryResult RunBinary(const std::vector<std::string>& args,
+                              const std::map<std::string, std::string>& env = {}) {
   TempDir io;
   const std::string outPath = (io / "out").string(), errPath = (io / "err").string();
   std::vector<std::string> envText;
