@@ -51,10 +51,12 @@ struct EngineState {
   std::vector<ComponentSlot> components{1};
   std::vector<uint32_t> freeComponents;
 
-  // Every live component in creation order: the update lists. Entries of destroyed components become
-  // null and are compacted at the end of the frame.
+  // Every live component of the scenes in creation order, and the ones with each per-frame hook.
+  // Destroyed components stay in these lists (flagged) until the end-of-frame compaction, and their
+  // memory waits in the graveyard until then, so no walk ever meets a freed component.
   std::vector<Component*> live;
-  bool liveHasHoles = false;
+  std::vector<Component*> fixedUpdaters, updaters, lateUpdaters;
+  std::vector<std::unique_ptr<Component>> graveyard;
   std::vector<ObjectHandle> templates;
   std::vector<Handle<Component>> startQueue;
   std::vector<ObjectHandle> pendingDestroy;
@@ -124,7 +126,10 @@ class EngineCore {
   static void DeliverPlatformEvents();
   static void RunFixedSteps();
   static void RunStarts();
-  static void RunUpdates(void (Component::*hook)());
+  static void RunUpdates(std::vector<Component*>& list, void (Component::*hook)(), const char* name);
+  static void AddToFrameLists(Component* c);
+  static void CompactFrameLists();
+  static void Bury(std::unique_ptr<Component> c);
   static void RunDueDelays(Clock clock);
   static void RunDueRoutines(Clock clock);
   static void EndFrame();

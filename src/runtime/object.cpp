@@ -182,7 +182,7 @@ void EngineCore::RegisterComponent(GameObject* owner, std::unique_ptr<Component>
   c->id_ = {index, s.components[index].generation};
   s.components[index].component = c;
   owner->components_.push_back(std::move(component));
-  if (!owner->isTemplate_) s.live.push_back(c);
+  if (!owner->isTemplate_) AddToFrameLists(c);
   if (!owner->pendingActivation_) SyncHooks(owner);
 }
 
@@ -342,13 +342,35 @@ void EngineCore::DestroyComponentNow(Component* c) {
   slot.component = nullptr;
   ++slot.generation;
   s.freeComponents.push_back(c->id_.index);
-  if (auto it = std::find(s.live.begin(), s.live.end(), c); it != s.live.end()) {
-    *it = nullptr;
-    s.liveHasHoles = true;
-  }
   auto& list = o->components_;
   auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
-  if (it != list.end()) list.erase(it);
+  if (it != list.end()) {
+    Bury(std::move(*it));
+    list.erase(it);
+  }
+}
+
+void EngineCore::Bury(std::unique_ptr<Component> c) {
+  EngineState& s = S();
+  if (s.shuttingDown) return;  // nothing walks the lists any more
+  s.graveyard.push_back(std::move(c));
+}
+
+void EngineCore::AddToFrameLists(Component* c) {
+  EngineState& s = S();
+  s.live.push_back(c);
+  unsigned hooks = c->FrameHooks();
+  if (hooks & Component::kFixedUpdate) s.fixedUpdaters.push_back(c);
+  if (hooks & Component::kUpdate) s.updaters.push_back(c);
+  if (hooks & Component::kLateUpdate) s.lateUpdaters.push_back(c);
+}
+
+void EngineCore::CompactFrameLists() {
+  EngineState& s = S();
+  if (s.graveyard.empty()) return;
+  auto gone = [](Component* c) { return c->destroying_; };
+  for (auto* list : {&s.live, &s.fixedUpdaters, &s.updaters, &s.lateUpdaters}) std::erase_if(*list, gone);
+  s.graveyard.clear();
 }
 
 void EngineCore::DestroyNow(GameObject* root) {
@@ -386,10 +408,7 @@ void EngineCore::DestroyNow(GameObject* root) {
       slot.component = nullptr;
       ++slot.generation;
       s.freeComponents.push_back(c->id_.index);
-      if (!o->isTemplate_) s.liveHasHoles = true;
-    }
-    if (!o->isTemplate_) {
-      for (auto& c : o->components_) std::replace(s.live.begin(), s.live.end(), c.get(), static_cast<Component*>(nullptr));
+      if (!o->isTemplate_) Bury(std::move(c));
     }
     uint32_t index = o->id_.index;
     ObjectSlot& slot = s.objects[index];
@@ -467,7 +486,7 @@ GameObject* EngineCore::Copy(const GameObject* original, Transform* parent) {
     c->stopsDelaysWhenHidden_ = src->stopsDelaysWhenHidden_;
     s.components[index].component = c;
     owner->components_.push_back(std::move(copy));
-    s.live.push_back(c);
+    AddToFrameLists(c);
   }
   GameObject* root = copies.at(original);
   RefreshActivity(root);
