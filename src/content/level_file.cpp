@@ -376,15 +376,11 @@ SceneRules SceneRules::ForScene(int buildIndex) {
 
 LevelFileResult ParseLevelFile(std::string_view text, const std::string& path, const SceneRules& rules) {
   if (text.size() > kMaxLevelFileBytes) return Fail(path, -1, "the file is larger than 8 MiB");
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    // Parse again with exceptions only to learn where it broke.
-    try {
-      (void)json::parse(text);
-    } catch (const json::parse_error& e) {
-      return Fail(path, -1, fmt::format("not valid JSON (byte {})", e.byte));
-    }
-    return Fail(path, -1, "not valid JSON");
+  json doc;
+  try {
+    doc = json::parse(text);
+  } catch (const json::parse_error& e) {
+    return Fail(path, -1, fmt::format("not valid JSON (byte {})", e.byte));
   }
   if (!doc.is_object()) return Fail(path, -1, "the file is not a JSON object");
   auto file = std::make_shared<LevelFile>();
