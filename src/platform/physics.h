@@ -28,6 +28,7 @@ class Rigidbody;
 class GameObject;
 struct BodyRecord;      // physics backend state, runtime only
 struct ColliderRecord;  // physics backend state, runtime only
+struct PhysicsAccess;   // the backend's way in to the fields below
 
 namespace detail {
 // A backend pointer that copies of a component do not inherit (a copy joins the world on its own).
@@ -132,7 +133,7 @@ class Rigidbody : public ComponentOf<Rigidbody> {
   void OnDisable() override;
 
  private:
-  friend class PhysicsWorld;
+  friend struct PhysicsAccess;
   void Push();  // sends changed settings to the backend
   float mass_ = 1.0f;
   bool isKinematic_ = false;
@@ -178,7 +179,7 @@ class Collider : public Component {
   void ShapeChanged();
 
  private:
-  friend class PhysicsWorld;
+  friend struct PhysicsAccess;
   bool isTrigger_ = false;
   float friction_ = 0.6f;
   float bounciness_ = 0.0f;
