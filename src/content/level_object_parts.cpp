@@ -1,6 +1,66 @@
 #include "content/level_object_parts.h"
 
+#include <memory>
+
+#include "platform/physics.h"
+
 namespace content {
+
+namespace {
+
+engine::CollisionDetectionMode DetectionMode(const std::string& name) {
+  if (name == "continuous") return engine::CollisionDetectionMode::Continuous;
+  if (name == "continuousDynamic") return engine::CollisionDetectionMode::ContinuousDynamic;
+  if (name == "continuousSpeculative") return engine::CollisionDetectionMode::ContinuousSpeculative;
+  return engine::CollisionDetectionMode::Discrete;
+}
+
+// The ground pieces' mesh: the triangles of a box of that size around `center`, shared by every
+// collider of the same extent.
+std::shared_ptr<const engine::TriangleMesh> BoxMesh(engine::Vec3 center, engine::Vec3 size) {
+  auto mesh = std::make_shared<engine::TriangleMesh>();
+  engine::Vec3 h = size * 0.5f;
+  for (int i = 0; i < 8; ++i)
+    mesh->vertices.push_back(center + engine::Vec3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z));
+  // Two triangles per face, wound outwards.
+  mesh->indices = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                   2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+  return mesh;
+}
+
+void AddCollider(engine::GameObject& o, const ColliderDesc& d) {
+  engine::Collider* c = nullptr;
+  if (d.shape == "sphere") {
+    auto* s = o.AddComponent<engine::SphereCollider>();
+    s->SetCenter(d.center);
+    s->SetRadius(d.radius);
+    c = s;
+  } else if (d.shape == "capsule") {
+    auto* s = o.AddComponent<engine::CapsuleCollider>();
+    s->SetCenter(d.center);
+    s->SetRadius(d.radius);
+    s->SetHeight(std::max(d.height, 2 * d.radius));
+    c = s;
+  } else if (d.shape == "cylinder") {
+    auto* s = o.AddComponent<engine::CylinderCollider>();
+    s->SetCenter(d.center);
+    s->SetRadius(d.radius);
+    s->SetHeight(d.height);
+    c = s;
+  } else if (d.shape == "mesh") {
+    auto* s = o.AddComponent<engine::MeshCollider>();
+    s->SetMesh(BoxMesh(d.center, d.size));
+    c = s;
+  } else {
+    auto* s = o.AddComponent<engine::BoxCollider>();
+    s->SetCenter(d.center);
+    s->SetSize(d.size);
+    c = s;
+  }
+  c->SetIsTrigger(d.trigger);
+}
+
+}  // namespace
 
 bool IsSceneReferenceName(std::string_view name) { return name == kSceneLight; }
 
@@ -10,6 +70,15 @@ std::string CheckAnimation(const nlohmann::json& animation) {
 }
 
 void AttachObjectParts(engine::GameObject& object, const ObjectDesc& desc) {
+  for (const ColliderDesc& c : desc.colliders) AddCollider(object, c);
+  if (desc.rigidbody) {
+    auto* body = object.AddComponent<engine::Rigidbody>();
+    body->SetMass(desc.rigidbody->mass);
+    body->SetIsKinematic(desc.rigidbody->kinematic);
+    body->SetUseGravity(desc.rigidbody->useGravity);
+    body->SetCollisionDetectionMode(DetectionMode(desc.rigidbody->collisionDetection));
+    if (desc.rigidbody->freezeRotation) body->SetConstraints(engine::RigidbodyConstraints::FreezeRotation);
+  }
   if (desc.visual) object.AddComponent<LevelVisual>()->desc = *desc.visual;
 }
 
