@@ -52,10 +52,9 @@ def box(size, center=(0, 0, 0), trigger=False):
 
 def blink_animation():
     # The status sprite pulses until the car parks.
-    return {"clips": [{"name": "blink", "length": 1.0, "loop": True,
-                       "curves": [{"path": "", "property": "scale.x", "keys": [[0, 1.0], [0.5, 1.15], [1.0, 1.0]]},
-                                  {"path": "", "property": "scale.z", "keys": [[0, 1.0], [0.5, 1.15], [1.0, 1.0]]}]}],
-            "play": "blink"}
+    return {"clips": [{"name": "blink", "duration": 1.0, "wrap": "loop",
+                       "tracks": [{"path": "", "property": "localScale",
+                                   "keys": [[0, 1, 1, 1], [0.5, 1.15, 1, 1.15], [1.0, 1, 1, 1]]}]}]}
 
 
 def parking_spot(name, position, yaw, tag="Finish"):
@@ -98,9 +97,9 @@ def wall(name, x, z, sx, sz):
 
 def level(scene, index, rng):
     n = index + 1
-    children = [obj("StartPoint", position=(0, 0.6, 0))]
+    children = [obj("StartPoint", position=(0, 0.1, 0))]
     if scene == 15:
-        children.append(obj("OpponentStart", position=(5, 0.6, 0)))
+        children.append(obj("OpponentStart", position=(5, 0.1, 0)))
     children.append(obj("Ground", position=(0, -0.5, 20), colliders=[box((60, 1, 90))],
                         visual={"mesh": "road", "color": ROAD_GREY}))
     turn = index >= 10

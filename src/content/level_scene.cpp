@@ -7,6 +7,7 @@
 #include "level/DeductionScript.h"
 #include "level/GameManager.h"
 #include "level/HudManager.h"
+#include "platform/animation.h"
 
 using engine::GameObject;
 using engine::ObjectHandle;
@@ -149,6 +150,15 @@ void BuildLevelScene(int buildIndex) {
   GameObject* popup = Make("CrashPenaltyPopup", canvas, false);
   Make("PenaltyText", popup);
   popup->AddComponent<DeductionScript>();
+  {
+    // Rises and fades over a second; its end event hides the popup for the next crash.
+    auto clip = std::make_shared<engine::AnimationClip>("PenaltyPopup", 1.0f);
+    clip->AddPositionTrack("PenaltyText", {{0.0f, {0, 0, 0}}, {1.0f, {0, 60, 0}}});
+    clip->AddEndEvent("deductionanimobjectoff", [](GameObject& o) {
+      if (auto* d = o.GetComponent<DeductionScript>()) d->deductionanimobjectoff();
+    });
+    popup->AddComponent<engine::Animation>()->AddClip(std::move(clip));
+  }
   GameObject* timerNotice = Make("TimerNotification", canvas, false);
   GameObject* noParking = Make("NoParkingWarning", canvas, false);
   GameObject* timer = Make("Timer", hudPanel);

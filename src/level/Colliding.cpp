@@ -7,6 +7,8 @@
 #include "level/GameManager.h"
 #include "level/LevelEvents.h"
 #include "level/LevelRules.h"
+#include "platform/animation.h"
+#include "platform/audio.h"
 #include "settings/SoundsManager.h"
 
 using engine::GameObject;
@@ -77,7 +79,9 @@ void Colliding::Park(GameObject& spot) {
     if (popperA) popperA->transform().SetLocalPosition({-0.656f, 0.78f, 1.97f});
     if (popperB) popperB->transform().SetLocalPosition({0.388f, 0.78f, 2.02f});
   }
-  // The status sprite's green light waits for the animation and sprite packages.
+  // The status sprite stops pulsing (its green colour waits for the renderer's sprites).
+  if (root && root->childCount() == 5)
+    if (auto* pulse = root->GetChild(4)->gameObject()->GetComponent<engine::Animation>()) pulse->SetEnabled(false);
   Transform* guides = ChildOrNull(root, 1);
   Hide(ChildOrNull(ChildOrNull(guides, 0), 1));
   Hide(ChildOrNull(ChildOrNull(guides, 1), 1));
@@ -103,7 +107,10 @@ void Colliding::Crash(GameObject& /*hit*/) {
 }
 
 void Colliding::RideLift(GameObject& platform, bool newLifter) {
-  // Advancing the lift's animation waits for the animation package.
+  if (auto* lift = platform.GetComponentInParent<engine::Animation>()) {
+    lift->updateMode = engine::AnimationUpdateMode::AnimatePhysics;
+    lift->SetEnabled(true);
+  }
   if (auto* box = platform.GetComponent<engine::BoxCollider>()) box->SetEnabled(false);
   Transform* carrier = platform.transform().parent();
   if (newLifter) carrier = ChildOrNull(carrier, 2);
@@ -120,12 +127,14 @@ void Colliding::OnTriggerEnter(engine::Collider& other) {
     parent->SetLocalScale({-s.x, s.y, -s.z});
   }
   if (trigger.CompareTag("ParkinParentHide") && parent) parent->gameObject()->SetActive(false);
-  // "hurdl" and "anim" start the obstacle's animation and sound, which wait for the animation and
-  // audio packages.
+  if (trigger.CompareTag("hurdl"))
+    if (auto* obstacle = trigger.GetComponentInParent<engine::Animation>()) obstacle->SetEnabled(true);
   if (trigger.CompareTag("checkpoint")) lastpos = &trigger.transform();
   if (trigger.CompareTag("forbarrier")) {
     if (Transform* barrier = ChildOrNull(parent, 0)) barrier->gameObject()->SetActive(true);
   }
+  if (trigger.CompareTag("anim"))
+    if (auto* sound = trigger.GetComponentInParent<engine::AudioSource>()) sound->SetEnabled(true);
 }
 
 void Colliding::RotateEffect() {
