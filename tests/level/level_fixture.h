@@ -9,6 +9,8 @@
 
 #include "content/BuildList.h"
 #include "content/level_file.h"
+#include "content/level_scene.h"
+#include "level/LevelRules.h"
 #include "level/Colliding.h"
 #include "level/GameManager.h"
 #include "level/LevelEvents.h"

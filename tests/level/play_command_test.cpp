@@ -10,14 +10,14 @@
 
 namespace {
 
-struct Run {
+struct RunOutput {
   int exitCode;
   std::string out;
 };
 
-Run Curbside(const std::string& args) {
+RunOutput Curbside(const std::string& args) {
   std::string command = std::string(CURBSIDE_BINARY) + " " + args + " 2>&1";
-  Run r{-1, {}};
+  RunOutput r{-1, {}};
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return r;
   std::array<char, 4096> buffer;
@@ -46,7 +46,7 @@ TEST(PlayCommand, AScriptedDriveIntoTheSpotCompletesTheLevel) {
   std::string data = TempPath("data_complete");
   std::filesystem::remove_all(data);
   std::string script = Write("straight.txt", "# straight ahead into the bay\n0 throttle 0.5\n");
-  Run r = Curbside("play --headless --mode ClassicMode --level 1 --car 0 --input " + script + " --data-dir " + data);
+  RunOutput r = Curbside("play --headless --mode ClassicMode --level 1 --car 0 --input " + script + " --data-dir " + data);
   EXPECT_EQ(r.exitCode, 0) << r.out;
   EXPECT_NE(r.out.find(" parked\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("RESULT outcome=complete coins=50 progress=1 crashes=0 time="), std::string::npos) << r.out;
@@ -59,7 +59,7 @@ TEST(PlayCommand, AScriptedDriveIntoTheSpotCompletesTheLevel) {
 TEST(PlayCommand, StandingStillRunsOutTheGivenTime) {
   std::string data = TempPath("data_still");
   std::filesystem::remove_all(data);
-  Run r = Curbside("play --headless --mode SnowMode --level 3 --run-for 2 --data-dir " + data);
+  RunOutput r = Curbside("play --headless --mode SnowMode --level 3 --run-for 2 --data-dir " + data);
   EXPECT_EQ(r.exitCode, 0) << r.out;
   EXPECT_NE(r.out.find("RESULT outcome=running coins=0 progress=0 crashes=0 time=2.00"), std::string::npos) << r.out;
 }
@@ -80,7 +80,7 @@ TEST(PlayCommand, BadArgumentsAndInputsAreRefusedInOneLine) {
       {"play --headless --mode ClassicMode --level 2 --input " + bad, 2, bad + ": line 2: throttle value 2 lies outside 0..1"},
   };
   for (const Case& c : cases) {
-    Run r = Curbside(c.args + " --data-dir " + data);
+    RunOutput r = Curbside(c.args + " --data-dir " + data);
     EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.out;
     EXPECT_EQ(r.out, "curbside: " + c.message + "\n") << c.args;
   }
@@ -88,7 +88,7 @@ TEST(PlayCommand, BadArgumentsAndInputsAreRefusedInOneLine) {
 
 TEST(PlayCommand, ABrokenLevelFileIsRefusedWithItsReason) {
   std::string levels = Write("levels.json", "{\"format\": \"curbside-levels\", \"version\": 1, \"levels\": []}");
-  Run r = Curbside("play --headless --mode ClassicMode --level 1 --level-file " + levels + " --data-dir " + TempPath("data_file"));
+  RunOutput r = Curbside("play --headless --mode ClassicMode --level 1 --level-file " + levels + " --data-dir " + TempPath("data_file"));
   EXPECT_EQ(r.exitCode, 1) << r.out;
   EXPECT_EQ(r.out, "curbside: " + levels + ": 0 levels instead of 20\n");
 }
