@@ -10,4 +10,6 @@ class AiManager : public engine::ComponentOf<AiManager> {
 
   engine::ObjectHandle AiPlayer;     // the chosen opponent car
   engine::ObjectHandle NoCoinPanel;  // shown when a retry is refused for lack of coins
+
+  void Awake() override { Instance = this; }
 };

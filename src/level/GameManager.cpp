@@ -50,6 +50,13 @@ void LayOut(GameObject* panel, std::initializer_list<int> shown, std::initialize
 
 SoundsManager* Sounds() { return SoundsManager::instance.get(); }
 
+// Writes the text label at a child path of a panel (0/2/0: child 0 of child 2 of child 0).
+void SetPanelLabel(GameObject* panel, std::initializer_list<int> path, const std::string& text) {
+  engine::Transform* t = panel ? &panel->transform() : nullptr;
+  for (int i : path) t = t && i < t->childCount() ? t->GetChild(i) : nullptr;
+  if (auto* label = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr) label->text = text;
+}
+
 void Announce(LevelEvent::Kind kind, int penalty = 0, int crashNumber = 0) {
   LevelEvents::Announce({kind, penalty, PlayerPrefs::GetInt(PrefKeys::Coins), crashNumber});
 }
@@ -139,6 +146,7 @@ void GameManager::CheckCrashCount() {
       PlayerPrefs::SetInt(PrefKeys::Coins, coins - d.penalty);
       // The popup hides itself at the end of its animation; showing it again restarts it.
       if (GameObject* popup = collisiondeductiontext.get()) {
+        SetPanelLabel(popup, {0}, "-" + std::to_string(d.penalty));
         popup->SetActive(false);
         popup->SetActive(true);
       }
@@ -351,16 +359,6 @@ void GameManager::StopLevelSounds() {
   if (sounds->LoopableSource) sounds->LoopableSource->Stop();
   sounds->StopReverseSound();
 }
-
-namespace {
-
-void SetPanelLabel(GameObject* panel, std::initializer_list<int> path, const std::string& text) {
-  engine::Transform* t = panel ? &panel->transform() : nullptr;
-  for (int i : path) t = t && i < t->childCount() ? t->GetChild(i) : nullptr;
-  if (auto* label = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr) label->text = text;
-}
-
-}  // namespace
 
 void GameManager::WriteCompletePanelTexts(int coinsBefore) {
   GameObject* panel = CompletePanel.get();
