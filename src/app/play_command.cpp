@@ -20,6 +20,7 @@
 #include "menu/MainMenuManager.h"
 #include "runtime/headless_runner.h"
 #include "runtime/physics_world.h"
+#include "platform/physics.h"
 #include "state/GlobalManager.h"
 #include "state/PrefKeys.h"
 
@@ -57,6 +58,8 @@ class ScriptPlayer {
   }
 
   void Apply(double now) {
+    // Commands due before the level has placed its car wait for it.
+    if (!GameManager::gm || !GameManager::gm->Player) return;
     for (; next_ < commands_.size() && commands_[next_].time <= now + 1e-9; ++next_) Run(commands_[next_]);
     std::erase_if(holds_, [&](const Hold& h) {
       if (h.until > now + 1e-9) return false;
@@ -205,7 +208,7 @@ int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSou
   engine::HeadlessRunner runner(engine, engine::Time::fixedDeltaTime);
   runner.Step();  // builds the scene; its controller starts on the next frame
   double limit = args.runFor > 0 ? args.runFor : kDefaultRunSeconds;
-  while (engine::Time::time() + 1e-9 < limit && !engine.quitRequested()) {
+  while (engine::Time::time() + 1e-4 < limit && !engine.quitRequested()) {
     player.Apply(engine::Time::time());
     runner.Step();
     if (!record.outcome.empty()) break;

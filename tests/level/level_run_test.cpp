@@ -105,6 +105,7 @@ TEST_F(LevelTest, CrashRuleOnTheController) {
 TEST_F(LevelTest, DrivingIntoPropsCostsTenThenTwentyAndTwoInOneStepCountTwice) {
   StartLevel("ClassicMode", 2, 100);
   gm().crasheAllowed = 5;
+  auto* popupShown = gm().collisiondeductiontext->AddComponent<ShowCounter>();
   auto cone = [&](const char* name, Vec3 at) {
     auto* o = engine::GameObject::Create(name);
     o->SetTag("crash");
@@ -126,7 +127,9 @@ TEST_F(LevelTest, DrivingIntoPropsCostsTenThenTwentyAndTwoInOneStepCountTwice) {
   EXPECT_EQ(crashes[2].event.penalty, 30);
   EXPECT_EQ(crashes[1].step, crashes[2].step);
   EXPECT_EQ(Coins(), 100 - 10 - 20 - 30);
-  EXPECT_TRUE(gm().collisiondeductiontext->activeSelf());
+  // The popup showed for each paid crash and hid itself at the end of its animation.
+  EXPECT_EQ(popupShown->shown, 3);
+  EXPECT_FALSE(gm().collisiondeductiontext->activeSelf());
 }
 
 TEST_F(LevelTest, FlippedSpotParksWithTheFlippedLayout) {
