@@ -241,7 +241,8 @@ ImagePtr MakePedal(int width, int height, int ribs) {
   p.Fill(Box(c + Vec2(0, 0.02f), half, 0.09f), Color{0, 0, 0, 0.4f});
   p.Fill(Box(c, half, 0.09f), Vertical({0.58f, 0.61f, 0.66f, 1}, {0.22f, 0.24f, 0.27f, 1}));
   p.Fill(Box(c, half - Vec2(0.035f), 0.065f), Vertical({0.30f, 0.32f, 0.36f, 1}, {0.14f, 0.15f, 0.17f, 1}));
-  float top = c.y - half.y + 0.12f, bottom = c.y + half.y - 0.12f;
+  // The lowest part stays plain for the pedal's caption.
+  float top = c.y - half.y + 0.12f, bottom = c.y + half.y - 0.22f;
   for (int i = 0; i < ribs; ++i) {
     float y = top + (bottom - top) * float(i) / float(std::max(ribs - 1, 1));
     p.Fill(Capsule({c.x - half.x + 0.1f, y}, {c.x + half.x - 0.1f, y}, 0.018f), Color{0.48f, 0.51f, 0.56f, 1});
@@ -267,6 +268,20 @@ ImagePtr MakeSpeedGauge(int speedClass) {
   p.Fill(Capsule(c, Polar(c, 0.27f, needle), 0.022f), kWhite);
   p.Fill(Circle(c, 0.055f), kWhite);
   p.Fill(Circle(c, 0.025f), colours[speedClass]);
+  return p.Done();
+}
+
+ImagePtr MakeTrafficCone() {
+  Painter p(128, 128);
+  const Color orange{1.0f, 0.45f, 0.08f, 1}, white{0.97f, 0.97f, 0.97f, 1};
+  p.Fill(Box({0.5f, 0.88f}, {0.38f, 0.05f}, 0.025f), Color{0.18f, 0.18f, 0.2f, 1});
+  Sdf body = Polygon({{0.44f, 0.1f}, {0.56f, 0.1f}, {0.74f, 0.84f}, {0.26f, 0.84f}}, 0.02f);
+  p.Fill(body, Vertical({1.0f, 0.55f, 0.15f, 1}, orange, 0.1f, 0.85f));
+  auto band = [&](float y0, float y1) {
+    p.Fill([body, y0, y1](Vec2 q) { return std::max(body(q), std::max(y0 - q.y, q.y - y1)); }, white);
+  };
+  band(0.34f, 0.44f);
+  band(0.58f, 0.68f);
   return p.Done();
 }
 
@@ -321,6 +336,7 @@ CURBSIDE_PICTURE(SteeringWheel, MakeSteeringWheel())
 CURBSIDE_PICTURE(GasPedal, MakePedal(150, 270, 6))
 CURBSIDE_PICTURE(BrakePedal, MakePedal(264, 240, 4))
 CURBSIDE_PICTURE(Glow, MakeGlow())
+CURBSIDE_PICTURE(TrafficCone, MakeTrafficCone())
 CURBSIDE_PICTURE(Sheen, MakeSheen())
 CURBSIDE_PICTURE(Ring, Icon(Ring({0.5f, 0.5f}, 0.48f, 0.03f)))
 
@@ -416,8 +432,8 @@ CURBSIDE_PICTURE(VideoIcon, Icon(Union({Box({0.4f, 0.5f}, {0.28f, 0.21f}, 0.07f)
 CURBSIDE_PICTURE(SkipIcon, Icon(Union({Triangle({0.14f, 0.24f}, {0.14f, 0.76f}, {0.5f, 0.5f}, 0.03f),
                                        Triangle({0.46f, 0.24f}, {0.46f, 0.76f}, {0.82f, 0.5f}, 0.03f),
                                        Box({0.86f, 0.5f}, {0.045f, 0.26f}, 0.02f)})))
-CURBSIDE_PICTURE(HeartIcon, Icon(Union({Circle({0.34f, 0.38f}, 0.19f), Circle({0.66f, 0.38f}, 0.19f),
-                                        Triangle({0.16f, 0.46f}, {0.84f, 0.46f}, {0.5f, 0.86f}, 0.02f)})))
+CURBSIDE_PICTURE(HeartIcon, Icon(Union({Circle({0.335f, 0.36f}, 0.2f), Circle({0.665f, 0.36f}, 0.2f),
+                                        Triangle({0.15f, 0.44f}, {0.85f, 0.44f}, {0.5f, 0.88f}, 0.03f)})))
 CURBSIDE_PICTURE(MusicIcon, Icon(Union({Circle({0.3f, 0.74f}, 0.12f), Circle({0.72f, 0.66f}, 0.12f),
                                         Capsule({0.4f, 0.74f}, {0.4f, 0.2f}, 0.04f), Capsule({0.82f, 0.66f}, {0.82f, 0.12f}, 0.04f),
                                         Polygon({{0.36f, 0.16f}, {0.86f, 0.06f}, {0.86f, 0.22f}, {0.36f, 0.32f}}, 0.01f)})))

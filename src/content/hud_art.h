@@ -19,6 +19,8 @@ ImagePtr GasPedal();    // tall, 5 : 9
 ImagePtr BrakePedal();  // wide, 11 : 10
 // The speed-class gauge: 0 slow (blue), 1 medium (green), 2 fast (red).
 ImagePtr SpeedGauge(int speedClass);
+// A traffic cone on its base (the fail panel).
+ImagePtr TrafficCone();
 // A soft round glow, white with alpha falling off to the edge.
 ImagePtr Glow();
 // A vertical sheen for buttons and cards: white at the top fading to 78 % grey at the bottom.

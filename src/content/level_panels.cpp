@@ -28,6 +28,11 @@ namespace {
 
 using Handler = void (GamePanelManager::*)();
 
+// The button row of the result panels: a way out, the rewarded offer, the way on.
+constexpr float kMenuX = -474, kMenuWidth = 320;
+constexpr float kRewardX = -30, kRewardWidth = 520;
+constexpr float kGoX = 444, kGoWidth = 380;
+
 void OnClick(Button* button, GamePanelManager* panels, Handler handler) {
   button->onClick.AddListener(panels, [h = Handle<GamePanelManager>(panels), handler] {
     if (GamePanelManager* m = h.get()) (m->*handler)();
@@ -99,12 +104,13 @@ void ResultContent(const char* name, Transform& panel, const char* title, engine
 }
 
 Button* Action(const char* name, Transform& row, float x, float width, const char* label, st::Tone tone, art::ImagePtr icon) {
-  return st::ActionButton(name, row, ui::Place::At({0.5f, 0.5f}, {x, 0}, {width, 124}), label, tone, std::move(icon));
+  return st::ActionButton(name, row, ui::Place::At({0.5f, 0.5f}, {x, 0}, {width, 124}), label, tone, std::move(icon), 44);
 }
 
 // The top-right coin counter of the result panels: child 0 the amount.
 GameObject* CoinsBar(Transform& panel) {
-  UiImage* bar = ui::CreateImage("CoinsBar", panel, ui::Place::At({1, 1}, {-40, -40}, {330, 96}), st::kHudButton, 48);
+  // Left of the speed button, which stays at the top right under the panel.
+  UiImage* bar = ui::CreateImage("CoinsBar", panel, ui::Place::At({1, 1}, {-210, -40}, {330, 96}), st::kHudButton, 48);
   bar->raycastTarget = false;
   Text* label = ui::CreateText("Label", bar->transform(), ui::Place::Anchors({0.05f, 0}, {0.7f, 1}), "0", 50, st::kText,
                                TextAnchor::MiddleRight, true);
@@ -163,7 +169,9 @@ GameObject* BuildRevivePanel(Transform& canvas, GamePanelManager* h) {
   RectTransform* buttons = ButtonRow("Buttons", p, -280, 900);
   OnClick(Action("ReviveBtn", buttons->transform(), -200, 420, "REVIVE", st::Tone::Go, art::HeartIcon()), h,
           &GamePanelManager::RevivePlayer);
-  OnClick(Action("GiveUpBtn", buttons->transform(), 235, 360, "GIVE UP", st::Tone::Quiet, nullptr), h, &GamePanelManager::ShowFail);
+  Button* giveUp = Action("GiveUpBtn", buttons->transform(), 235, 360, "GIVE UP", st::Tone::Quiet, nullptr);
+  HideOnClick(giveUp, panel);
+  OnClick(giveUp, h, &GamePanelManager::ShowFail);
   panel->SetActive(false);
   return panel;
 }
@@ -187,13 +195,13 @@ GameObject* BuildCompletePanel(Transform& canvas, GamePanelManager* h) {
   Transform& p = panel->transform();
   ResultContent("Content", p, "LEVEL COMPLETE!", st::kText, true);
   ResultContent("DoubleCashContent", p, "DOUBLE CASH!", st::kGold, false);
-  RectTransform* buttons = ButtonRow("Buttons", p, -350, 1240);
+  RectTransform* buttons = ButtonRow("Buttons", p, -350, 1280);
   Transform& b = buttons->transform();
-  OnClick(Action("MenuBtn", b, -430, 300, "MENU", st::Tone::Quiet, art::HomeIcon()), h, &GamePanelManager::BacktoLevels);
-  Button* doubleCash = Action("DoubleCashBtn", b, -20, 460, "DOUBLE CASH", st::Tone::Reward, art::Coin());
+  OnClick(Action("MenuBtn", b, kMenuX, kMenuWidth, "MENU", st::Tone::Quiet, art::HomeIcon()), h, &GamePanelManager::BacktoLevels);
+  Button* doubleCash = Action("DoubleCashBtn", b, kRewardX, kRewardWidth, "DOUBLE CASH", st::Tone::Reward, art::Coin());
   st::RewardBadge(*doubleCash);
   OnClick(doubleCash, h, &GamePanelManager::WatchAdDoubleCash);
-  OnClick(Action("NextBtn", b, 410, 340, "NEXT", st::Tone::Go, art::PlayIcon()), h, &GamePanelManager::NextLevel);
+  OnClick(Action("NextBtn", b, kGoX, kGoWidth, "NEXT", st::Tone::Go, art::PlayIcon()), h, &GamePanelManager::NextLevel);
   CoinsBar(p);
   panel->SetActive(false);
   return panel;
@@ -212,19 +220,19 @@ GameObject* BuildFailPanel(Transform& canvas, GamePanelManager* h, bool opponent
   GameObject* left = AmountRow("TotalRow", c, ui::Place::At({0.5f, 0}, {0, 118}, {640, 96}, {0.5f, 0}), "COINS LEFT", st::kText);
   bet->SetActive(opponent);
   left->SetActive(opponent);
-  if (!opponent) Icon("Cone", c, ui::Place::At({0.5f, 0}, {0, 110}, {200, 200}, {0.5f, 0}), art::RestartIcon(), {1, 1, 1, 0.12f});
+  if (!opponent) Icon("Cone", c, ui::Place::At({0.5f, 0}, {0, 80}, {260, 260}, {0.5f, 0}), art::TrafficCone(), {1, 1, 1, 1});
   ui::CreateRect("AltContent", p, ui::Place::Fill())->gameObject()->SetActive(false);
 
-  RectTransform* buttons = ButtonRow("Buttons", p, -350, 1240);
+  RectTransform* buttons = ButtonRow("Buttons", p, -350, 1280);
   Transform& b = buttons->transform();
-  OnClick(Action("MenuBtn", b, -430, 300, "MENU", st::Tone::Quiet, art::HomeIcon()), h, &GamePanelManager::BacktoLevels);
-  Button* skip = Action("SkipBtn", b, -20, 460, "SKIP LEVEL", st::Tone::Reward, art::SkipIcon());
+  OnClick(Action("MenuBtn", b, kMenuX, kMenuWidth, "MENU", st::Tone::Quiet, art::HomeIcon()), h, &GamePanelManager::BacktoLevels);
+  Button* skip = Action("SkipBtn", b, kRewardX, kRewardWidth, "SKIP LEVEL", st::Tone::Reward, art::SkipIcon());
   st::RewardBadge(*skip);
   OnClick(skip, h, &GamePanelManager::WatchAdSkipLevel);
   if (opponent) {
-    OnClick(Action("RetryBtn", b, 410, 340, "RETRY", st::Tone::Go, art::RestartIcon()), h, &GamePanelManager::AiRestartLevel);
+    OnClick(Action("RetryBtn", b, kGoX, kGoWidth, "RETRY", st::Tone::Go, art::RestartIcon()), h, &GamePanelManager::AiRestartLevel);
   } else {
-    OnClick(Action("RestartBtn", b, 410, 340, "RESTART", st::Tone::Go, art::RestartIcon()), h, &GamePanelManager::RestartLevel);
+    OnClick(Action("RestartBtn", b, kGoX, kGoWidth, "RESTART", st::Tone::Go, art::RestartIcon()), h, &GamePanelManager::RestartLevel);
   }
   panel->SetActive(false);
   return panel;

@@ -28,7 +28,7 @@ struct Indicator {
 // An option button with its indicator at the left: the marked dot (a filled ring) and the unmarked
 // one (an empty ring) sit at the same place; Settings shows one of them.
 Button* Option(const char* name, Transform& parent, float x, const char* label, Indicator& out) {
-  UiImage* face = ui::CreateImage(name, parent, ui::Place::At({0.5f, 0.5f}, {x, 0}, {300, 100}), st::kInset, 26);
+  UiImage* face = ui::CreateImage(name, parent, ui::Place::At({0.5f, 0.5f}, {x, 0}, {340, 100}), st::kInset, 26);
   Button* button = face->gameObject()->AddComponent<Button>();
   button->targetGraphic = face;
   Transform& t = face->transform();
@@ -81,7 +81,7 @@ SettingsPanel BuildSettingsPanel(Transform& parent) {
   out.panel->AddComponent<SetQuality>();
   out.settings = settings;
 
-  UiImage* card = st::Card("Card", rect->transform(), ui::Place::At({0.5f, 0.5f}, {0, 30}, {940, 860}));
+  UiImage* card = st::Card("Card", rect->transform(), ui::Place::At({0.5f, 0.5f}, {0, 20}, {960, 940}));
   Transform& c = card->transform();
   st::Title("Title", c, {{0, 1}, {1, 1}, {0, -36}, {-60, 96}, {0.5f, 1}}, "SETTINGS", 76);
 
@@ -106,11 +106,11 @@ SettingsPanel BuildSettingsPanel(Transform& parent) {
   };
   Indicator left, right, wheel, arrows;
   Transform* side = group("SideOptions", -390, "CONTROLS SIDE");
-  Choose(Option("LeftBtn", *side, -190, "LEFT", left), settings, &Settings::LeftSide);
-  Choose(Option("RightBtn", *side, 190, "RIGHT", right), settings, &Settings::RightSide);
+  Choose(Option("LeftBtn", *side, -200, "LEFT", left), settings, &Settings::LeftSide);
+  Choose(Option("RightBtn", *side, 200, "RIGHT", right), settings, &Settings::RightSide);
   Transform* kind = group("KindOptions", -560, "STEERING");
-  Choose(Option("SteeringBtn", *kind, -190, "WHEEL", wheel), settings, &Settings::Steering);
-  Choose(Option("ArrowsBtn", *kind, 190, "ARROWS", arrows), settings, &Settings::Arrows);
+  Choose(Option("SteeringBtn", *kind, -200, "WHEEL", wheel), settings, &Settings::Steering);
+  Choose(Option("ArrowsBtn", *kind, 200, "ARROWS", arrows), settings, &Settings::Arrows);
   settings->LeftControlDot = left.dot;
   settings->LeftControlAntiDot = left.antiDot;
   settings->RiteControlDot = right.dot;
@@ -128,7 +128,7 @@ SettingsPanel BuildSettingsPanel(Transform& parent) {
   arrows.dot->SetName("ArrowDot");
   arrows.antiDot->SetName("ArrowAntiDot");
 
-  Button* back = st::ActionButton("BackBtn", c, ui::Place::At({0.5f, 0}, {0, 40}, {420, 116}, {0.5f, 0}), "BACK", st::Tone::Go);
+  Button* back = st::ActionButton("BackBtn", c, ui::Place::At({0.5f, 0}, {0, 44}, {420, 116}, {0.5f, 0}), "BACK", st::Tone::Go);
   back->onClick.AddListener(settings, [h = Handle<Settings>(settings), panel = ObjectHandle(out.panel)] {
     if (Settings* s = h.get()) s->Back();
     if (GameObject* p = panel.get()) p->SetActive(false);

@@ -14,7 +14,7 @@ namespace content::style {
 using engine::Color;
 
 inline constexpr Color kBackdrop{0.02f, 0.03f, 0.06f, 0.66f};
-inline constexpr Color kCard{0.11f, 0.14f, 0.21f, 0.98f};
+inline constexpr Color kCard{0.11f, 0.14f, 0.21f, 1};
 inline constexpr Color kCardEdge{0.30f, 0.38f, 0.55f, 1};
 inline constexpr Color kInset{0.06f, 0.08f, 0.12f, 0.9f};
 inline constexpr Color kText{0.96f, 0.97f, 0.99f, 1};
