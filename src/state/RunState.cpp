@@ -2,13 +2,17 @@
 
 #include "ads/AdsManager_AdmobMediation.h"
 #include "analytics/FirebaseAnalyticsManager.h"
+#include "camera/AutoCam.h"
 #include "camera/CameraPosition.h"
+#include "camera/CustomCamOrbit.h"
 #include "camera/GarageCamera.h"
 #include "garage/Customization.h"
 #include "level/AiManager.h"
+#include "level/Colliding.h"
 #include "level/GameManager.h"
 #include "level/GamePanelManager.h"
 #include "level/HudManager.h"
+#include "level/LevelsObjects.h"
 #include "menu/GetMyName.h"
 #include "menu/MainMenuManager.h"
 #include "settings/Settings.h"
@@ -37,4 +41,9 @@ void ResetSharedRunState() {
   GetMyName::instance = nullptr;
   AdsManager_AdmobMediation::recorded_ = nullptr;
   FirebaseAnalyticsManager::recorded_ = nullptr;
+  Colliding::instance = nullptr;
+  LevelsObjects::instance = nullptr;
+  AutoCam::ins = nullptr;
+  AutoCam::rain = false;
+  CustomCamOrbit::RotateIt = false;
 }
