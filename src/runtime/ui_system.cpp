@@ -14,6 +14,8 @@ namespace {
 // Script pointers use ids no touch device gives out.
 constexpr int kFirstScriptPointer = 1 << 24;
 
+UiSystem* g_installed = nullptr;
+
 template <class H>
 std::vector<H*> HandlersOn(GameObject* object) {
   std::vector<H*> found;
@@ -62,7 +64,11 @@ bool IsSelfOrChild(GameObject* object, GameObject* ancestor) {
 
 UiSystem::~UiSystem() { Uninstall(); }
 
+UiSystem* UiSystem::Installed() { return g_installed; }
+
 void UiSystem::Install() {
+  if (g_installed && g_installed != this) g_installed->Uninstall();
+  g_installed = this;
   InputRouter::SetUiHandler([this](const PointerEvent& e) { return HandlePointer(e); });
   UiDraw::SetProvider([this](Vec2 size, UiDrawList& out) { out = BuildDrawList(size); });
   installed_ = true;
@@ -73,6 +79,7 @@ void UiSystem::Uninstall() {
   InputRouter::SetUiHandler({});
   UiDraw::SetProvider({});
   installed_ = false;
+  if (g_installed == this) g_installed = nullptr;
 }
 
 Vec2 UiSystem::ScreenSize() const { return {float(Screen::width()), float(Screen::height())}; }
