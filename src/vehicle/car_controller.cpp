@@ -112,6 +112,7 @@ bool CarController::EnsureVehicle() {
     Vec3 connection = w.restPosition + Vec3(0, suspensionRestLength - v->staticCompression, 0) - access.centerOfMass;
     btWheelInfo& info = v->vehicle->addWheel(ToBt(connection), btVector3(0, -1, 0), btVector3(-1, 0, 0), suspensionRestLength,
                                              w.radius, tuning, w.steered);
+    info.m_wheelsSuspensionForce = 0;  // Bullet sets it only after the first step; traction reads it before
     info.m_suspensionStiffness = k;
     info.m_wheelsDampingCompression = suspensionDamping * critical;
     info.m_wheelsDampingRelaxation = suspensionDamping * critical;
