@@ -642,12 +642,12 @@ void PhysicsImpl::SyncPoses() {
       b->poseVersion = t.poseVersion();
     }
   }
+  rescaled.clear();
   for (ColliderRecord* c : ownObjects) {
     Transform& t = c->collider->transform();
     if (t.poseVersion() == c->poseVersion) continue;
     if (t.lossyScale() != c->scale) {
-      c->shapeDirty = true;
-      Resolve(*c);  // new scale, new shape; the pairs stay
+      rescaled.push_back(c);  // re-made below: that changes this list
       continue;
     }
     c->object->setWorldTransform(ColliderWorldPose(*c->collider));
@@ -655,6 +655,11 @@ void PhysicsImpl::SyncPoses() {
     if (!c->body) WakeBodiesNear(*c->object);
     t.localToWorldMatrix();
     c->poseVersion = t.poseVersion();
+  }
+  for (ColliderRecord* c : rescaled) {
+    c->shapeDirty = true;
+    Resolve(*c);  // new scale, new shape; the pairs stay
+    if (c->object && !c->body) WakeBodiesNear(*c->object);
   }
 }
 

@@ -22,9 +22,8 @@ Vec3 Carrot(const std::vector<AiWaypoint>& path, size_t index, Vec3 start, Vec3 
   float len = glm::length(ab);
   float t = len > 1e-4f ? std::clamp(glm::dot(Flat(from - a), ab) / (len * len), 0.0f, 1.0f) : 1.0f;
   float left = ahead - (1 - t) * len;
-  Vec3 point = a + (b - a) * t;
   if (left <= 0) return a + (b - a) * (t + ahead / std::max(len, 1e-4f));
-  point = b;
+  Vec3 point = b;
   for (size_t i = index + 1; i < path.size() && left > 0 && path[i].reverse == path[index].reverse; ++i) {
     Vec3 seg = path[i].position - path[i - 1].position;
     float segLen = glm::length(Flat(seg));

@@ -17,6 +17,26 @@ TEST_F(PhysicsTest, ResizingABodysColliderChangesWhereItRests) {
   EXPECT_NEAR(box->transform().position().y, 0.5f, 0.05f);
 }
 
+TEST_F(PhysicsTest, ScalingStaticsRemakesTheirShapes) {
+  // Several statics scaled in one frame (the mirrored parking spot does this to its parent).
+  auto* parent = engine::GameObject::Create("Spot");
+  std::vector<engine::GameObject*> posts;
+  for (int i = 0; i < 4; ++i) {
+    auto* post = engine::GameObject::Create("Post", &parent->transform());
+    post->transform().SetLocalPosition({float(i) * 3.0f, 0.5f, 0});
+    post->AddComponent<engine::BoxCollider>();
+    posts.push_back(post);
+  }
+  Steps(2);
+  parent->transform().SetLocalScale({-1, 2, -1});
+  Steps(1);
+  engine::RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::Raycast({-6, 10, 0}, {0, -1, 0}, 20, &hit));
+  EXPECT_EQ(hit.gameObject(), posts[2]);  // mirrored to x = -6
+  EXPECT_NEAR(hit.point.y, 2.0f, 1e-3f);  // and twice as tall
+  EXPECT_FALSE(engine::Physics::Raycast({6, 10, 0}, {0, -1, 0}, 20));
+}
+
 TEST_F(PhysicsTest, TurningTheGroundIntoATriggerLetsTheBoxFall) {
   auto* ground = Ground();
   auto* box = DynamicBox("Box", {0, 0.5f, 0});
