@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/handle.h"
@@ -77,6 +78,10 @@ class Component {
   // A copy of this component for a deep copy of its object (see ComponentOf).
   virtual std::unique_ptr<Component> Clone() const = 0;
 
+  // Which per-frame hooks the concrete class overrides: the engine walks only those (see ComponentOf).
+  enum Hooks : unsigned { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kAllFrameHooks = 7 };
+  virtual unsigned FrameHooks() const { return kAllFrameHooks; }
+
  protected:
   // Components that ask for it also lose their delays and routines when hidden or disabled.
   void SetStopsDelaysWhenHidden(bool stops) { stopsDelaysWhenHidden_ = stops; }
@@ -102,6 +107,13 @@ class ComponentOf : public Base {
   using Base::Base;
   std::unique_ptr<Component> Clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+  // A hook counts as overridden when some class below Component declares it.
+  unsigned FrameHooks() const override {
+    using Plain = void (Component::*)();
+    return (std::is_same_v<decltype(&Derived::FixedUpdate), Plain> ? 0u : Component::kFixedUpdate) |
+           (std::is_same_v<decltype(&Derived::Update), Plain> ? 0u : Component::kUpdate) |
+           (std::is_same_v<decltype(&Derived::LateUpdate), Plain> ? 0u : Component::kLateUpdate);
   }
 };
 

@@ -17,7 +17,8 @@ class AtomicHandlerList {
   // Returns the token that removes this handler.
   Token Add(Handler handler) {
     Token token = nextToken_.fetch_add(1) + 1;
-    Update([&](List& list) { list.push_back({token, std::move(handler)}); });
+    // Copied, not moved: a failed compare-and-swap runs the change again.
+    Update([&](List& list) { list.push_back({token, handler}); });
     return token;
   }
   void Remove(Token token) {

@@ -81,12 +81,12 @@ void Engine::Tick(float dt) {
   s.dispatcher->Drain();
   EngineCore::RunFixedSteps();
   EngineCore::RunStarts();
-  EngineCore::RunUpdates(&Component::Update);
+  EngineCore::RunUpdates(s.updaters, &Component::Update, "Update");
   EngineCore::RunDueDelays(Clock::Game);
   EngineCore::RunDueRoutines(Clock::Game);
   EngineCore::RunDueDelays(Clock::Real);
   EngineCore::RunDueRoutines(Clock::Real);
-  EngineCore::RunUpdates(&Component::LateUpdate);
+  EngineCore::RunUpdates(s.lateUpdaters, &Component::LateUpdate, "LateUpdate");
   for (EngineSystem* sys : s.systems) sys->Render();
   EngineCore::EndFrame();
 }
@@ -100,7 +100,7 @@ void EngineCore::DeliverPlatformEvents() {
     size_t n = s.live.size();
     for (size_t i = 0; i < n; ++i) {
       Component* c = s.live[i];
-      if (!c || !c->isOn_) continue;
+      if (!c->isOn_) continue;
       try {
         if (isPause) {
           c->OnApplicationPause(value);
@@ -122,7 +122,7 @@ void EngineCore::RunFixedSteps() {
     s.accumulator -= step;
     s.fixedTime += step;
     s.inFixedStep = true;
-    RunUpdates(&Component::FixedUpdate);
+    RunUpdates(s.fixedUpdaters, &Component::FixedUpdate, "FixedUpdate");
     for (EngineSystem* sys : s.systems) sys->FixedStep(Time::fixedDeltaTime);
     s.inFixedStep = false;
   }
@@ -143,14 +143,13 @@ void EngineCore::RunStarts() {
   s.startQueue.clear();
 }
 
-void EngineCore::RunUpdates(void (Component::*hook)()) {
-  EngineState& s = S();
-  const char* name = hook == &Component::Update ? "Update" : hook == &Component::LateUpdate ? "LateUpdate" : "FixedUpdate";
-  // Components added during the walk wait for the next frame (they have not started yet).
-  size_t n = s.live.size();
+void EngineCore::RunUpdates(std::vector<Component*>& list, void (Component::*hook)(), const char* name) {
+  // Indexing up to the size at the start: components added during the walk wait for the next frame
+  // (they have not started yet). Destroyed ones are flagged off (isOn_ false) and still in memory.
+  size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = s.live[i];
-    if (c && c->isOn_ && c->started_) Call(c, hook, name);
+    Component* c = list[i];
+    if (c->isOn_ && c->started_) Call(c, hook, name);
   }
 }
 
@@ -173,10 +172,7 @@ void EngineCore::EndFrame() {
       op->done_ = true;
     }
   }
-  if (s.liveHasHoles) {
-    std::erase(s.live, nullptr);
-    s.liveHasHoles = false;
-  }
+  CompactFrameLists();
 }
 
 }  // namespace engine

@@ -14,13 +14,15 @@
 
 namespace engine {
 
+// A slot's generation is 0 while free and a process-wide unique number while used, so a handle
+// never matches a later occupant of its slot, not even one made by a later engine.
 struct ObjectSlot {
-  uint32_t generation = 1;
+  uint32_t generation = 0;
   std::unique_ptr<GameObject> object;
 };
 
 struct ComponentSlot {
-  uint32_t generation = 1;
+  uint32_t generation = 0;
   Component* component = nullptr;
 };
 
@@ -51,10 +53,12 @@ struct EngineState {
   std::vector<ComponentSlot> components{1};
   std::vector<uint32_t> freeComponents;
 
-  // Every live component in creation order: the update lists. Entries of destroyed components become
-  // null and are compacted at the end of the frame.
+  // Every live component of the scenes in creation order, and the ones with each per-frame hook.
+  // Destroyed components stay in these lists (flagged) until the end-of-frame compaction, and their
+  // memory waits in the graveyard until then, so no walk ever meets a freed component.
   std::vector<Component*> live;
-  bool liveHasHoles = false;
+  std::vector<Component*> fixedUpdaters, updaters, lateUpdaters;
+  std::vector<std::unique_ptr<Component>> graveyard;
   std::vector<ObjectHandle> templates;
   std::vector<Handle<Component>> startQueue;
   std::vector<ObjectHandle> pendingDestroy;
@@ -99,6 +103,9 @@ class EngineCore {
 
   static GameObject* NewObject(std::string name, Transform* parent, bool asTemplate);
   static HandleId ComponentId(const Component* c);
+  static uint32_t AllocObjectSlot();
+  static HandleId AllocComponentSlot();
+  static void FreeComponentSlot(HandleId id);
   static void RegisterComponent(GameObject* owner, std::unique_ptr<Component> component);
   // Brings every component's hooks in line with its enabled flag and its object's activity.
   static void SyncHooks(GameObject* object);
@@ -124,7 +131,10 @@ class EngineCore {
   static void DeliverPlatformEvents();
   static void RunFixedSteps();
   static void RunStarts();
-  static void RunUpdates(void (Component::*hook)());
+  static void RunUpdates(std::vector<Component*>& list, void (Component::*hook)(), const char* name);
+  static void AddToFrameLists(Component* c);
+  static void CompactFrameLists();
+  static void Bury(std::unique_ptr<Component> c);
   static void RunDueDelays(Clock clock);
   static void RunDueRoutines(Clock clock);
   static void EndFrame();
