@@ -70,7 +70,9 @@ constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstr
 constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstraints b) {
   return RigidbodyConstraints(unsigned(a) & unsigned(b));
 }
-constexpr bool HasAny(RigidbodyConstraints set, RigidbodyConstraints flags) { return (set & flags) != RigidbodyConstraints::None; }
+constexpr bool HasAny(RigidbodyConstraints set, RigidbodyConstraints flags) {
+  return (set & flags) != RigidbodyConstraints::None;
+}
 
 enum class ForceMode {
   Force,           // newtons, over the next step

@@ -18,10 +18,10 @@ inline btTransform ToBt(Vec3 p, Quat q) { return btTransform(ToBt(q), ToBt(p)); 
 
 // Broadphase groups: which kinds of objects may ever touch (the overlap filter reads these).
 enum PhysicsGroup : int {
-  kGroupBody = 1,          // compound of a dynamic or kinematic body
-  kGroupStatic = 2,        // solid collider without a body
-  kGroupStaticTrigger = 4, // trigger without a body
-  kGroupBodyTrigger = 8,   // trigger moving with a body
+  kGroupBody = 1,           // compound of a dynamic or kinematic body
+  kGroupStatic = 2,         // solid collider without a body
+  kGroupStaticTrigger = 4,  // trigger without a body
+  kGroupBodyTrigger = 8,    // trigger moving with a body
 };
 // Tag of each Bullet collision object's user index, telling what its user pointer is.
 enum PhysicsOwnerKind : int { kOwnerNone = 0, kOwnerBody = 1, kOwnerCollider = 2 };

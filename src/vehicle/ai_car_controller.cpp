@@ -66,7 +66,8 @@ void AiCarController::FixedUpdate() {
     return;
   }
   // Pass every waypoint we are close enough to (the last one needs the tighter goal radius).
-  while (size_t(index_) + 1 < path.size() && FlatDistance(pos, path[size_t(index_)].position) < waypointRadius) ++index_;
+  while (size_t(index_) + 1 < path.size() && FlatDistance(pos, path[size_t(index_)].position) < waypointRadius)
+    ++index_;
   const AiWaypoint& wp = path[size_t(index_)];
   bool last = size_t(index_) + 1 == path.size();
   float toWaypoint = FlatDistance(pos, wp.position);

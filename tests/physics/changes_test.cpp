@@ -64,7 +64,7 @@ TEST_F(PhysicsTest, KinematicMovePositionPushesDynamicBodies) {
   }
   EXPECT_NEAR(pusher->transform().position().z, 4.0f, 1e-3f);  // the kinematic body went where told
   EXPECT_GT(crate->transform().position().z, 4.5f);            // and shoved the crate ahead of it
-  EXPECT_NEAR(rb->velocity().z, 2.0f, 0.05f);                   // its velocity comes from its moves
+  EXPECT_NEAR(rb->velocity().z, 2.0f, 0.05f);                  // its velocity comes from its moves
 }
 
 TEST_F(PhysicsTest, ATriggerOnABodyMovesWithItAndSensesStatics) {
@@ -96,14 +96,16 @@ TEST_F(PhysicsTest, ATriggerOnABodyMovesWithItAndSensesStatics) {
 
 TEST_F(PhysicsTest, LeavingASceneEmptiesTheWorld) {
   engine::SceneManager::SetBuildList({
-      {"Yard", [] {
+      {"Yard",
+       [] {
          auto* g = engine::GameObject::Create("Ground");
          g->AddComponent<engine::BoxCollider>()->SetSize({10, 1, 10});
          auto* b = engine::GameObject::Create("Box");
          b->transform().SetPosition({0, 2, 0});
          b->AddComponent<engine::BoxCollider>();
          b->AddComponent<engine::Rigidbody>();
-       }, nullptr},
+       },
+       nullptr},
       {"Empty", [] {}, nullptr},
   });
   engine::SceneManager::LoadScene(0);
