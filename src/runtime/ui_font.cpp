@@ -55,6 +55,7 @@ class FontLibrary {
     Face& face = faces_[bold ? 1 : 0];
     if (!face.looked) {
       face.looked = true;
+      looked_ = true;
       face.path = FindFontFile(family_, bold);
       if (face.path.empty() && !warned_) log::Warning("interface: font {} not found through fontconfig; texts will not show", family_);
       if (face.path.empty()) warned_ = true;
@@ -95,6 +96,8 @@ class FontLibrary {
   ~FontLibrary() {
     CloseAll();
     if (initialised_) TTF_Quit();
+    // Frees fontconfig's configuration and caches, which would otherwise outlive the process's end.
+    if (looked_) FcFini();
   }
 
  private:
@@ -139,6 +142,7 @@ class FontLibrary {
   bool initFailed_ = false;
   bool openFailed_ = false;
   bool warned_ = false;
+  bool looked_ = false;
 };
 
 std::vector<std::string> SplitLines(const std::string& text) {
