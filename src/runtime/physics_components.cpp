@@ -353,52 +353,31 @@ void MeshCollider::SetConvex(bool convex) {
 
 GameObject* RaycastHit::gameObject() const { return collider ? collider->gameObject() : nullptr; }
 
-namespace {
-
-// The closest hit, skipping triggers unless asked, and remembering which compound child it was.
-struct ClosestHit : btCollisionWorld::ClosestRayResultCallback {
-  bool triggers = false;
-  int childIndex = -1;
-  ClosestHit(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (!triggers && !o->hasContactResponse()) return false;
-    return o->getUserIndex() != kOwnerNone;
-  }
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    if (r.m_hitFraction <= m_closestHitFraction)
-      childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
-  }
-};
-
-}  // namespace
-
 bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, QueryTriggers triggers) {
   PhysicsWorld* w = WorldOrWarn();
   float length = glm::length(direction);
   if (!w || !(length > 1e-6f) || !(maxDistance > 0)) return false;
   maxDistance = std::min(maxDistance, 1e5f);  // "infinite" rays stay finite for Bullet
   w->Sync();
-  btVector3 from = ToBt(origin);
-  btVector3 to = ToBt(origin + direction / length * maxDistance);
-  ClosestHit cb(from, to);
-  cb.triggers = triggers == QueryTriggers::Collide;
-  w->dynamics().rayTest(from, to, cb);
-  if (!cb.hasHit()) return false;
-  const btCollisionObject* o = cb.m_collisionObject;
+  bool withTriggers = triggers == QueryTriggers::Collide;
+  auto accept = [](const btCollisionObject* o, const void* context) {
+    return *static_cast<const bool*>(context) || o->hasContactResponse();
+  };
+  PhysicsWorld::RayHit found;
+  if (!w->ClosestRay(origin, origin + direction / length * maxDistance, accept, &withTriggers, &found)) return false;
+  const btCollisionObject* o = found.object;
   ColliderRecord* rec = nullptr;
   if (o->getUserIndex() == kOwnerCollider) {
     rec = static_cast<ColliderRecord*>(o->getUserPointer());
   } else if (o->getUserIndex() == kOwnerBody) {
     auto* b = static_cast<BodyRecord*>(o->getUserPointer());
-    if (cb.childIndex >= 0 && size_t(cb.childIndex) < b->solids.size()) rec = b->solids[size_t(cb.childIndex)];
+    if (found.childIndex >= 0 && size_t(found.childIndex) < b->solids.size()) rec = b->solids[size_t(found.childIndex)];
   }
   if (!rec) return false;
   if (hit) {
-    hit->point = FromBt(cb.m_hitPointWorld);
-    hit->normal = glm::normalize(FromBt(cb.m_hitNormalWorld));
-    hit->distance = float(cb.m_closestHitFraction) * maxDistance;
+    hit->point = found.point;
+    hit->normal = found.normal;
+    hit->distance = found.fraction * maxDistance;
     hit->collider = rec->collider;
     hit->rigidbody = rec->body ? rec->body->rigidbody : nullptr;
   }

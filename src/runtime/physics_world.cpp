@@ -18,8 +18,12 @@ PhysicsWorld* g_world = nullptr;
 unsigned long long g_worldSerial = 0;
 
 // A point counts as touching from this depth on (metres; negative is penetration). Pairs already
-// touching stay so while their manifold keeps any point, so resting contacts never flicker.
+// touching stay so while their manifold keeps any point.
 constexpr btScalar kTouchSlop = 0.0025f;
+// Some of Bullet's algorithms (box against box) rebuild their points every step, so a resting or
+// pushing contact can miss a step now and then. A pair ends only after this many steps without
+// points (0.1 s): a contact that comes back sooner is the same contact, not a new hit.
+constexpr int kGraceSteps = 5;
 constexpr float kMinExtent = 0.001f;
 
 // Bullet's built-in profiler costs more than our whole step budget; the hooks make it free.
@@ -199,7 +203,16 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine), impl_(std::make_u
   s.filter = std::make_unique<OverlapFilter>();
   s.world.getPairCache()->setOverlapFilterCallback(s.filter.get());
   s.world.setForceUpdateAllAabbs(false);
+  // Box against box: Bullet's dedicated algorithm forgets its points every step unless boxes
+  // overlap, so a car resting against a prop would touch it anew every few steps. The general
+  // convex algorithm keeps points until the boxes are 2 cm apart.
+  s.dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
+                                           s.configuration.getCollisionAlgorithmCreateFunc(CONVEX_SHAPE_PROXYTYPE, CONVEX_SHAPE_PROXYTYPE));
   s.world.getSolverInfo().m_numIterations = 10;
+  // Push overlaps apart by position, not by velocity, so that a hit does not bounce a car back into
+  // a second contact.
+  s.world.getSolverInfo().m_splitImpulse = true;
+  s.world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
   ApplyGravity();
   engine.AddSystem(this);
   // Components that are on already (made before the world) join now, parents before children.
@@ -700,6 +713,122 @@ void PhysicsWorld::FixedStep(float dt) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// [SECTION] Rays
+
+namespace {
+
+// Ray against a box in its own frame (slab test); a ray starting inside hits at once.
+bool RayBox(const btTransform& pose, const btVector3& half, const btVector3& from, const btVector3& to, btScalar maxFraction,
+            btScalar* fraction, btVector3* normal) {
+  btTransform inv = pose.inverse();
+  btVector3 o = inv(from);
+  btVector3 d = inv.getBasis() * (to - from);
+  btScalar tmin = 0, tmax = maxFraction;
+  int axis = -1;
+  btScalar side = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(d[i]) < 1e-9f) {
+      if (std::abs(o[i]) > half[i]) return false;
+      continue;
+    }
+    btScalar inv_d = 1 / d[i];
+    btScalar t1 = (-half[i] - o[i]) * inv_d;
+    btScalar t2 = (half[i] - o[i]) * inv_d;
+    btScalar s = -1;
+    if (t1 > t2) {
+      std::swap(t1, t2);
+      s = 1;
+    }
+    if (t1 > tmin) {
+      tmin = t1;
+      axis = i;
+      side = s;
+    }
+    tmax = std::min(tmax, t2);
+    if (tmin > tmax) return false;
+  }
+  *fraction = tmin;
+  btVector3 n(0, 0, 0);
+  if (axis >= 0) {
+    n[axis] = side;
+    *normal = pose.getBasis() * n;
+  } else {
+    *normal = -(to - from).normalized();
+  }
+  return true;
+}
+
+struct BulletRayResult : btCollisionWorld::RayResultCallback {
+  btVector3 normal{0, 1, 0};
+  int childIndex = -1;
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    normal = normalInWorldSpace ? r.m_hitNormalLocal : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    return r.m_hitFraction;
+  }
+};
+
+struct RayWalker : btBroadphaseRayCallback {
+  btVector3 from, to;
+  btTransform fromT, toT;
+  PhysicsWorld::RayFilter accept;
+  const void* context;
+  PhysicsWorld::RayHit best;
+  btVector3 bestNormal{0, 1, 0};
+
+  RayWalker(const btVector3& f, const btVector3& t, PhysicsWorld::RayFilter a, const void* c)
+      : from(f), to(t), fromT(btQuaternion::getIdentity(), f), toT(btQuaternion::getIdentity(), t), accept(a), context(c) {
+    btVector3 dir = (to - from).normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = dir.dot(to - from);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (best.fraction <= 0) return false;
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o->getUserIndex() == kOwnerNone || (accept && !accept(o, context))) return true;
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      btScalar f;
+      btVector3 n;
+      if (RayBox(o->getWorldTransform(), static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), from, to, best.fraction, &f, &n) &&
+          f < best.fraction) {
+        best = {o, -1, float(f), {}, {}};
+        bestNormal = n;
+      }
+      return true;
+    }
+    BulletRayResult r;
+    r.m_closestHitFraction = best.fraction;
+    btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(o), shape, o->getWorldTransform(), r);
+    if (r.hasHit() && r.m_closestHitFraction < best.fraction) {
+      best = {o, r.childIndex, float(r.m_closestHitFraction), {}, {}};
+      bestNormal = r.normal;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+bool PhysicsWorld::ClosestRay(Vec3 from, Vec3 to, RayFilter accept, const void* context, RayHit* hit) {
+  RayWalker walker(ToBt(from), ToBt(to), accept, context);
+  impl_->broadphase.rayTest(walker.from, walker.to, walker);
+  if (!walker.best.object) return false;
+  if (hit) {
+    *hit = walker.best;
+    hit->point = from + (to - from) * walker.best.fraction;
+    hit->normal = glm::normalize(FromBt(walker.bestNormal));
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
 // [SECTION] Contact pairs and events
 
 namespace {
@@ -755,8 +884,9 @@ void PhysicsImpl::GatherPairs() {
   scratch.erase(std::unique(scratch.begin(), scratch.end(), [](const TrackedPair& x, const TrackedPair& y) { return x.key == y.key; }),
                 scratch.end());
 
-  // Compare with the pairs of the last step: new ones begin, missing ones end.
+  // Compare with the pairs of the last step: new ones begin, ones missing too long end.
   events.clear();
+  merged.clear();
   size_t i = 0, j = 0;
   while (i < scratch.size() || j < touching.size()) {
     if (j == touching.size() || (i < scratch.size() && scratch[i].key < touching[j].key)) {
@@ -766,16 +896,23 @@ void PhysicsImpl::GatherPairs() {
       } else if (p.qualifies) {
         events.push_back({EventKind::CollisionEnter, p});
       }
+      merged.push_back(p);
     } else if (i == scratch.size() || touching[j].key < scratch[i].key) {
-      const TrackedPair& p = touching[j++];
-      if (p.trigger) events.push_back({EventKind::TriggerExit, p});
+      TrackedPair& p = touching[j++];
+      if (p.missingSteps < kGraceSteps) {
+        ++p.missingSteps;
+        merged.push_back(p);
+      } else if (p.trigger) {
+        events.push_back({EventKind::TriggerExit, p});
+      }
     } else {
-      scratch[i] = touching[j];  // a lasting pair keeps what it began with
+      merged.push_back(touching[j]);  // a lasting pair keeps what it began with
+      merged.back().missingSteps = 0;
       ++i;
       ++j;
     }
   }
-  touching.swap(scratch);
+  touching.swap(merged);
 }
 
 namespace {

@@ -31,21 +31,16 @@ float MoveTowards(float current, float target, float maxDelta) {
 // [SECTION] Wheel rays
 
 void* engine::CarRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
-  struct Closest : btCollisionWorld::ClosestRayResultCallback {
-    const btRigidBody* self;
-    Closest(const btVector3& f, const btVector3& t, const btRigidBody* s) : ClosestRayResultCallback(f, t), self(s) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-      auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      return o->hasContactResponse() && !PhysicsWorld::IsBodyObject(o, self);
-    }
-  } closest(from, to, &chassis_);
-  world_.rayTest(from, to, closest);
-  if (!closest.hasHit()) return nullptr;
-  result.m_hitPointInWorld = closest.m_hitPointWorld;
-  result.m_hitNormalInWorld = closest.m_hitNormalWorld.normalized();
-  result.m_distFraction = closest.m_closestHitFraction;
+  auto accept = [](const btCollisionObject* o, const void* chassis) {
+    return o->hasContactResponse() && !PhysicsWorld::IsBodyObject(o, static_cast<const btRigidBody*>(chassis));
+  };
+  PhysicsWorld::RayHit hit;
+  if (!world_.ClosestRay(FromBt(from), FromBt(to), accept, &chassis_, &hit)) return nullptr;
+  result.m_hitPointInWorld = ToBt(hit.point);
+  result.m_hitNormalInWorld = ToBt(hit.normal);
+  result.m_distFraction = hit.fraction;
   // The vehicle only tests the pointer for null; it treats every ground as fixed.
-  return const_cast<btCollisionObject*>(closest.m_collisionObject);
+  return const_cast<btCollisionObject*>(hit.object);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -101,7 +96,7 @@ bool CarController::EnsureVehicle() {
   v->chassis = access.body;
   v->centerOfMass = access.centerOfMass;
   v->wheelCount = wheels.size();
-  v->raycaster = std::make_unique<engine::CarRaycaster>(world->dynamics(), *access.body);
+  v->raycaster = std::make_unique<engine::CarRaycaster>(*world, *access.body);
   btRaycastVehicle::btVehicleTuning tuning;
   v->vehicle = std::make_unique<btRaycastVehicle>(tuning, access.body, v->raycaster.get());
   v->vehicle->setCoordinateSystem(0, 1, 2);  // right X, up Y, forward Z, as our objects

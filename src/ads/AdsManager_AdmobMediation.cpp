@@ -1,0 +1,19 @@
+#include "ads/AdsManager_AdmobMediation.h"
+
+AdsManager_AdmobMediation* AdsManager_AdmobMediation::Instance() {
+  if (AdsManager_AdmobMediation* live = recorded_.get()) return live;
+  AdsManager_AdmobMediation* found = engine::FindObjectOfType<AdsManager_AdmobMediation>();
+  if (found) {
+    engine::DontDestroyOnLoad(found->gameObject());
+    recorded_ = found;
+  }
+  return found;
+}
+
+// No ad network is wired in yet: nothing is ever loaded, so callers take their fallbacks.
+bool AdsManager_AdmobMediation::IsInterstitialLoaded(InterstitialType) const { return false; }
+void AdsManager_AdmobMediation::LoadInterstitial(InterstitialType) {}
+void AdsManager_AdmobMediation::ShowInterstitial(InterstitialType, float) {}
+void AdsManager_AdmobMediation::ShowBanner(BannerType, AdPosition) {}
+void AdsManager_AdmobMediation::HideSmallBanner(bool) {}
+void AdsManager_AdmobMediation::SetNull() {}
