@@ -37,10 +37,9 @@ inline CarPose PoseOf(const PathPoint& p) { return {p.x, p.z, p.yaw}; }
 // Re-drives the path between every two points on the arc its curvature claims, checking that the arc
 // really joins them, stays within the turning radius, drives the way the point says, and keeps the
 // footprint free at 2 cm steps.
-inline void ExpectDrivable(const CollisionGrid& grid, const PlanRequest& request, const PlanResult& result) {
-  ASSERT_TRUE(result.ok()) << result.reason;
+inline void ExpectDrivable(const CollisionGrid& grid, const PlanRequest& request, const PlannedPath& path) {
   const CarShape& car = request.car;
-  const auto& pts = result.path.points;
+  const auto& pts = path.points;
   ASSERT_GE(pts.size(), 1u);
   EXPECT_NEAR(pts.front().x, request.start.x, 1e-3);
   EXPECT_NEAR(pts.front().z, request.start.z, 1e-3);
@@ -71,7 +70,7 @@ inline void ExpectDrivable(const CollisionGrid& grid, const PlanRequest& request
   ASSERT_TRUE(grid.IsBoxFree(FootprintBox(RearAxleState(PoseOf(pts.back()), car), car)));
 
   // Segments tile the points and alternate direction.
-  const auto& segs = result.path.segments;
+  const auto& segs = path.segments;
   ASSERT_FALSE(segs.empty());
   EXPECT_EQ(segs.front().begin, 0u);
   EXPECT_EQ(segs.back().end, pts.size());
@@ -82,7 +81,20 @@ inline void ExpectDrivable(const CollisionGrid& grid, const PlanRequest& request
       EXPECT_NE(segs[s].direction, segs[s - 1].direction);
     }
   }
-  EXPECT_GE(result.path.length, 0.9 * driven);
+  EXPECT_GE(path.length, 0.9 * driven);
+}
+
+inline void ExpectDrivable(const CollisionGrid& grid, const PlanRequest& request, const PlanResult& result) {
+  ASSERT_TRUE(result.ok()) << result.reason;
+  ExpectDrivable(grid, request, result.path);
+}
+
+// How often the steering swings from one side to the other or to straight and back.
+inline int SteeringSwings(const PlannedPath& path) {
+  int n = 0;
+  for (size_t i = 1; i < path.points.size(); ++i)
+    n += std::abs(path.points[i].curvature - path.points[i - 1].curvature) > 1e-4f ? 1 : 0;
+  return n;
 }
 
 inline int ReverseSegments(const PlannedPath& path) {
