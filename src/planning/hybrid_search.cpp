@@ -47,13 +47,13 @@ bool HybridSearch::Begin(const SearchProblem& problem) {
   ++generation_;
   auto greater = std::greater<HeapItem>();
   for (const PlanarState& root : p_.roots) {
-    double h = Heuristic(root);
+    double h = GridHeuristic(root);
     int64_t key = Key(root);
     if (!std::isfinite(h) || key < 0) continue;
     stamp_[key] = 2 * generation_;
     best_[key] = 0;
     int32_t index = int32_t(nodes_.size());
-    nodes_.push_back({root, 0.0f, float(h), -1, -1});
+    nodes_.push_back({root, 0.0f, float(h), -1, -1, false});
     heap_.push_back({float(p_.options.heuristicWeight * h), index});
     std::push_heap(heap_.begin(), heap_.end(), greater);
   }
@@ -88,13 +88,21 @@ int64_t HybridSearch::Key(const PlanarState& s) const {
   return (int64_t(iz) * nx_ + ix) * bins_ + ih;
 }
 
-double HybridSearch::Heuristic(const PlanarState& s) const {
+// The heuristic is the larger of the grid distance and the Reeds–Shepp length, less the goal's slack.
+// The grid distance is cheap and known at once; the curve length is added when the node is taken from
+// the queue (nodes that never are cost nothing), and the node goes back if that raised its priority.
+double HybridSearch::GridHeuristic(const PlanarState& s) const {
   double grid = field_.DistanceAt({s.x, s.z});
   if (!std::isfinite(grid)) return kInf;
+  double slack = p_.arrival ? p_.arrival->positionTolerance : 0.0;
+  return std::max(0.0, grid - slack);
+}
+
+double HybridSearch::CurveHeuristic(const PlanarState& s) const {
   double curve = kInf;
   for (const PlanarState& t : p_.targets) curve = std::min(curve, ReedsSheppDistance(s, t, radius_));
   double slack = p_.arrival ? p_.arrival->positionTolerance : 0.0;
-  return std::max(0.0, std::max(grid, curve) - slack);
+  return std::max(0.0, curve - slack);
 }
 
 // Cost per metre of a move; the drive runs backwards-search moves the other way.
@@ -147,9 +155,19 @@ HybridSearch::Progress HybridSearch::Run(int expansions) {
       done_ = true;
       return Progress::kFound;
     }
-    const Node& node = nodes_[item.node];
+    Node& node = nodes_[item.node];
     int64_t key = Key(node.state);
     if (stamp_[key] == 2 * generation_ + 1 || node.g > best_[key]) continue;  // expanded, or superseded
+    if (!node.curveChecked) {
+      node.curveChecked = true;
+      node.h = float(std::max<double>(node.h, CurveHeuristic(node.state)));
+      float f = float(node.g + p_.options.heuristicWeight * node.h);
+      if (f > item.f && !heap_.empty() && f > heap_.front().f) {
+        heap_.push_back({f, item.node});
+        std::push_heap(heap_.begin(), heap_.end(), greater);
+        continue;
+      }
+    }
     stamp_[key] = 2 * generation_ + 1;
     ++stats_.expansions;
     --budget;
@@ -183,12 +201,12 @@ void HybridSearch::Expand(int nodeIndex, int64_t key) {
     double soft = checker.SoftCostAlong(node.state, distance, prim.curvature);
     g += soft;
     if (seen && best_[nextKey] <= g) continue;
-    double h = Heuristic(next);
+    double h = GridHeuristic(next);
     if (!std::isfinite(h)) continue;
     stamp_[nextKey] = 2 * generation_;
     best_[nextKey] = float(g);
     int32_t index = int32_t(nodes_.size());
-    nodes_.push_back({next, float(g), float(h), nodeIndex, int16_t(pi)});
+    nodes_.push_back({next, float(g), float(h), nodeIndex, int16_t(pi), false});
     ++stats_.nodes;
     if (p_.arrival && WithinGoal(CarPoseFromRearAxle(next, checker.car()), *p_.arrival)) {
       if (Offer(index, nullptr, g, soft)) {
@@ -206,21 +224,16 @@ bool HybridSearch::TryEndCurve(int nodeIndex) {
   ++stats_.analyticAttempts;
   const Node node = nodes_[nodeIndex];
   const MotionChecker& checker = *p_.checker;
-  struct Candidate {
-    double cost;
-    ReedsSheppPath curve;
-  };
-  std::vector<Candidate> candidates;
-  for (const PlanarState& t : p_.targets) {
-    AllReedsSheppPaths(node.state, t, radius_, words_);
-    for (const ReedsSheppPath& w : words_) candidates.push_back({CurveCost(node, w), w});
-  }
-  size_t tries = std::min(candidates.size(), size_t(p_.options.analyticCandidates));
-  std::partial_sort(candidates.begin(), candidates.begin() + tries, candidates.end(),
-                    [](const Candidate& a, const Candidate& b) { return a.cost < b.cost; });
+  words_.clear();
+  order_.clear();
+  for (const PlanarState& t : p_.targets) AppendReedsSheppPaths(node.state, t, radius_, words_);
+  for (int i = 0; i < int(words_.size()); ++i) order_.push_back({CurveCost(node, words_[i]), i});
+  size_t tries = std::min(order_.size(), size_t(p_.options.analyticCandidates));
+  std::partial_sort(order_.begin(), order_.begin() + tries, order_.end());
   for (size_t c = 0; c < tries; ++c) {
-    const ReedsSheppPath& curve = candidates[c].curve;
-    if (node.g + candidates[c].cost >= goalCost_) break;
+    const ReedsSheppPath& curve = words_[order_[c].second];
+    double cost = order_[c].first;
+    if (node.g + cost >= goalCost_) break;
     // A look every metre rejects most blocked curves before the full check.
     bool blocked = false;
     for (double s = 1.0; s < curve.length && !blocked; s += 1.0)
@@ -235,7 +248,7 @@ bool HybridSearch::TryEndCurve(int nodeIndex) {
       s = Advance(s, len, curve.Curvature(i));
     }
     if (blocked) continue;
-    return Offer(nodeIndex, &curve, node.g + candidates[c].cost + soft, soft);
+    return Offer(nodeIndex, &curve, node.g + cost + soft, soft);
   }
   return false;
 }

@@ -46,9 +46,10 @@ class HybridSearch {
   struct Node {
     PlanarState state;
     float g = 0;
-    float h = 0;
+    float h = 0;               // the grid distance only until `curveChecked`
     int32_t parent = -1;
-    int16_t primitive = -1;  // how the node was reached; -1 for a root
+    int16_t primitive = -1;    // how the node was reached; -1 for a root
+    bool curveChecked = false; // h includes the Reeds–Shepp length
   };
   struct HeapItem {
     float f;
@@ -58,7 +59,8 @@ class HybridSearch {
 
   void SetUpLattice();
   int64_t Key(const PlanarState& s) const;
-  double Heuristic(const PlanarState& s) const;
+  double GridHeuristic(const PlanarState& s) const;
+  double CurveHeuristic(const PlanarState& s) const;
   double DriveFactor(int searchDirection, double steer) const;
   double StepCost(const Node& parent, int primitive) const;
   double CurveCost(const Node& from, const ReedsSheppPath& curve) const;
@@ -70,7 +72,8 @@ class HybridSearch {
   double radius_ = 1;
   std::vector<Primitive> primitives_;
   GoalDistanceField field_;
-  std::vector<ReedsSheppPath> words_;
+  std::vector<ReedsSheppPath> words_;  // end-curve candidates of the current attempt
+  std::vector<std::pair<double, int>> order_;  // their costs and indices, cheapest first
 
   std::vector<Node> nodes_;
   std::vector<HeapItem> heap_;

@@ -37,23 +37,30 @@ constexpr Word kRSR{S::kRight, S::kStraight, S::kRight, S::kNone, S::kNone};
 constexpr Word kLRSLR{S::kLeft, S::kRight, S::kStraight, S::kLeft, S::kRight};
 constexpr Word kRLSRL{S::kRight, S::kLeft, S::kStraight, S::kRight, S::kLeft};
 
+// The goal in a word's frame, with the sine and cosine of its heading computed once for all words.
+struct Goal {
+  double x, y, phi, sinPhi, cosPhi;
+};
+
 void Polar(double x, double y, double& r, double& theta) {
   r = std::sqrt(x * x + y * y);
   theta = std::atan2(y, x);
 }
 
 // Section 8.1: L+ S+ L+.
-bool LpSpLp(double x, double y, double phi, double& t, double& u, double& v) {
-  Polar(x - std::sin(phi), y - 1.0 + std::cos(phi), u, t);
+bool LpSpLp(const Goal& g, double& t, double& u, double& v) {
+  const double x = g.x, y = g.y, phi = g.phi, sinPhi = g.sinPhi, cosPhi = g.cosPhi;
+  Polar(x - sinPhi, y - 1.0 + cosPhi, u, t);
   if (t < -kTol) return false;
   v = WrapAngle(phi - t);
   return v >= -kTol;
 }
 
 // Section 8.2: L+ S+ R+.
-bool LpSpRp(double x, double y, double phi, double& t, double& u, double& v) {
+bool LpSpRp(const Goal& g, double& t, double& u, double& v) {
+  const double x = g.x, y = g.y, phi = g.phi, sinPhi = g.sinPhi, cosPhi = g.cosPhi;
   double t1, u1;
-  Polar(x + std::sin(phi), y - 1.0 - std::cos(phi), u1, t1);
+  Polar(x + sinPhi, y - 1.0 - cosPhi, u1, t1);
   u1 *= u1;
   if (u1 < 4.0) return false;
   u = std::sqrt(u1 - 4.0);
@@ -63,9 +70,10 @@ bool LpSpRp(double x, double y, double phi, double& t, double& u, double& v) {
 }
 
 // Section 8.3: L+ R- L+ (and its relatives through the reversals).
-bool LpRmL(double x, double y, double phi, double& t, double& u, double& v) {
+bool LpRmL(const Goal& g, double& t, double& u, double& v) {
+  const double x = g.x, y = g.y, phi = g.phi, sinPhi = g.sinPhi, cosPhi = g.cosPhi;
   double u1, theta;
-  Polar(x - std::sin(phi), y - 1.0 + std::cos(phi), u1, theta);
+  Polar(x - sinPhi, y - 1.0 + cosPhi, u1, theta);
   if (u1 > 4.0) return false;
   u = -2.0 * std::asin(0.25 * u1);
   t = WrapAngle(theta + 0.5 * u + kPi);
@@ -84,8 +92,9 @@ void TauOmega(double u, double v, double xi, double eta, double phi, double& tau
 }
 
 // Section 8.7: L+ R+ L- R-.
-bool LpRupLumRm(double x, double y, double phi, double& t, double& u, double& v) {
-  double xi = x + std::sin(phi), eta = y - 1.0 - std::cos(phi);
+bool LpRupLumRm(const Goal& g, double& t, double& u, double& v) {
+  const double x = g.x, y = g.y, phi = g.phi, sinPhi = g.sinPhi, cosPhi = g.cosPhi;
+  double xi = x + sinPhi, eta = y - 1.0 - cosPhi;
   double rho = 0.25 * (2.0 + std::sqrt(xi * xi + eta * eta));
   if (rho > 1.0) return false;
   u = std::acos(rho);
@@ -94,8 +103,9 @@ bool LpRupLumRm(double x, double y, double phi, double& t, double& u, double& v)
 }
 
 // Section 8.8: L+ R- L- R+.
-bool LpRumLumRp(double x, double y, double phi, double& t, double& u, double& v) {
-  double xi = x + std::sin(phi), eta = y - 1.0 - std::cos(phi);
+bool LpRumLumRp(const Goal& g, double& t, double& u, double& v) {
+  const double x = g.x, y = g.y, phi = g.phi, sinPhi = g.sinPhi, cosPhi = g.cosPhi;
+  double xi = x + sinPhi, eta = y - 1.0 - cosPhi;
   double rho = (20.0 - xi * xi - eta * eta) / 16.0;
   if (rho < 0.0 || rho > 1.0) return false;
   u = -std::acos(rho);
@@ -105,8 +115,9 @@ bool LpRumLumRp(double x, double y, double phi, double& t, double& u, double& v)
 }
 
 // Section 8.9: L+ R-(pi/2) S- L-.
-bool LpRmSmLm(double x, double y, double phi, double& t, double& u, double& v) {
-  double xi = x - std::sin(phi), eta = y - 1.0 + std::cos(phi), rho, theta;
+bool LpRmSmLm(const Goal& g, double& t, double& u, double& v) {
+  const double x = g.x, y = g.y, phi = g.phi, sinPhi = g.sinPhi, cosPhi = g.cosPhi;
+  double xi = x - sinPhi, eta = y - 1.0 + cosPhi, rho, theta;
   Polar(xi, eta, rho, theta);
   if (rho < 2.0) return false;
   double r = std::sqrt(rho * rho - 4.0);
@@ -117,8 +128,9 @@ bool LpRmSmLm(double x, double y, double phi, double& t, double& u, double& v) {
 }
 
 // Section 8.10: L+ R-(pi/2) S- R-.
-bool LpRmSmRm(double x, double y, double phi, double& t, double& u, double& v) {
-  double xi = x + std::sin(phi), eta = y - 1.0 - std::cos(phi), rho, theta;
+bool LpRmSmRm(const Goal& g, double& t, double& u, double& v) {
+  const double x = g.x, y = g.y, phi = g.phi, sinPhi = g.sinPhi, cosPhi = g.cosPhi;
+  double xi = x + sinPhi, eta = y - 1.0 - cosPhi, rho, theta;
   Polar(-eta, xi, rho, theta);
   if (rho < 2.0) return false;
   t = theta;
@@ -128,8 +140,9 @@ bool LpRmSmRm(double x, double y, double phi, double& t, double& u, double& v) {
 }
 
 // Section 8.11 (corrected): L+ R-(pi/2) S- L-(pi/2) R+.
-bool LpRmSLmRp(double x, double y, double phi, double& t, double& u, double& v) {
-  double xi = x + std::sin(phi), eta = y - 1.0 - std::cos(phi), rho, theta;
+bool LpRmSLmRp(const Goal& g, double& t, double& u, double& v) {
+  const double x = g.x, y = g.y, phi = g.phi, sinPhi = g.sinPhi, cosPhi = g.cosPhi;
+  double xi = x + sinPhi, eta = y - 1.0 - cosPhi, rho, theta;
   Polar(xi, eta, rho, theta);
   if (rho < 2.0) return false;
   u = 4.0 - std::sqrt(rho * rho - 4.0);
@@ -143,6 +156,11 @@ bool LpRmSLmRp(double x, double y, double phi, double& t, double& u, double& v) 
 template <class Sink>
 void EnumerateWords(double x, double y, double phi, Sink&& sink) {
   double t, u, v;
+  const double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
+  // Reversals and reflections negate phi, which negates its sine only.
+  auto Variant = [&](double gx, double gy, double gphi) {
+    return Goal{gx, gy, gphi, gphi == phi ? sinPhi : -sinPhi, cosPhi};
+  };
   auto emit3 = [&](const Word& w, RsFamily f, double a, double b, double c) {
     sink(w, std::array<double, 5>{a, b, c, 0, 0}, 3, f);
   };
@@ -151,65 +169,65 @@ void EnumerateWords(double x, double y, double phi, Sink&& sink) {
   };
 
   // CSC
-  if (LpSpLp(x, y, phi, t, u, v)) emit3(kLSL, RsFamily::kCSC, t, u, v);
-  if (LpSpLp(-x, y, -phi, t, u, v)) emit3(kLSL, RsFamily::kCSC, -t, -u, -v);
-  if (LpSpLp(x, -y, -phi, t, u, v)) emit3(kRSR, RsFamily::kCSC, t, u, v);
-  if (LpSpLp(-x, -y, phi, t, u, v)) emit3(kRSR, RsFamily::kCSC, -t, -u, -v);
-  if (LpSpRp(x, y, phi, t, u, v)) emit3(kLSR, RsFamily::kCSC, t, u, v);
-  if (LpSpRp(-x, y, -phi, t, u, v)) emit3(kLSR, RsFamily::kCSC, -t, -u, -v);
-  if (LpSpRp(x, -y, -phi, t, u, v)) emit3(kRSL, RsFamily::kCSC, t, u, v);
-  if (LpSpRp(-x, -y, phi, t, u, v)) emit3(kRSL, RsFamily::kCSC, -t, -u, -v);
+  if (LpSpLp(Variant(x, y, phi), t, u, v)) emit3(kLSL, RsFamily::kCSC, t, u, v);
+  if (LpSpLp(Variant(-x, y, -phi), t, u, v)) emit3(kLSL, RsFamily::kCSC, -t, -u, -v);
+  if (LpSpLp(Variant(x, -y, -phi), t, u, v)) emit3(kRSR, RsFamily::kCSC, t, u, v);
+  if (LpSpLp(Variant(-x, -y, phi), t, u, v)) emit3(kRSR, RsFamily::kCSC, -t, -u, -v);
+  if (LpSpRp(Variant(x, y, phi), t, u, v)) emit3(kLSR, RsFamily::kCSC, t, u, v);
+  if (LpSpRp(Variant(-x, y, -phi), t, u, v)) emit3(kLSR, RsFamily::kCSC, -t, -u, -v);
+  if (LpSpRp(Variant(x, -y, -phi), t, u, v)) emit3(kRSL, RsFamily::kCSC, t, u, v);
+  if (LpSpRp(Variant(-x, -y, phi), t, u, v)) emit3(kRSL, RsFamily::kCSC, -t, -u, -v);
 
   // The same goal seen from its own end, for the words read backwards.
-  double xb = x * std::cos(phi) + y * std::sin(phi);
-  double yb = x * std::sin(phi) - y * std::cos(phi);
+  double xb = x * cosPhi + y * sinPhi;
+  double yb = x * sinPhi - y * cosPhi;
 
   // CCC
-  if (LpRmL(x, y, phi, t, u, v)) emit3(kLRL, RsFamily::kCCC, t, u, v);
-  if (LpRmL(-x, y, -phi, t, u, v)) emit3(kLRL, RsFamily::kCCC, -t, -u, -v);
-  if (LpRmL(x, -y, -phi, t, u, v)) emit3(kRLR, RsFamily::kCCC, t, u, v);
-  if (LpRmL(-x, -y, phi, t, u, v)) emit3(kRLR, RsFamily::kCCC, -t, -u, -v);
-  if (LpRmL(xb, yb, phi, t, u, v)) emit3(kLRL, RsFamily::kCCC, v, u, t);
-  if (LpRmL(-xb, yb, -phi, t, u, v)) emit3(kLRL, RsFamily::kCCC, -v, -u, -t);
-  if (LpRmL(xb, -yb, -phi, t, u, v)) emit3(kRLR, RsFamily::kCCC, v, u, t);
-  if (LpRmL(-xb, -yb, phi, t, u, v)) emit3(kRLR, RsFamily::kCCC, -v, -u, -t);
+  if (LpRmL(Variant(x, y, phi), t, u, v)) emit3(kLRL, RsFamily::kCCC, t, u, v);
+  if (LpRmL(Variant(-x, y, -phi), t, u, v)) emit3(kLRL, RsFamily::kCCC, -t, -u, -v);
+  if (LpRmL(Variant(x, -y, -phi), t, u, v)) emit3(kRLR, RsFamily::kCCC, t, u, v);
+  if (LpRmL(Variant(-x, -y, phi), t, u, v)) emit3(kRLR, RsFamily::kCCC, -t, -u, -v);
+  if (LpRmL(Variant(xb, yb, phi), t, u, v)) emit3(kLRL, RsFamily::kCCC, v, u, t);
+  if (LpRmL(Variant(-xb, yb, -phi), t, u, v)) emit3(kLRL, RsFamily::kCCC, -v, -u, -t);
+  if (LpRmL(Variant(xb, -yb, -phi), t, u, v)) emit3(kRLR, RsFamily::kCCC, v, u, t);
+  if (LpRmL(Variant(-xb, -yb, phi), t, u, v)) emit3(kRLR, RsFamily::kCCC, -v, -u, -t);
 
   // CCCC
-  if (LpRupLumRm(x, y, phi, t, u, v)) emit4(kLRLR, RsFamily::kCCCC, t, u, -u, v);
-  if (LpRupLumRm(-x, y, -phi, t, u, v)) emit4(kLRLR, RsFamily::kCCCC, -t, -u, u, -v);
-  if (LpRupLumRm(x, -y, -phi, t, u, v)) emit4(kRLRL, RsFamily::kCCCC, t, u, -u, v);
-  if (LpRupLumRm(-x, -y, phi, t, u, v)) emit4(kRLRL, RsFamily::kCCCC, -t, -u, u, -v);
-  if (LpRumLumRp(x, y, phi, t, u, v)) emit4(kLRLR, RsFamily::kCCCC, t, u, u, v);
-  if (LpRumLumRp(-x, y, -phi, t, u, v)) emit4(kLRLR, RsFamily::kCCCC, -t, -u, -u, -v);
-  if (LpRumLumRp(x, -y, -phi, t, u, v)) emit4(kRLRL, RsFamily::kCCCC, t, u, u, v);
-  if (LpRumLumRp(-x, -y, phi, t, u, v)) emit4(kRLRL, RsFamily::kCCCC, -t, -u, -u, -v);
+  if (LpRupLumRm(Variant(x, y, phi), t, u, v)) emit4(kLRLR, RsFamily::kCCCC, t, u, -u, v);
+  if (LpRupLumRm(Variant(-x, y, -phi), t, u, v)) emit4(kLRLR, RsFamily::kCCCC, -t, -u, u, -v);
+  if (LpRupLumRm(Variant(x, -y, -phi), t, u, v)) emit4(kRLRL, RsFamily::kCCCC, t, u, -u, v);
+  if (LpRupLumRm(Variant(-x, -y, phi), t, u, v)) emit4(kRLRL, RsFamily::kCCCC, -t, -u, u, -v);
+  if (LpRumLumRp(Variant(x, y, phi), t, u, v)) emit4(kLRLR, RsFamily::kCCCC, t, u, u, v);
+  if (LpRumLumRp(Variant(-x, y, -phi), t, u, v)) emit4(kLRLR, RsFamily::kCCCC, -t, -u, -u, -v);
+  if (LpRumLumRp(Variant(x, -y, -phi), t, u, v)) emit4(kRLRL, RsFamily::kCCCC, t, u, u, v);
+  if (LpRumLumRp(Variant(-x, -y, phi), t, u, v)) emit4(kRLRL, RsFamily::kCCCC, -t, -u, -u, -v);
 
   // CCSC
-  if (LpRmSmLm(x, y, phi, t, u, v)) emit4(kLRSL, RsFamily::kCCSC, t, -kHalfPi, u, v);
-  if (LpRmSmLm(-x, y, -phi, t, u, v)) emit4(kLRSL, RsFamily::kCCSC, -t, kHalfPi, -u, -v);
-  if (LpRmSmLm(x, -y, -phi, t, u, v)) emit4(kRLSR, RsFamily::kCCSC, t, -kHalfPi, u, v);
-  if (LpRmSmLm(-x, -y, phi, t, u, v)) emit4(kRLSR, RsFamily::kCCSC, -t, kHalfPi, -u, -v);
-  if (LpRmSmRm(x, y, phi, t, u, v)) emit4(kLRSR, RsFamily::kCCSC, t, -kHalfPi, u, v);
-  if (LpRmSmRm(-x, y, -phi, t, u, v)) emit4(kLRSR, RsFamily::kCCSC, -t, kHalfPi, -u, -v);
-  if (LpRmSmRm(x, -y, -phi, t, u, v)) emit4(kRLSL, RsFamily::kCCSC, t, -kHalfPi, u, v);
-  if (LpRmSmRm(-x, -y, phi, t, u, v)) emit4(kRLSL, RsFamily::kCCSC, -t, kHalfPi, -u, -v);
-  if (LpRmSmLm(xb, yb, phi, t, u, v)) emit4(kLSRL, RsFamily::kCCSC, v, u, -kHalfPi, t);
-  if (LpRmSmLm(-xb, yb, -phi, t, u, v)) emit4(kLSRL, RsFamily::kCCSC, -v, -u, kHalfPi, -t);
-  if (LpRmSmLm(xb, -yb, -phi, t, u, v)) emit4(kRSLR, RsFamily::kCCSC, v, u, -kHalfPi, t);
-  if (LpRmSmLm(-xb, -yb, phi, t, u, v)) emit4(kRSLR, RsFamily::kCCSC, -v, -u, kHalfPi, -t);
-  if (LpRmSmRm(xb, yb, phi, t, u, v)) emit4(kRSRL, RsFamily::kCCSC, v, u, -kHalfPi, t);
-  if (LpRmSmRm(-xb, yb, -phi, t, u, v)) emit4(kRSRL, RsFamily::kCCSC, -v, -u, kHalfPi, -t);
-  if (LpRmSmRm(xb, -yb, -phi, t, u, v)) emit4(kLSLR, RsFamily::kCCSC, v, u, -kHalfPi, t);
-  if (LpRmSmRm(-xb, -yb, phi, t, u, v)) emit4(kLSLR, RsFamily::kCCSC, -v, -u, kHalfPi, -t);
+  if (LpRmSmLm(Variant(x, y, phi), t, u, v)) emit4(kLRSL, RsFamily::kCCSC, t, -kHalfPi, u, v);
+  if (LpRmSmLm(Variant(-x, y, -phi), t, u, v)) emit4(kLRSL, RsFamily::kCCSC, -t, kHalfPi, -u, -v);
+  if (LpRmSmLm(Variant(x, -y, -phi), t, u, v)) emit4(kRLSR, RsFamily::kCCSC, t, -kHalfPi, u, v);
+  if (LpRmSmLm(Variant(-x, -y, phi), t, u, v)) emit4(kRLSR, RsFamily::kCCSC, -t, kHalfPi, -u, -v);
+  if (LpRmSmRm(Variant(x, y, phi), t, u, v)) emit4(kLRSR, RsFamily::kCCSC, t, -kHalfPi, u, v);
+  if (LpRmSmRm(Variant(-x, y, -phi), t, u, v)) emit4(kLRSR, RsFamily::kCCSC, -t, kHalfPi, -u, -v);
+  if (LpRmSmRm(Variant(x, -y, -phi), t, u, v)) emit4(kRLSL, RsFamily::kCCSC, t, -kHalfPi, u, v);
+  if (LpRmSmRm(Variant(-x, -y, phi), t, u, v)) emit4(kRLSL, RsFamily::kCCSC, -t, kHalfPi, -u, -v);
+  if (LpRmSmLm(Variant(xb, yb, phi), t, u, v)) emit4(kLSRL, RsFamily::kCCSC, v, u, -kHalfPi, t);
+  if (LpRmSmLm(Variant(-xb, yb, -phi), t, u, v)) emit4(kLSRL, RsFamily::kCCSC, -v, -u, kHalfPi, -t);
+  if (LpRmSmLm(Variant(xb, -yb, -phi), t, u, v)) emit4(kRSLR, RsFamily::kCCSC, v, u, -kHalfPi, t);
+  if (LpRmSmLm(Variant(-xb, -yb, phi), t, u, v)) emit4(kRSLR, RsFamily::kCCSC, -v, -u, kHalfPi, -t);
+  if (LpRmSmRm(Variant(xb, yb, phi), t, u, v)) emit4(kRSRL, RsFamily::kCCSC, v, u, -kHalfPi, t);
+  if (LpRmSmRm(Variant(-xb, yb, -phi), t, u, v)) emit4(kRSRL, RsFamily::kCCSC, -v, -u, kHalfPi, -t);
+  if (LpRmSmRm(Variant(xb, -yb, -phi), t, u, v)) emit4(kLSLR, RsFamily::kCCSC, v, u, -kHalfPi, t);
+  if (LpRmSmRm(Variant(-xb, -yb, phi), t, u, v)) emit4(kLSLR, RsFamily::kCCSC, -v, -u, kHalfPi, -t);
 
   // CCSCC
-  if (LpRmSLmRp(x, y, phi, t, u, v))
+  if (LpRmSLmRp(Variant(x, y, phi), t, u, v))
     sink(kLRSLR, std::array<double, 5>{t, -kHalfPi, u, -kHalfPi, v}, 5, RsFamily::kCCSCC);
-  if (LpRmSLmRp(-x, y, -phi, t, u, v))
+  if (LpRmSLmRp(Variant(-x, y, -phi), t, u, v))
     sink(kLRSLR, std::array<double, 5>{-t, kHalfPi, -u, kHalfPi, -v}, 5, RsFamily::kCCSCC);
-  if (LpRmSLmRp(x, -y, -phi, t, u, v))
+  if (LpRmSLmRp(Variant(x, -y, -phi), t, u, v))
     sink(kRLSRL, std::array<double, 5>{t, -kHalfPi, u, -kHalfPi, v}, 5, RsFamily::kCCSCC);
-  if (LpRmSLmRp(-x, -y, phi, t, u, v))
+  if (LpRmSLmRp(Variant(-x, -y, phi), t, u, v))
     sink(kRLSRL, std::array<double, 5>{-t, kHalfPi, -u, kHalfPi, -v}, 5, RsFamily::kCCSCC);
 }
 
@@ -259,6 +277,11 @@ double ReedsSheppPath::Curvature(int i) const {
 void AllReedsSheppPaths(const PlanarState& from, const PlanarState& to, double radius,
                         std::vector<ReedsSheppPath>& out) {
   out.clear();
+  AppendReedsSheppPaths(from, to, radius, out);
+}
+
+void AppendReedsSheppPaths(const PlanarState& from, const PlanarState& to, double radius,
+                           std::vector<ReedsSheppPath>& out) {
   double x, y, phi;
   LocalGoal(from, to, radius, x, y, phi);
   EnumerateWords(x, y, phi, [&](const Word& w, const std::array<double, 5>& unit, int count, RsFamily f) {

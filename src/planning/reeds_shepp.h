@@ -33,9 +33,12 @@ struct ReedsSheppPath {
   double Curvature(int i) const;
 };
 
-// Every word that joins the two states (each valid word once, in a fixed order).
+// Every word that joins the two states (each valid word once, in a fixed order), replacing or
+// appending to `out`.
 void AllReedsSheppPaths(const PlanarState& from, const PlanarState& to, double radius,
                         std::vector<ReedsSheppPath>& out);
+void AppendReedsSheppPaths(const PlanarState& from, const PlanarState& to, double radius,
+                           std::vector<ReedsSheppPath>& out);
 // The shortest of them. Two states can always be joined, so the result always has segments unless the
 // states coincide (then `count` is 0 and `length` 0).
 ReedsSheppPath ShortestReedsSheppPath(const PlanarState& from, const PlanarState& to, double radius);
