@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 
 namespace planning {
@@ -32,39 +31,44 @@ void GoalDistanceField::Build(const CollisionGrid& grid, const CarShape& car, co
       open_[size_t(iz) * nx_ + ix] = open ? 1 : 0;
     }
 
-  heap_.clear();
-  auto greater = std::greater<std::pair<float, int32_t>>();
+  // Dijkstra with a bucket queue: a bucket spans one straight step, the cheapest edge, so no cell can
+  // improve another of its own bucket and each bucket may be settled in any order.
+  for (auto& b : buckets_) b.clear();
+  auto push = [&](int32_t i, float d) {
+    size_t bucket = size_t(d / float(cell_));
+    if (bucket >= buckets_.size()) buckets_.resize(bucket + 1);
+    buckets_[bucket].push_back(i);
+  };
   for (Vec2d s : seeds) {
     int ix = int(std::floor((s.x - originX_) / cell_)), iz = int(std::floor((s.z - originZ_) / cell_));
     if (ix < 0 || iz < 0 || ix >= nx_ || iz >= nz_) continue;
     int32_t i = iz * nx_ + ix;
     open_[i] = 1;  // a goal seed is free by construction even where the grid's error says otherwise
     dist_[i] = 0;
-    heap_.push_back({0.0f, i});
+    push(i, 0.0f);
   }
-  std::make_heap(heap_.begin(), heap_.end(), greater);
 
   const float straight = float(cell_), diagonal = float(cell_ * std::sqrt(2.0));
   static constexpr int kDx[8] = {1, -1, 0, 0, 1, 1, -1, -1};
   static constexpr int kDz[8] = {0, 0, 1, -1, 1, -1, 1, -1};
-  while (!heap_.empty()) {
-    std::pop_heap(heap_.begin(), heap_.end(), greater);
-    auto [d, i] = heap_.back();
-    heap_.pop_back();
-    if (d > dist_[i]) continue;
-    int ix = i % nx_, iz = i / nx_;
-    for (int k = 0; k < 8; ++k) {
-      int jx = ix + kDx[k], jz = iz + kDz[k];
-      if (jx < 0 || jz < 0 || jx >= nx_ || jz >= nz_) continue;
-      int32_t j = jz * nx_ + jx;
-      if (!open_[j]) continue;
-      // A diagonal step must not cut a closed corner.
-      if (k >= 4 && (!open_[iz * nx_ + jx] || !open_[jz * nx_ + ix])) continue;
-      float nd = d + (k < 4 ? straight : diagonal);
-      if (nd < dist_[j]) {
-        dist_[j] = nd;
-        heap_.push_back({nd, j});
-        std::push_heap(heap_.begin(), heap_.end(), greater);
+  for (size_t b = 0; b < buckets_.size(); ++b) {
+    for (size_t k = 0; k < buckets_[b].size(); ++k) {
+      int32_t i = buckets_[b][k];
+      float d = dist_[i];
+      if (size_t(d / straight) != b) continue;  // moved to an earlier bucket since
+      int ix = i % nx_, iz = i / nx_;
+      for (int n = 0; n < 8; ++n) {
+        int jx = ix + kDx[n], jz = iz + kDz[n];
+        if (jx < 0 || jz < 0 || jx >= nx_ || jz >= nz_) continue;
+        int32_t j = jz * nx_ + jx;
+        if (!open_[j]) continue;
+        // A diagonal step must not cut a closed corner.
+        if (n >= 4 && (!open_[iz * nx_ + jx] || !open_[jz * nx_ + ix])) continue;
+        float nd = d + (n < 4 ? straight : diagonal);
+        if (nd < dist_[j]) {
+          dist_[j] = nd;
+          push(j, nd);
+        }
       }
     }
   }

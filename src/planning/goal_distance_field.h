@@ -29,7 +29,7 @@ class GoalDistanceField {
   int nx_ = 0, nz_ = 0;
   std::vector<float> dist_;
   std::vector<uint8_t> open_;
-  std::vector<std::pair<float, int32_t>> heap_;
+  std::vector<std::vector<int32_t>> buckets_;  // Dijkstra queue, one cell width of distance per bucket
 };
 
 }  // namespace planning

@@ -143,14 +143,27 @@ PlanResult PathPlanner::Plan(const CollisionGrid& grid, const PlanRequest& reque
   SearchProblem there{&checker, options, {start}, targets, &request.goal, false};
   SearchProblem back{&checker, options, targets, {start}, nullptr, true};
   HybridSearch* searches[2] = {&scratch_->forward, &scratch_->backward};
-  bool running[2] = {searches[0]->Begin(there), searches[1]->Begin(back)};
-  if (!running[0] || !running[1])
+  const SearchProblem* problems[2] = {&there, &back};
+  // The grid distance is symmetric: if the forward search cannot start, neither direction can.
+  if (!searches[0]->Begin(there))
     return fail(PlanStatus::kNoPath, "no passage wide enough for the car joins the start to the goal");
+  // The backward search is set up only when its first turn comes: easy drives end before it.
+  bool begun[2] = {true, false};
+  bool running[2] = {true, true};
 
-  auto stats = [&] { return Sum(searches[0]->stats(), searches[1]->stats()); };
+  auto stats = [&] {
+    return begun[1] ? Sum(searches[0]->stats(), searches[1]->stats()) : searches[0]->stats();
+  };
   while (running[0] || running[1]) {
     for (int i = 0; i < 2; ++i) {
       if (!running[i]) continue;
+      if (!begun[i]) {
+        begun[i] = true;
+        if (!searches[i]->Begin(*problems[i])) {
+          running[i] = false;
+          continue;
+        }
+      }
       int left = options.maxExpansions - stats().expansions;
       if (left <= 0) break;
       HybridSearch::Progress progress = searches[i]->Run(std::min(kTurn, left));

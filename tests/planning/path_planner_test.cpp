@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "planning_fixture.h"
 
 namespace planning {
@@ -180,6 +183,27 @@ TEST(PathPlanner, APlannerGivesTheSameAnswerWhenReused) {
   ASSERT_EQ(again.path.points.size(), first.path.points.size());
   EXPECT_EQ(again.stats.expansions, first.stats.expansions);
   EXPECT_FLOAT_EQ(again.path.length, first.path.length);
+}
+
+TEST(PathPlanner, PlannersOnSeveralThreadsShareOneGrid) {
+  PlanningMap map = Field(-20, -20, 20, 20);
+  AddWall(map, -20, -6, 12, -6);
+  AddWall(map, -12, 6, 20, 6);
+  const CollisionGrid grid(map);
+  std::vector<PlanRequest> requests = {Request({-10, -14, 90}, {10, 14, 90}), Request({10, 14, 0}, {-10, -14, 180}),
+                                       Request({0, 0, 90}, {-15, 15, 0}), Request({15, -15, 0}, {0, 0, 270})};
+  std::vector<PlanResult> serial, parallel(requests.size());
+  for (const PlanRequest& r : requests) serial.push_back(PlanPath(grid, r));
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < requests.size(); ++i)
+    threads.emplace_back([&, i] { parallel[i] = PathPlanner().Plan(grid, requests[i]); });
+  for (std::thread& t : threads) t.join();
+  for (size_t i = 0; i < requests.size(); ++i) {
+    ASSERT_TRUE(serial[i].ok()) << serial[i].reason;
+    EXPECT_EQ(parallel[i].stats.expansions, serial[i].stats.expansions);
+    EXPECT_EQ(parallel[i].path.points.size(), serial[i].path.points.size());
+    EXPECT_FLOAT_EQ(parallel[i].path.length, serial[i].path.length);
+  }
 }
 
 }  // namespace
