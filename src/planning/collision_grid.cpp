@@ -122,18 +122,28 @@ void CollisionGrid::BuildDistanceGrid() {
     mark(centre - half, centre + half, [&](Vec2d c) { return Length(c - centre) <= o.radius + reach; });
   }
 
-  DistanceLine line;
-  line.f.resize(std::max(nx_, nz_));
+  // Along z the image is binary, so the distance to the nearest occupied cell of each column takes two
+  // sweeps, done a row at a time over contiguous memory; along x, the lower envelope of parabolas.
   std::vector<double> sq(occ.size());
-  for (int ix = 0; ix < nx_; ++ix) {
-    for (int iz = 0; iz < nz_; ++iz) line.f[iz] = occ[size_t(iz) * nx_ + ix] == 0.0f ? 0.0 : kFar;
-    line.Run(nz_);
-    for (int iz = 0; iz < nz_; ++iz) sq[size_t(iz) * nx_ + ix] = line.d[iz];
-  }
+  const double far = std::sqrt(kFar);
   for (int iz = 0; iz < nz_; ++iz) {
-    for (int ix = 0; ix < nx_; ++ix) line.f[ix] = sq[size_t(iz) * nx_ + ix];
+    const float* o = &occ[size_t(iz) * nx_];
+    double* row = &sq[size_t(iz) * nx_];
+    const double* above = iz > 0 ? &sq[size_t(iz - 1) * nx_] : nullptr;
+    for (int ix = 0; ix < nx_; ++ix) row[ix] = o[ix] == 0.0f ? 0.0 : (above ? std::min(far, above[ix] + 1) : far);
+  }
+  for (int iz = nz_ - 2; iz >= 0; --iz) {
+    double* row = &sq[size_t(iz) * nx_];
+    const double* below = &sq[size_t(iz + 1) * nx_];
+    for (int ix = 0; ix < nx_; ++ix) row[ix] = std::min(row[ix], below[ix] + 1);
+  }
+  DistanceLine line;
+  line.f.resize(nx_);
+  for (int iz = 0; iz < nz_; ++iz) {
+    double* row = &sq[size_t(iz) * nx_];
+    for (int ix = 0; ix < nx_; ++ix) line.f[ix] = row[ix] >= far ? kFar : row[ix] * row[ix];
     line.Run(nx_);
-    for (int ix = 0; ix < nx_; ++ix) sq[size_t(iz) * nx_ + ix] = line.d[ix];
+    for (int ix = 0; ix < nx_; ++ix) row[ix] = line.d[ix];
   }
 
   // Any point of a cell is within half a diagonal of its centre, and any obstacle point within half a

@@ -18,7 +18,8 @@
 namespace planning {
 
 struct CollisionGridOptions {
-  float cellSize = 0.1f;    // distance-grid cell, m (grown automatically for very large maps)
+  float cellSize = 0.15f;   // distance-grid cell, m (grown automatically for very large maps); answers
+                            // are exact at any size, finer only speeds up queries near obstacles
   float bucketSize = 2.0f;  // obstacle lookup bucket, m
 };
 
