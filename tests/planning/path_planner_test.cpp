@@ -162,6 +162,21 @@ TEST(PathPlanner, FailuresSayWhy) {
   EXPECT_EQ(PlanPath(grid, bad).status, PlanStatus::kInvalidRequest);
 }
 
+TEST(PathPlanner, AGoalThatGrazesAnObstacleIsReachedWithinItsTolerance) {
+  PlanningMap map = Field(-15, -15, 15, 15);
+  AddBox(map, 0, 10, 3, 0.5f, 0, "bay end wall");  // face at z = 9.5
+  CollisionGrid grid(map);
+  // Nose 0.1 m short of the wall: the footprint with its 0.2 m margin overlaps it by 0.1 m.
+  CarPose spot{0, 9.5f - 2.25f - 0.1f, 0};
+  ASSERT_FALSE(grid.IsPoseFree(spot, CarShape{}));
+  PlanRequest req = Request({0, -10, 0}, spot);
+  req.goal.positionTolerance = 0.3f;
+  PlanResult r = PlanPath(grid, req);
+  ExpectDrivable(grid, req, r);
+  req.goal.positionTolerance = 0.05f;
+  EXPECT_EQ(PlanPath(grid, req).status, PlanStatus::kGoalBlocked);
+}
+
 TEST(PathPlanner, StartWithinTheGoalToleranceIsAOnePointPath) {
   CollisionGrid grid(Field(-10, -10, 10, 10));
   PlanRequest req = Request({0.1f, 0, 2}, {0, 0, 0});
