@@ -45,7 +45,7 @@ struct PlannerOptions {
   float steerPenalty = 0.1f;         // extra cost per metre driven at full steering
   float steerChangePenalty = 0.3f;   // cost of swinging the steering from straight to full, m
   float heuristicWeight = 1.5f;      // above 1 trades path quality for search speed
-  int maxExpansions = 50000;         // search budget, both searches together
+  int maxExpansions = 30000;         // search budget, both searches together (a failing plan takes about half a second)
   float collisionStep = 0.1f;        // spacing of collision checks along motions, m
   float outputSpacing = 0.25f;       // spacing of the returned poses, m
   float distanceFieldCell = 0.4f;    // cell of the grid-distance heuristic, m
