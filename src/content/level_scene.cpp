@@ -3,11 +3,13 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "content/chase_camera.h"
 #include "content/level_file.h"
 #include "level/DeductionScript.h"
 #include "level/GameManager.h"
 #include "level/HudManager.h"
 #include "platform/animation.h"
+#include "platform/render.h"
 
 using engine::GameObject;
 using engine::ObjectHandle;
@@ -131,6 +133,8 @@ void BuildLevelScene(int buildIndex) {
   }
   GameObject* light = Make(kSceneLight, nullptr);
   light->transform().SetEulerAngles({50, -30, 0});
+  light->AddComponent<engine::Light>();
+  BuildChaseCameraRig();
 
   SceneObjects sceneObjects{{kSceneLight, light->handle()}};
   GameObject* secondpoint = file.file->secondpoint ? BuildObject(*file.file->secondpoint, nullptr, false, sceneObjects)
