@@ -22,7 +22,7 @@ struct ScreenshotArgs {
   int car = 1;
   int width = 1280, height = 720;
   uint32_t seed = 1;  // the shared random stream (rain, level choices)
-  int msaa = 4;
+  int msaa = -1;  // -1: the renderer's choice (none on a software rasteriser)
   bool stats = false;  // print frame times, the first frame's time and peak memory
 };
 

@@ -193,6 +193,8 @@ void AppendWorld(Mesh& out, const Mesh& mesh, int submesh, const Mat4& model) {
 struct Renderer::Impl {
   RendererOptions options;
   bool ok = false;
+  std::string glRenderer;
+  bool software = false;
   RenderStats stats;
   Program lit, shadow, sky, particle, ui;
   GLuint emptyVao = 0;
@@ -236,9 +238,18 @@ Renderer::Renderer(const RendererOptions& options) : impl_(std::make_unique<Impl
 
 Renderer::~Renderer() { impl_->Release(); }
 bool Renderer::ok() const { return impl_->ok; }
+const std::string& Renderer::glRenderer() const { return impl_->glRenderer; }
+bool Renderer::software() const { return impl_->software; }
+int Renderer::msaaSamples() const { return impl_->options.msaaSamples; }
 const RenderStats& Renderer::stats() const { return impl_->stats; }
 
 bool Renderer::Impl::Init() {
+  const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  glRenderer = name ? name : "";
+  software = glRenderer.find("llvmpipe") != std::string::npos || glRenderer.find("softpipe") != std::string::npos ||
+             glRenderer.find("swrast") != std::string::npos || glRenderer.find("Software") != std::string::npos;
+  if (options.msaaSamples < 0) options.msaaSamples = software ? 0 : 4;
+  log::Debug("renderer: {} ({}), {}x multisampling", glRenderer, software ? "software" : "hardware", options.msaaSamples);
   const char* header = options.gles ? shaders::kEsHeader : shaders::kDesktopHeader;
   if (!Link(lit, header, shaders::kLitVertex, shaders::kLitFragment, "lit") ||
       !Link(shadow, header, shaders::kShadowVertex, shaders::kShadowFragment, "shadow") ||
