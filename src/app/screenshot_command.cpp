@@ -143,6 +143,7 @@ int RunScreenshotCommand(const CommonOptions& /*common*/, const ScreenshotArgs& 
   options.vsync = false;
   options.resizable = false;
   options.renderer.msaaSamples = args.msaa;
+  options.gles = args.gles;
   auto window = engine::GameWindow::Open(engine, options);
   if (!window) {
     PrintError("no window: a display with OpenGL 3.3 is needed (try xvfb-run)");
@@ -210,6 +211,7 @@ int RunWindow(const CommonOptions& common, const ScreenshotArgs& args) {
   options.width = args.width;
   options.height = args.height;
   options.renderer.msaaSamples = args.msaa;
+  options.gles = args.gles;
   auto window = engine::GameWindow::Open(engine, options);
   if (!window) {
     PrintError("no window: a display with OpenGL 3.3 is needed");
@@ -240,7 +242,7 @@ int RunWindow(const CommonOptions& common, const ScreenshotArgs& args) {
   } quitter(engine, demo);
   engine.AddSystem(&quitter);
   engine::WindowedRunner runner(engine, *window);
-  runner.Run();
+  runner.Run(args.runFor);
   engine.RemoveSystem(&quitter);
   return kExitOk;
 }
@@ -252,6 +254,7 @@ void AddSceneOptions(CLI::App* cmd, ScreenshotArgs& a) {
   cmd->add_option("--car", a.car, "Car number 0..6 (default 1)")->check(CLI::Range(0, 6));
   cmd->add_option("--width", a.width, "Window width in points (default 1280)")->check(CLI::Range(64, 7680));
   cmd->add_option("--height", a.height, "Window height in points (default 720)")->check(CLI::Range(64, 4320));
+  cmd->add_flag("--gles", a.gles, "Render through an OpenGL ES 3.0 context, as on a phone");
   cmd->add_option("--msaa", a.msaa, "Multisampling samples, 0 for none (default: 4, none on a software rasteriser)")
       ->check(CLI::Range(0, 16));
 }
@@ -277,6 +280,8 @@ void AddWindowCommand(CLI::App& app, const CommonOptions& common, Action& action
                                      "Play in a window: a level (--mode, --level) or the demo lot (--scene demo). Arrows/WASD "
                                      "drive, space brakes, R changes gear, F11 full screen; Esc is the back button.");
   AddSceneOptions(cmd, *args);
+  cmd->add_option("--run-for", args->runFor, "Quit after SECONDS of real time (default: when the window closes)")
+      ->check(CLI::NonNegativeNumber);
   cmd->callback([&, args] { action = [&common, args] { return RunWindow(common, *args); }; });
 }
 

@@ -3,6 +3,7 @@
 #include "content/cars.h"
 #include "level/Colliding.h"
 #include "level/Destroyer.h"
+#include "platform/render.h"
 
 namespace content {
 
@@ -12,6 +13,7 @@ engine::GameObject* PartyPoppersTemplate() {
   auto* clear = confetti->AddComponent<Destroyer>();
   clear->isDestructable = true;
   clear->DestroyAfter = 3;
+  engine::ParticleSystem::ConfigureConfetti(*confetti->AddComponent<engine::ParticleSystem>());
   return confetti;
 }
 

@@ -478,11 +478,13 @@ void Renderer::Impl::Collect(const Mat4& viewProj, const Vec3& camPos, const Vec
     if (!visible && !casts) return;
     float depth = glm::dot(wb.center() - camPos, camForward);
     DrawItem item{&g, s, m, model, depth, casts};
+    // Opaque pieces sort by their far side, so big ones (the ground) come after what stands on them.
+    float extent = glm::dot(glm::abs(camForward), wb.size() * 0.5f);
     if (m->transparent) {
       if (visible) transparent.push_back(item);
     } else {
       // Invisible casters still go to the shadow pass; the flag keeps them out of the main pass.
-      item.depth = visible ? depth : -1e30f;
+      item.depth = visible ? depth + extent : -1e30f;
       opaque.push_back(item);
     }
   };
@@ -536,11 +538,9 @@ void Renderer::Impl::Collect(const Mat4& viewProj, const Vec3& camPos, const Vec
   std::erase_if(batches, [&](const auto& b) { return b.second.lastUsed != frame; });
   std::erase_if(pending, [](const auto& p) { return p.second.second.empty(); });
   if (frame % 300 == 0) std::erase_if(settle, [&](const auto& e) { return e.second.seen != frame; });
-  // By material (state changes cost a software rasteriser dearly), then front to back so hidden
-  // pixels fail the depth test before they are shaded.
-  std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-    return a.material != b.material ? a.material < b.material : a.depth < b.depth;
-  });
+  // Front to back, so hidden pixels fail the depth test before they are shaded. (Static pieces
+  // come merged per material, so this costs few state changes.)
+  std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
   std::sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 }
 

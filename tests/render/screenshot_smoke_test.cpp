@@ -185,6 +185,22 @@ TEST_F(ScreenshotSmokeTest, LevelShowsTheCarOnItsStartPoint) {
   EXPECT_GT(BlueShare(img, 270, 210, 370, 290), 0.5);
 }
 
+TEST_F(ScreenshotSmokeTest, PhonesApiDrawsTheSameScene) {
+  // The renderer keeps to what OpenGL ES 3.0 has: on an ES context it draws the same lot.
+  engine::Image img = Shoot("gles", {"--scene", "demo", "--frames", "30", "--seed", "4", "--gles"});
+  ExpectAScene(img);
+  EXPECT_GT(BlueShare(img, 270, 210, 370, 290), 0.5);
+}
+
+TEST_F(ScreenshotSmokeTest, WindowedPlayRunsAndQuits) {
+  fs::path log = *dir_ / "window.log";
+  pid_t pid = Spawn({CURBSIDE_BINARY, "window", "--scene", "demo", "--run-for", "1", "--width", "640", "--height", "360"},
+                    {"DISPLAY=" + server_->display(), "LIBGL_ALWAYS_SOFTWARE=1", "ASAN_OPTIONS=detect_leaks=0"}, log.string());
+  int status = -1;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "see " << log;
+}
+
 TEST_F(ScreenshotSmokeTest, UnknownSceneIsRefused) {
   fs::path log = *dir_ / "bad.log";
   pid_t pid = Spawn({CURBSIDE_BINARY, "screenshot", "--scene", "nowhere", "--out", (*dir_ / "bad.png").string()},
