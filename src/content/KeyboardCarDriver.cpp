@@ -19,9 +19,19 @@ void KeyboardCarDriver::Update() {
   keys.space = Input::GetKey(KeyCode::Space);
   keys.r = Input::GetKey(KeyCode::R);
   KeyboardDriving::Result r = keyboard_.Update(keys, engine::Time::deltaTime());
-  car->input = r.input;
-  if (r.gearPressed && !car->changingGear())
-    car->StartGearChange(car->gear() == CarController::kDrive ? CarController::kReverse : CarController::kDrive);
+  bool held = keys.up || keys.down || keys.left || keys.right || keys.w || keys.a || keys.s || keys.d || keys.space;
+  // While easing back to rest after the keys let go, the record still moves.
+  bool easing = r.input.throttle != 0 || r.input.brake != 0 || r.input.steering != 0 || r.input.handbrake;
+  if (held || keysWereHeld_ || easing) car->input = r.input;
+  keysWereHeld_ = held;
+  if (r.gearPressed) {
+    if (onGearPressed) {
+      onGearPressed();
+    } else if (!car->changingGear()) {
+      car->StartGearChange(car->gear() == CarController::kDrive ? CarController::kReverse : CarController::kDrive);
+    }
+  }
+  if (!driveLamps) return;
   if (backLights) backLights->color = car->brakeLightsOn() ? brightColor : dimColor;
   if (engine::Transform* rev = transform().Find("ReverseLight")) {
     bool on = car->reverseLightsOn();

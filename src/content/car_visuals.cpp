@@ -24,17 +24,8 @@ CarMaterials MakeCarMaterials(const std::string& prefix, Color paint, int rimSty
   m.body->smoothness = 0.8f;
   m.body->SetColor("_ColIn", {1, 1, 1, 1});
   m.body->SetColor("_ColOut", {0.82f, 0.84f, 0.9f, 1});
-  m.glass = MakeMaterial(prefix + "Glass", {0.10f, 0.13f, 0.17f, 1});
-  m.glass->smoothness = 0.95f;
-  m.trim = MakeMaterial(prefix + "Trim", {0.09f, 0.09f, 0.10f, 1});
-  m.trim->smoothness = 0.2f;
-  m.headlights = MakeMaterial(prefix + "Headlights", {0.95f, 0.96f, 0.92f, 1});
-  m.headlights->smoothness = 0.9f;
-  m.headlights->emission = {0.25f, 0.25f, 0.22f, 1};
-  m.taillightHousing = MakeMaterial(prefix + "TailHousing", {0.35f, 0.03f, 0.03f, 1});
-  m.taillightHousing->smoothness = 0.9f;
-  m.chrome = MakeMaterial(prefix + "Chrome", {0.92f, 0.92f, 0.90f, 1});
-  m.chrome->smoothness = 0.85f;
+  m.details = MakeMaterial(prefix + "Details", {1, 1, 1, 1});
+  m.details->smoothness = 0.75f;
   m.tyre = MakeMaterial(prefix + "Tyre", {0.11f, 0.11f, 0.12f, 1});
   m.tyre->smoothness = 0.15f;
   m.rims = MakeMaterial(prefix + "Rims", {1, 1, 1, 1});
@@ -48,11 +39,7 @@ CarMaterials MakeCarMaterials(const std::string& prefix, Color paint, int rimSty
 std::vector<engine::MaterialPtr> BodyMaterials(const CarMaterials& m) {
   std::vector<engine::MaterialPtr> list(procedural::kCarBodyParts);
   list[procedural::kCarPaint] = m.body;
-  list[procedural::kCarGlass] = m.glass;
-  list[procedural::kCarTrim] = m.trim;
-  list[procedural::kCarHeadlights] = m.headlights;
-  list[procedural::kCarTaillights] = m.taillightHousing;
-  list[procedural::kCarChrome] = m.chrome;
+  list[procedural::kCarDetails] = m.details;
   return list;
 }
 
@@ -126,15 +113,10 @@ void AddCarVisuals(engine::GameObject* car, int carNumber) {
   }
 }
 
-engine::GameObject* CreateParkedCar(const std::string& name, procedural::CarStyle style, Color paint, engine::Transform* parent,
-                                    uint32_t seed) {
-  struct Key {
-    int style;
-    bool operator<(const Key& o) const { return style < o.style; }
-  };
-  static std::map<Key, procedural::CarMeshes> shapes;
-  auto it = shapes.find({int(style)});
-  if (it == shapes.end()) {
+ParkedCarLook MakeParkedCarLook(procedural::CarStyle style, Color paint, uint32_t seed) {
+  static std::map<int, engine::MeshPtr> merged;
+  auto it = merged.find(int(style));
+  if (it == merged.end()) {
     procedural::CarShape s;
     s.style = style;
     switch (style) {
@@ -145,28 +127,41 @@ engine::GameObject* CreateParkedCar(const std::string& name, procedural::CarStyl
       case procedural::CarStyle::Pickup: s.length = 5.3f, s.width = 2.0f, s.wheelRadius = 0.39f; break;
       default: break;
     }
-    it = shapes.emplace(Key{int(style)}, procedural::Car(s)).first;
-  }
-  const procedural::CarMeshes& meshes = it->second;
-  // One mesh for body and wheels (a parked car never moves its wheels): fewer draws per car.
-  struct Merged {
-    engine::MeshPtr mesh;
-  };
-  static std::map<Key, Merged> merged;
-  auto mit = merged.find({int(style)});
-  if (mit == merged.end()) {
+    procedural::CarMeshes meshes = procedural::Car(s);
+    // One mesh for body and wheels (a parked car never turns its wheels): fewer draws per car.
     auto m = std::make_shared<engine::Mesh>();
     m->name = "ParkedCar";
     m->Append(*meshes.body, engine::Mat4(1));
     m->submeshes.resize(procedural::kCarBodyParts);
     for (const engine::Vec3& wp : meshes.wheelPositions) m->Append(*meshes.wheel, glm::translate(engine::Mat4(1), wp), procedural::kCarBodyParts);
-    mit = merged.emplace(Key{int(style)}, Merged{m}).first;
+    it = merged.emplace(int(style), m).first;
   }
-  CarMaterials mats = MakeCarMaterials(name, paint, int(seed % procedural::kRimStyles));
+  int rim = int(seed % procedural::kRimStyles);
+  static std::map<std::array<int, 4>, CarMaterials> shared;
+  std::array<int, 4> key = {int(paint.r * 255), int(paint.g * 255), int(paint.b * 255), rim};
+  auto mit = shared.find(key);
+  if (mit == shared.end()) {
+    CarMaterials m = MakeCarMaterials("ParkedCar", paint, rim);
+    // Only the paint differs from car to car; details, tyres and each rim style are common to all.
+    static CarMaterials common = MakeCarMaterials("ParkedCar", paint, 0);
+    static std::map<int, engine::MaterialPtr> rims;
+    m.details = common.details;
+    m.tyre = common.tyre;
+    if (!rims.contains(rim)) rims[rim] = m.rims;
+    m.rims = rims[rim];
+    mit = shared.emplace(key, m).first;
+  }
+  const CarMaterials& mats = mit->second;
+  ParkedCarLook look{it->second, BodyMaterials(mats)};
+  look.materials.push_back(mats.tyre);
+  look.materials.push_back(mats.rims);
+  return look;
+}
+
+engine::GameObject* CreateParkedCar(const std::string& name, procedural::CarStyle style, Color paint, engine::Transform* parent,
+                                    uint32_t seed) {
+  ParkedCarLook look = MakeParkedCarLook(style, paint, seed);
   auto* car = engine::GameObject::Create(name, parent);
-  std::vector<engine::MaterialPtr> list = BodyMaterials(mats);
-  list.push_back(mats.tyre);
-  list.push_back(mats.rims);
-  car->AddComponent<engine::MeshRenderer>(mit->second.mesh, list);
+  car->AddComponent<engine::MeshRenderer>(look.mesh, look.materials);
   return car;
 }

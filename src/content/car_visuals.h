@@ -11,7 +11,7 @@
 
 struct CarMaterials {
   engine::MaterialPtr body;        // CarPaint: colour, "_ColOut", "_ColIn"; decal as main texture
-  engine::MaterialPtr glass, trim, headlights, taillightHousing, chrome;
+  engine::MaterialPtr details;     // glass, trim, lamps (vertex-coloured)
   engine::MaterialPtr tyre, rims;  // rim texture as the rims' main texture
   engine::MaterialPtr backLights;  // the brake lamps (unlit: their colour is their glow)
   engine::MaterialPtr reverseLight;
@@ -28,7 +28,14 @@ engine::procedural::CarShape CarShapeFor(int carNumber);
 void AddCarVisuals(engine::GameObject* car, int carNumber);
 
 // A parked car for dressing a level: one object (no physics, no collider) whose renderer draws
-// body and wheels, with materials of its own in the given paint (sub-meshes: the body parts, then
-// tyre and rim).
+// body and wheels (sub-meshes: paint, details, tyre, rim). Parked cars of the same paint and rim
+// share their materials; a renderer given another material (a hit) changes only itself.
+struct ParkedCarLook {
+  engine::MeshPtr mesh;
+  std::vector<engine::MaterialPtr> materials;
+};
+// The mesh (shared per style) and the materials (shared per paint and rim) of a parked car.
+ParkedCarLook MakeParkedCarLook(engine::procedural::CarStyle style, engine::Color paint, uint32_t seed = 1);
+
 engine::GameObject* CreateParkedCar(const std::string& name, engine::procedural::CarStyle style, engine::Color paint,
                                     engine::Transform* parent = nullptr, uint32_t seed = 1);

@@ -9,6 +9,7 @@
 
 #include "camera/AutoCam.h"
 #include "content/car_visuals.h"
+#include "content/chase_camera.h"
 #include "content/cars.h"
 #include "content/HoverBob.h"
 #include "content/KeyboardCarDriver.h"
@@ -32,7 +33,7 @@ namespace {
 constexpr float kBayWidth = 2.6f, kBayDepth = 5.2f, kLaneHalf = 4.0f;
 constexpr float kFirstBayZ = -6.0f;
 constexpr int kBaysPerRow = 12;
-constexpr int kTargetBay = 7;  // in the left row
+constexpr int kTargetBay = 5;  // in the left row
 
 GameObject* Place(const char* name, MeshPtr mesh, std::vector<MaterialPtr> mats, Vec3 position, float yaw = 0,
                   engine::Transform* parent = nullptr) {
@@ -86,11 +87,11 @@ void Lighting() {
   rs.fogStart = 70;
   rs.fogEnd = 300;
   auto* sun = GameObject::Create("Directional Light");
-  sun->transform().SetRotation(engine::EulerDegrees(52, -38, 0));
+  sun->transform().SetRotation(engine::EulerDegrees(40, -58, 0));
   auto* light = sun->AddComponent<engine::Light>();
   light->color = {1.0f, 0.95f, 0.86f, 1};
   light->intensity = 1.0f;
-  light->shadowStrength = 0.78f;
+  light->shadowStrength = 0.85f;
 }
 
 // Static colliders of the lot, so the demo car can drive: ground and kerb walls.
@@ -197,7 +198,7 @@ void ParkedCars(engine::Transform* lot) {
   const procedural::CarStyle styles[] = {procedural::CarStyle::Sedan, procedural::CarStyle::Suv, procedural::CarStyle::Hatchback,
                                          procedural::CarStyle::Van, procedural::CarStyle::Sports, procedural::CarStyle::Pickup};
   // Which bays hold a car: the two beside the target are taken, so the player must park between them.
-  const bool left[kBaysPerRow] = {1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1};
+  const bool left[kBaysPerRow] = {1, 0, 1, 1, 1, 0, 1, 1, 0, 1, 1, 0};
   const bool right[kBaysPerRow] = {0, 1, 1, 0, 1, 1, 0, 1, 0, 1, 1, 0};
   int n = 0;
   for (int side = -1; side <= 1; side += 2)
@@ -325,30 +326,7 @@ void PlayerCarAndCamera(int carNumber) {
   GameObject* car = engine::Instantiate(carTemplate, Vec3(0, 0.02f, -1.0f), engine::EulerDegrees(0, 0, 0));
   car->SetName("PlayerCar");
 
-  // The chase rig: root (follows the pivot) → pivot → camera → rain effect.
-  auto* rigObject = GameObject::Create("CameraRig");
-  auto* rig = rigObject->AddComponent<AutoCam>();
-  rig->m_FollowVelocity = false;  // heading mode, as the levels use
-  rig->m_MoveSpeed = 6;
-  rig->m_TurnSpeed = 3;
-  if (engine::Transform* pivot = car->transform().Find("pivot")) {
-    rigObject->transform().SetPositionAndRotation(pivot->position(), pivot->rotation());
-    rig->SetTarget(pivot);
-  }
-  auto* pivot = GameObject::Create("Pivot", &rigObject->transform());
-  pivot->transform().SetLocalPosition({0, 0.9f, 0});
-  auto* camObject = GameObject::Create("MainCamera", &pivot->transform());
-  camObject->SetTag("MainCamera");
-  camObject->transform().SetLocalPosition({0, 1.6f, -7.2f});
-  camObject->transform().SetLocalRotation(engine::EulerDegrees(13, 0, 0));
-  auto* camera = camObject->AddComponent<engine::Camera>();
-  camera->fieldOfView = 55;
-  camera->nearClipPlane = 0.2f;
-  camera->farClipPlane = 400;
-  auto* rain = GameObject::Create("Rain", &camObject->transform());
-  rain->transform().SetLocalPosition({0, 5, 9});
-  engine::ParticleSystem::ConfigureRain(*rain->AddComponent<engine::ParticleSystem>());
-  rain->SetActive(false);
+  content::BuildChaseCameraRig();
   GameObject::Create("Weather")->AddComponent<DemoWeather>();
 }
 

@@ -75,8 +75,9 @@ struct CarShape {
   float wheelbase = 0, track = 0;  // 0: from the length and width
 };
 
-// Sub-meshes of a car body.
-enum CarBodyPart { kCarPaint = 0, kCarGlass, kCarTrim, kCarHeadlights, kCarTaillights, kCarChrome, kCarBodyParts };
+// Sub-meshes of a car body: the paint, and the details (glass, trim, lamps, chrome) whose colours
+// are vertex colours, so one material (white, fairly smooth) draws them all in one go.
+enum CarBodyPart { kCarPaint = 0, kCarDetails, kCarBodyParts };
 
 struct CarMeshes {
   MeshPtr body;           // sub-meshes by CarBodyPart; origin on the ground below the body's centre
