@@ -265,9 +265,9 @@ int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSou
   });
   engine::SceneManager::LoadScene(scene);
   double limit = args.runFor > 0 ? args.runFor : kDefaultRunSeconds;
+  int windowed = kExitOk;
   if (!args.headless) {
-    int shown = RunWindowed(engine, player, args.runFor);
-    if (shown != kExitOk) return shown;
+    windowed = RunWindowed(engine, player, args.runFor);
   } else {
     engine::HeadlessRunner runner(engine, engine::Time::fixedDeltaTime);
     runner.Step();  // builds the scene; its controller starts on the next frame
@@ -288,6 +288,7 @@ int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSou
   }
   engine::SceneManager::RemoveSceneLoadedListener(sceneToken);
   LevelEvents::Unsubscribe(token);
+  if (windowed != kExitOk) return windowed;
 
   std::string outcome = record.outcome;
   if (outcome.empty()) {
