@@ -331,6 +331,8 @@ void GameManager::RunTimeAttackClock() {
   }
   SetTimerText(kTimerOutText);
   Show(TimerNotification, true);
+  // Time is up: the car stops where it is, so it cannot still reach the spot before the fail.
+  SetPlayerKinematic(true);
   Invoke("LevelFail", kTimeOutFailDelay, [this] { LevelFail(); });
   timeCheck = true;
 }

@@ -124,6 +124,32 @@ TEST_F(ClockTest, ParkingStopsTheClock) {
   EXPECT_EQ(Clock(), held);
 }
 
+TEST_F(ClockTest, ACarThatParksInTheLastSecondsWinsWithoutATimeOut) {
+  StartTimedLevel(6);
+  Click("ReadyBtn");
+  gm().PlayerController->input.throttle = 0.5f;  // straight ahead into the bay, in about 5 s
+  Seconds(6);
+  ASSERT_TRUE(gm().timeCheck) << "parked: the clock stopped at the spot";
+  std::string held = Clock();
+  EXPECT_NE(held, "00");
+  Seconds(6);
+  EXPECT_EQ(Clock(), held);
+  EXPECT_TRUE(Shown(gm().CompletePanel));
+  EXPECT_FALSE(Shown(gm().FailPanel));
+  EXPECT_FALSE(Shown(gm().TimerNotification));
+}
+
+TEST_F(ClockTest, AtTimeOutTheCarStopsWhereItIs) {
+  StartTimedLevel(1.5f);
+  Click("ReadyBtn");
+  gm().PlayerController->input.throttle = 1;
+  ASSERT_GT(TimeWhenClockShows("00", 3), 0);
+  EXPECT_TRUE(gm().Player->GetComponent<engine::Rigidbody>()->isKinematic());
+  Seconds(6);
+  EXPECT_TRUE(Shown(gm().FailPanel));
+  EXPECT_FALSE(Shown(gm().CompletePanel));
+}
+
 TEST_F(ClockTest, OtherScenesRunNoClockWhateverItsFlagSays) {
   StartLevel("ClassicMode", 2);
   gm().timeCheck = false;
