@@ -1,0 +1,11 @@
+#include "analytics/FirebaseAnalyticsManager.h"
+
+FirebaseAnalyticsManager* FirebaseAnalyticsManager::instance() {
+  if (FirebaseAnalyticsManager* live = recorded_.get()) return live;
+  FirebaseAnalyticsManager* found = engine::FindObjectOfType<FirebaseAnalyticsManager>();
+  if (found) {
+    engine::DontDestroyOnLoad(found->gameObject());
+    recorded_ = found;
+  }
+  return found;
+}

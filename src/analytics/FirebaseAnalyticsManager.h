@@ -1,0 +1,15 @@
+// The analytics wrapper: one surviving object in front of the Firebase analytics SDK.
+#pragma once
+
+#include "platform/engine.h"
+
+class FirebaseAnalyticsManager : public engine::ComponentOf<FirebaseAnalyticsManager> {
+ public:
+  // The analytics wrapper. When none is recorded, the first one among the loaded scenes is recorded
+  // and kept across scene changes; null when there is none.
+  static FirebaseAnalyticsManager* instance();
+
+ private:
+  static inline engine::Handle<FirebaseAnalyticsManager> recorded_;
+  friend void ResetSharedRunState();
+};

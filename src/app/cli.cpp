@@ -1,0 +1,40 @@
+#include "app/cli.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+
+#include "app/prefs_command.h"
+#include "app/run_command.h"
+
+namespace cli {
+
+void PrintError(std::string_view message) { fmt::print(stderr, "curbside: {}\n", message); }
+
+int Run(int argc, char** argv) {
+  CLI::App app{"Curbside, a car-parking game. Progress is kept in prefs.db in the data folder.", "curbside"};
+  CommonOptions common;
+  Action action;
+  // Lets every command take the common options after its own name as well.
+  app.fallthrough();
+  app.require_subcommand(1);
+  app.add_option("--data-dir", common.dataDir,
+                 "Folder of the save store (default: $CURBSIDE_DATA_DIR, else $XDG_DATA_HOME/curbside, "
+                 "else ~/.local/share/curbside)");
+  AddPrefsCommand(app, common, action);
+  AddRunCommand(app, common, action);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    PrintError(e.what());
+    return kExitUsage;
+  }
+  return action ? action() : kExitUsage;
+}
+
+}  // namespace cli

@@ -1,0 +1,30 @@
+// The command line of the game binary. Each command group adds itself to the parser; what a command
+// does runs after the whole line parsed.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <string>
+
+namespace cli {
+
+// Exit codes: done, the command failed (absent key, unusable store), the line was not understood.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+// Options every command takes.
+struct CommonOptions {
+  std::string dataDir;  // empty: $CURBSIDE_DATA_DIR, else the user's data folder
+};
+
+// What the chosen command does once parsing is over; returns the exit code.
+using Action = std::function<int()>;
+
+// One line on stderr, as every command reports an error.
+void PrintError(std::string_view message);
+
+// Parses the line and runs the chosen command.
+int Run(int argc, char** argv);
+
+}  // namespace cli

@@ -1,0 +1,34 @@
+#include "app/data_dir.h"
+
+#include <cstdlib>
+
+namespace cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+}  // namespace
+
+fs::path ResolveDataDir(const std::string& option, std::string& error) {
+  if (!option.empty()) return option;
+  if (std::string dir = Env("CURBSIDE_DATA_DIR"); !dir.empty()) return dir;
+  if (fs::path xdg = Env("XDG_DATA_HOME"); xdg.is_absolute()) return xdg / "curbside";
+  if (std::string home = Env("HOME"); !home.empty()) return fs::path(home) / ".local" / "share" / "curbside";
+  error = "no data folder: HOME is not set; give --data-dir or CURBSIDE_DATA_DIR";
+  return {};
+}
+
+fs::path StoreFile(const fs::path& dataDir) { return dataDir / "prefs.db"; }
+
+engine::SqlitePrefsStore::OpenResult OpenStore(const std::string& option) {
+  std::string error;
+  fs::path dir = ResolveDataDir(option, error);
+  if (dir.empty()) return {nullptr, error};
+  return engine::SqlitePrefsStore::Open(StoreFile(dir));
+}
+
+}  // namespace cli

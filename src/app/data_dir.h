@@ -1,0 +1,22 @@
+// Where the save store lives, and opening it for a command.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "runtime/sqlite_prefs_store.h"
+
+namespace cli {
+
+// The data folder: `option` when given, else $CURBSIDE_DATA_DIR, else $XDG_DATA_HOME/curbside
+// (an absolute XDG_DATA_HOME only), else $HOME/.local/share/curbside. Empty with `error` set when
+// none of them is known.
+std::filesystem::path ResolveDataDir(const std::string& option, std::string& error);
+
+// The file of the store in a data folder.
+std::filesystem::path StoreFile(const std::filesystem::path& dataDir);
+
+// Opens the store of the data folder named by `option` (see ResolveDataDir).
+engine::SqlitePrefsStore::OpenResult OpenStore(const std::string& option);
+
+}  // namespace cli

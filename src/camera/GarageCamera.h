@@ -1,0 +1,10 @@
+// The orbit camera of the garage.
+#pragma once
+
+#include "platform/engine.h"
+
+class GarageCamera : public engine::ComponentOf<GarageCamera> {
+ public:
+  // The first garage camera enabled.
+  static inline engine::Handle<GarageCamera> instance;
+};

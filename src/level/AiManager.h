@@ -1,0 +1,10 @@
+// The set-up of the opponent mode: places the computer-driven car and its panels.
+#pragma once
+
+#include "platform/engine.h"
+
+class AiManager : public engine::ComponentOf<AiManager> {
+ public:
+  // The opponent-mode set-up of the current scene; each new one replaces the last.
+  static inline engine::Handle<AiManager> Instance;
+};

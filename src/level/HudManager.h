@@ -1,0 +1,10 @@
+// The driving HUD: controls layout, pause and in-level settings.
+#pragma once
+
+#include "platform/engine.h"
+
+class HudManager : public engine::ComponentOf<HudManager> {
+ public:
+  // The HUD of the current level scene; each new one replaces the last.
+  static inline engine::Handle<HudManager> hud;
+};

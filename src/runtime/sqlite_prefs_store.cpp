@@ -1,0 +1,272 @@
+#include "runtime/sqlite_prefs_store.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <system_error>
+
+#include "platform/log.h"
+#include "platform/wall_clock.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs("
+    "key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, integer INTEGER, real REAL, text TEXT) WITHOUT ROWID";
+constexpr const char* kUpsert =
+    "INSERT INTO prefs(key, kind, integer, real, text) VALUES(?1, ?2, ?3, ?4, ?5) "
+    "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, integer = excluded.integer, "
+    "real = excluded.real, text = excluded.text";
+constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
+constexpr const char* kSelectAll = "SELECT key, kind, integer, real, text FROM prefs";
+
+constexpr std::string_view kKindInt = "int";
+constexpr std::string_view kKindFloat = "float";
+constexpr std::string_view kKindString = "string";
+
+bool IsCorruption(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// An empty string_view may carry a null pointer, which SQLite would bind as NULL.
+void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+  sqlite3_bind_text(stmt, index, text.data() ? text.data() : "", int(text.size()), SQLITE_STATIC);
+}
+
+std::string_view ColumnText(sqlite3_stmt* stmt, int index) {
+  auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
+  return text ? std::string_view(text, size_t(sqlite3_column_bytes(stmt, index))) : std::string_view();
+}
+
+// Runs one statement that may return rows; `row` sees each of them. Returns the SQLite code.
+template <class RowFn>
+int Run(sqlite3* db, const char* sql, RowFn row) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) row(stmt);
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int Run(sqlite3* db, const char* sql) {
+  return Run(db, sql, [](sqlite3_stmt*) {});
+}
+
+std::string Timestamp() {
+  std::time_t t = std::chrono::system_clock::to_time_t(WallClock::Now());
+  std::tm local{};
+  localtime_r(&t, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
+  fs::path out = file;
+  out += std::string(suffix);
+  return out;
+}
+
+// Renames the file and its journal files out of the way; returns the new name of the file.
+fs::path MoveAside(const fs::path& file, std::error_code& ec) {
+  fs::path base = WithSuffix(file, ".corrupt-" + Timestamp());
+  fs::path aside = base;
+  for (int n = 2; fs::exists(aside) || fs::exists(WithSuffix(aside, "-wal")); ++n)
+    aside = WithSuffix(base, "-" + std::to_string(n));
+  fs::rename(file, aside, ec);
+  if (ec) return {};
+  // A journal left behind would be replayed into the new, empty store.
+  for (std::string_view journal : {"-wal", "-shm"}) {
+    fs::path from = WithSuffix(file, journal);
+    if (fs::exists(from)) fs::rename(from, WithSuffix(aside, journal), ec);
+    if (ec) return {};
+  }
+  return aside;
+}
+
+}  // namespace
+
+SqlitePrefsStore::SqlitePrefsStore(fs::path path, sqlite3* db) : path_(std::move(path)), db_(db) {}
+
+SqlitePrefsStore::~SqlitePrefsStore() {
+  sqlite3_finalize(upsert_);
+  sqlite3_finalize(delete_);
+  sqlite3_close(db_);
+}
+
+bool SqlitePrefsStore::Prepare() {
+  return sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) == SQLITE_OK &&
+         sqlite3_prepare_v3(db_, kDelete, -1, SQLITE_PREPARE_PERSISTENT, &delete_, nullptr) == SQLITE_OK;
+}
+
+bool SqlitePrefsStore::Load() {
+  int skipped = 0;
+  int rc = Run(db_, kSelectAll, [&](sqlite3_stmt* row) {
+    std::string_view key = ColumnText(row, 0);
+    std::string_view kind = ColumnText(row, 1);
+    if (kind == kKindInt && sqlite3_column_type(row, 2) == SQLITE_INTEGER) {
+      sqlite3_int64 v = sqlite3_column_int64(row, 2);
+      if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()) {
+        mirror_.Put(key, int32_t(v));
+        return;
+      }
+    } else if (kind == kKindFloat) {
+      // SQLite keeps NaN as NULL.
+      int type = sqlite3_column_type(row, 3);
+      if (type == SQLITE_FLOAT || type == SQLITE_NULL) {
+        mirror_.Put(key, type == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN() : float(sqlite3_column_double(row, 3)));
+        return;
+      }
+    } else if (kind == kKindString && sqlite3_column_type(row, 4) == SQLITE_TEXT) {
+      mirror_.Put(key, std::string(ColumnText(row, 4)));
+      return;
+    }
+    ++skipped;
+  });
+  if (skipped > 0) log::Warning("save store {}: {} unreadable entries ignored", path_.string(), skipped);
+  return rc == SQLITE_OK;
+}
+
+SqlitePrefsStore::Attempt SqlitePrefsStore::TryOpen(const fs::path& file) {
+  Attempt a;
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    a.reason = fmt::format("cannot open {}: {}", file.string(), db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    sqlite3_close(db);
+    return a;
+  }
+  // Whatever happens below, the store owns the connection and closes it.
+  a.store.reset(new SqlitePrefsStore(file, db));
+  // Ends the attempt; `code` is the failed call's result (its message is added) or 0.
+  auto fail = [&](Outcome outcome, int code, std::string_view what) {
+    a.outcome = IsCorruption(code) ? Outcome::Corrupt : outcome;
+    a.reason = code ? fmt::format("{} ({})", what, sqlite3_errmsg(db)) : std::string(what);
+    a.store.reset();
+    return std::move(a);
+  };
+  if (sqlite3_db_readonly(db, "main") == 1) return fail(Outcome::Failed, 0, "the file is read-only");
+  // A second process (the command line while the game runs) waits its turn instead of failing.
+  sqlite3_busy_timeout(db, 2000);
+  // Until the file proves sound it is only read: closing must not fold its journal into it, since
+  // a damaged file is kept as it was found.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+  std::string check;
+  rc = Run(db, "PRAGMA quick_check", [&](sqlite3_stmt* row) {
+    if (check.empty()) check = std::string(ColumnText(row, 0));
+  });
+  if (rc != SQLITE_OK) return fail(Outcome::Failed, rc, "cannot check the file");
+  if (check != "ok") return fail(Outcome::Corrupt, 0, "integrity check: " + check);
+  bool hasTable = false;
+  rc = Run(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", [&](sqlite3_stmt*) { hasTable = true; });
+  if (rc != SQLITE_OK) return fail(Outcome::Failed, rc, "cannot read the file");
+  // A table of the same name with other columns: another program's database.
+  if (hasTable && !a.store->Load()) return fail(Outcome::Corrupt, SQLITE_CORRUPT, "not a save store");
+
+  std::string mode;
+  rc = Run(db, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* row) { mode = std::string(ColumnText(row, 0)); });
+  if (rc != SQLITE_OK) return fail(Outcome::Failed, rc, "cannot set up the journal");
+  if (mode != "wal") return fail(Outcome::Failed, 0, "cannot keep a write-ahead journal next to the file");
+  rc = Run(db, "PRAGMA synchronous=NORMAL");
+  if (rc != SQLITE_OK) return fail(Outcome::Failed, rc, "cannot set the sync mode");
+  rc = Run(db, kSchema);
+  if (rc != SQLITE_OK) return fail(Outcome::Failed, rc, "cannot create the table");
+  // Takes the write lock and lets it go: a file we cannot write shows here, not at the first save.
+  rc = Run(db, "BEGIN IMMEDIATE");
+  if (rc == SQLITE_OK) rc = Run(db, "COMMIT");
+  if (rc != SQLITE_OK) return fail(Outcome::Failed, rc, "the file cannot be written");
+  if (!a.store->Prepare()) return fail(Outcome::Failed, SQLITE_ERROR, "cannot prepare the statements");
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  a.outcome = Outcome::Ok;
+  return a;
+}
+
+SqlitePrefsStore::OpenResult SqlitePrefsStore::Open(const fs::path& file) {
+  std::error_code ec;
+  fs::path folder = file.parent_path();
+  if (!folder.empty()) {
+    fs::create_directories(folder, ec);
+    if (ec) return {nullptr, fmt::format("cannot create the data folder {}: {}", folder.string(), ec.message())};
+  }
+  if (fs::exists(file, ec) && !fs::is_regular_file(file, ec))
+    return {nullptr, fmt::format("{} exists and is not a file", file.string())};
+
+  Attempt a = TryOpen(file);
+  if (a.outcome == Outcome::Corrupt) {
+    fs::path aside = MoveAside(file, ec);
+    if (ec) return {nullptr, fmt::format("{} is unreadable ({}) and cannot be moved aside: {}", file.string(), a.reason, ec.message())};
+    log::Error("save file {} was unreadable ({}); kept as {}, starting with an empty store", file.string(), a.reason,
+               aside.filename().string());
+    a = TryOpen(file);
+  }
+  if (a.outcome != Outcome::Ok) return {nullptr, fmt::format("save store {}: {}", file.string(), a.reason)};
+  return {std::move(a.store), {}};
+}
+
+void SqlitePrefsStore::Write(std::string_view key, const MemoryPrefsStore::Value& value) {
+  BindText(upsert_, 1, key);
+  if (auto* i = std::get_if<int32_t>(&value)) {
+    BindText(upsert_, 2, kKindInt);
+    sqlite3_bind_int(upsert_, 3, *i);
+    sqlite3_bind_null(upsert_, 4);
+    sqlite3_bind_null(upsert_, 5);
+  } else if (auto* f = std::get_if<float>(&value)) {
+    BindText(upsert_, 2, kKindFloat);
+    sqlite3_bind_null(upsert_, 3);
+    sqlite3_bind_double(upsert_, 4, double(*f));  // exact: every float is a double
+    sqlite3_bind_null(upsert_, 5);
+  } else {
+    BindText(upsert_, 2, kKindString);
+    sqlite3_bind_null(upsert_, 3);
+    sqlite3_bind_null(upsert_, 4);
+    BindText(upsert_, 5, std::get<std::string>(value));
+  }
+  int rc = sqlite3_step(upsert_);
+  sqlite3_reset(upsert_);
+  ReportStep(rc, key);
+}
+
+void SqlitePrefsStore::SetInt(std::string_view key, int32_t value) {
+  Write(key, value);
+  mirror_.SetInt(key, value);
+}
+
+void SqlitePrefsStore::SetFloat(std::string_view key, float value) {
+  Write(key, value);
+  mirror_.SetFloat(key, value);
+}
+
+void SqlitePrefsStore::SetString(std::string_view key, std::string_view value) {
+  MemoryPrefsStore::Value v{std::string(value)};
+  Write(key, v);
+  mirror_.Put(key, std::move(v));
+}
+
+void SqlitePrefsStore::DeleteKey(std::string_view key) {
+  if (!mirror_.HasKey(key)) return;
+  BindText(delete_, 1, key);
+  int rc = sqlite3_step(delete_);
+  sqlite3_reset(delete_);
+  ReportStep(rc, key);
+  mirror_.DeleteKey(key);
+}
+
+void SqlitePrefsStore::ReportStep(int rc, std::string_view key) {
+  if (rc == SQLITE_DONE) {
+    failing_ = false;
+    return;
+  }
+  if (!failing_) log::Error("save store {}: cannot save '{}': {}", path_.string(), key, sqlite3_errmsg(db_));
+  failing_ = true;
+}
+
+}  // namespace engine

@@ -1,0 +1,3 @@
+#include "state/GlobalManager.h"
+
+void GlobalManager::Awake() { engine::DontDestroyOnLoad(gameObject()); }

@@ -1,0 +1,40 @@
+#include "state/RunState.h"
+
+#include "ads/AdsManager_AdmobMediation.h"
+#include "analytics/FirebaseAnalyticsManager.h"
+#include "camera/CameraPosition.h"
+#include "camera/GarageCamera.h"
+#include "garage/Customization.h"
+#include "level/AiManager.h"
+#include "level/GameManager.h"
+#include "level/GamePanelManager.h"
+#include "level/HudManager.h"
+#include "menu/GetMyName.h"
+#include "menu/MainMenuManager.h"
+#include "settings/Settings.h"
+#include "settings/SoundsManager.h"
+#include "state/GlobalManager.h"
+
+void ResetSharedRunState() {
+  MainMenuManager::instance = nullptr;
+  MainMenuManager::currentLevel = 0;
+  MainMenuManager::CurrentBet = 0;
+  MainMenuManager::InMenu = false;
+  MainMenuManager::CurrentPanel = nullptr;
+  GlobalManager::Player = nullptr;
+  GameManager::gm = nullptr;
+  GameManager::Aifailed = false;
+  GamePanelManager::Aiplaying = false;
+  HudManager::hud = nullptr;
+  AiManager::Instance = nullptr;
+  Settings::isLeft = true;
+  Settings::isRight = false;
+  Settings::isSteering = true;
+  SoundsManager::instance = nullptr;
+  Customization::instance = nullptr;
+  CameraPosition::cmp = nullptr;
+  GarageCamera::instance = nullptr;
+  GetMyName::instance = nullptr;
+  AdsManager_AdmobMediation::recorded_ = nullptr;
+  FirebaseAnalyticsManager::recorded_ = nullptr;
+}

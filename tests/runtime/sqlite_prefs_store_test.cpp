@@ -1,0 +1,282 @@
+// The save file: kinds and defaults, persistence across a reopen and a killed process, recovery from
+// a damaged file, and unusable locations.
+#include "runtime/sqlite_prefs_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <ctime>
+#include <fstream>
+#include <limits>
+
+#include "platform/wall_clock.h"
+#include "state/PrefKeys.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::PrefKind;
+using engine::SqlitePrefsStore;
+using testing_support::LogCapture;
+using testing_support::TempDir;
+
+std::unique_ptr<SqlitePrefsStore> OpenOrFail(const fs::path& file) {
+  auto opened = SqlitePrefsStore::Open(file);
+  EXPECT_TRUE(opened.store) << opened.error;
+  return std::move(opened.store);
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Pins the wall clock to 2024-01-02 03:04:05 local time while in scope.
+struct FixedClock {
+  FixedClock() {
+    std::tm t{};
+    t.tm_year = 124;
+    t.tm_mon = 0;
+    t.tm_mday = 2;
+    t.tm_hour = 3;
+    t.tm_min = 4;
+    t.tm_sec = 5;
+    t.tm_isdst = -1;
+    auto when = std::chrono::system_clock::from_time_t(std::mktime(&t));
+    engine::WallClock::SetSource([when] { return when; });
+  }
+  ~FixedClock() { engine::WallClock::SetSource({}); }
+  static constexpr const char* kAside = "prefs.db.corrupt-20240102-030405";
+};
+
+TEST(SqlitePrefsStore, KindsAndDefaults) {
+  TempDir dir;
+  auto store = OpenOrFail(dir / "prefs.db");
+  ASSERT_TRUE(store);
+
+  // A fresh store: every key absent, each read gives its caller's default.
+  EXPECT_EQ(store->GetInt(PrefKeys::Coins, 0), 0);
+  EXPECT_EQ(store->GetInt(PrefKeys::Coins, 7), 7);
+  EXPECT_EQ(store->GetFloat(PrefKeys::Music, PrefKeys::VolumeDefault), 1.0f);
+  EXPECT_EQ(store->GetFloat(PrefKeys::Sfx, PrefKeys::VolumeDefault), 1.0f);
+  EXPECT_EQ(store->GetString(PrefKeys::Mode, ""), "");
+  EXPECT_FALSE(store->HasKey(PrefKeys::Coins));
+
+  store->SetInt("Coins", 50);
+  store->SetFloat("Music", 0.25f);
+  store->SetString("Mode", "ClassicMode");
+  EXPECT_EQ(store->GetInt("Coins", 0), 50);
+  EXPECT_EQ(store->GetFloat("Music", 1.0f), 0.25f);
+  EXPECT_EQ(store->GetString("Mode", ""), "ClassicMode");
+  EXPECT_EQ(store->GetInt("coins", 0), 0) << "keys are case-sensitive";
+
+  // A key read as another kind than it holds gives the default.
+  EXPECT_EQ(store->GetInt("Mode", -1), -1);
+  EXPECT_EQ(store->GetFloat("Coins", 1.0f), 1.0f);
+  EXPECT_EQ(store->GetString("Music", "x"), "x");
+
+  // A write of another kind replaces the value and its kind.
+  store->SetString("Coins", "many");
+  EXPECT_EQ(store->GetInt("Coins", 0), 0);
+  EXPECT_EQ(store->GetString("Coins", ""), "many");
+
+  store->DeleteKey("Coins");
+  store->DeleteKey("NeverWritten");
+  EXPECT_FALSE(store->HasKey("Coins"));
+
+  auto entries = store->Entries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].key, "Mode");
+  EXPECT_EQ(entries[0].kind, PrefKind::String);
+  EXPECT_EQ(entries[1].key, "Music");
+  EXPECT_EQ(entries[1].kind, PrefKind::Float);
+}
+
+TEST(SqlitePrefsStore, EveryValueReadsBackExactlyAfterReopen) {
+  TempDir dir;
+  const fs::path file = dir / "prefs.db";
+  const std::vector<float> floats = {0.1f,
+                                     -0.0f,
+                                     std::numeric_limits<float>::denorm_min(),
+                                     std::numeric_limits<float>::max(),
+                                     std::numeric_limits<float>::lowest(),
+                                     std::numeric_limits<float>::infinity(),
+                                     std::numeric_limits<float>::quiet_NaN()};
+  // Keys and texts that would break a statement built by concatenation.
+  const std::string hostile = "x'); DROP TABLE prefs; --";
+  const std::string withNul("a\0b", 3);
+  {
+    auto store = OpenOrFail(file);
+    ASSERT_TRUE(store);
+    store->SetInt("min", std::numeric_limits<int32_t>::min());
+    store->SetInt("max", std::numeric_limits<int32_t>::max());
+    for (size_t i = 0; i < floats.size(); ++i) store->SetFloat("f" + std::to_string(i), floats[i]);
+    store->SetString("empty", "");
+    store->SetString("unicode", "Größe ✓");
+    store->SetString(hostile, hostile);
+    store->SetString(withNul, withNul);
+    store->SetInt("", 5);
+    store->SetInt("replaced", 1);
+    store->SetString("replaced", "now text");
+    store->SetInt("deleted", 1);
+    store->DeleteKey("deleted");
+  }
+  auto store = OpenOrFail(file);
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->GetInt("min", 0), std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(store->GetInt("max", 0), std::numeric_limits<int32_t>::max());
+  for (size_t i = 0; i < floats.size(); ++i) {
+    float got = store->GetFloat("f" + std::to_string(i), 42.0f);
+    if (std::isnan(floats[i])) {
+      EXPECT_TRUE(std::isnan(got));
+    } else {
+      EXPECT_EQ(got, floats[i]) << "f" << i;
+    }
+  }
+  EXPECT_TRUE(store->HasKey("empty"));
+  EXPECT_EQ(store->GetString("empty", "default"), "");
+  EXPECT_EQ(store->GetString("unicode", ""), "Größe ✓");
+  EXPECT_EQ(store->GetString(hostile, ""), hostile);
+  EXPECT_EQ(store->GetString(withNul, ""), withNul);
+  EXPECT_EQ(store->GetInt("", 0), 5);
+  EXPECT_EQ(store->GetString("replaced", ""), "now text");
+  EXPECT_EQ(store->GetInt("replaced", -1), -1);
+  EXPECT_FALSE(store->HasKey("deleted"));
+  EXPECT_EQ(store->Entries().size(), 8u + floats.size());
+}
+
+TEST(SqlitePrefsStore, WriteOfAKilledProcessSurvives) {
+  TempDir dir;
+  const fs::path file = dir / "prefs.db";
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // No close, no destructor, no checkpoint: the process dies right after the writes return.
+    auto opened = SqlitePrefsStore::Open(file);
+    if (!opened.store) _exit(3);
+    opened.store->SetInt("Coins", 700);
+    opened.store->SetString("Mode", "SnowMode");
+    opened.store->SetInt("Coins", 750);
+    raise(SIGKILL);
+    _exit(4);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child exit " << WEXITSTATUS(status);
+  // The writes sit in the journal, not yet in the main file: the reopen must replay them.
+  ASSERT_TRUE(fs::exists(dir / "prefs.db-wal"));
+  EXPECT_GT(fs::file_size(dir / "prefs.db-wal"), 0u);
+
+  auto store = OpenOrFail(file);
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->GetInt("Coins", 0), 750);
+  EXPECT_EQ(store->GetString("Mode", ""), "SnowMode");
+}
+
+// A valid store file of some size, then cut in half.
+void WriteTruncatedStore(const fs::path& file) {
+  {
+    auto store = OpenOrFail(file);
+    for (int i = 0; i < 400; ++i) store->SetString("key" + std::to_string(i), std::string(200, char('a' + i % 26)));
+  }
+  fs::resize_file(file, fs::file_size(file) / 2);
+}
+
+// Another program's SQLite database that happens to have a table of the same name.
+void WriteForeignDatabase(const fs::path& file) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE prefs(name TEXT, score INTEGER); INSERT INTO prefs VALUES('a', 1);", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+}
+
+struct DamageCase {
+  const char* name;
+  void (*damage)(const fs::path& file);
+};
+
+class DamagedFile : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedFile, IsMovedAsideAndTheStoreStartsEmpty) {
+  TempDir dir;
+  FixedClock clock;
+  const fs::path file = dir / "prefs.db";
+  GetParam().damage(file);
+  WriteBytes(dir / "prefs.db-wal", "stale journal");
+  const std::string damaged = ReadBytes(file);
+
+  LogCapture log;
+  {
+    auto store = OpenOrFail(file);
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(store->Entries().empty());
+    store->SetInt("Coins", 5);
+  }
+  ASSERT_EQ(log.Errors().size(), 1u);
+  EXPECT_NE(log.Errors()[0].find(FixedClock::kAside), std::string::npos) << log.Errors()[0];
+  // The damaged file and its journal are kept, untouched, next to the new store.
+  EXPECT_EQ(ReadBytes(dir / FixedClock::kAside), damaged);
+  EXPECT_EQ(ReadBytes(dir / (std::string(FixedClock::kAside) + "-wal")), "stale journal");
+
+  auto reopened = OpenOrFail(file);
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(reopened->GetInt("Coins", 0), 5);
+  EXPECT_EQ(log.Errors().size(), 1u) << "a sound file opens without an error";
+}
+
+INSTANTIATE_TEST_SUITE_P(SqlitePrefsStore, DamagedFile,
+                         ::testing::Values(DamageCase{"Garbage", [](const fs::path& f) { WriteBytes(f, std::string(5000, '\x5a')); }},
+                                           DamageCase{"ShortGarbage", [](const fs::path& f) { WriteBytes(f, "not a db"); }},
+                                           DamageCase{"Truncated", WriteTruncatedStore},
+                                           DamageCase{"ForeignDatabase", WriteForeignDatabase}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SqlitePrefsStore, SecondDamageInTheSameSecondKeepsTheFirstCopy) {
+  TempDir dir;
+  FixedClock clock;
+  LogCapture log;
+  const fs::path file = dir / "prefs.db";
+  WriteBytes(file, std::string(600, 'A'));
+  OpenOrFail(file);
+  WriteBytes(file, std::string(600, 'B'));
+  OpenOrFail(file);
+  EXPECT_EQ(ReadBytes(dir / FixedClock::kAside), std::string(600, 'A'));
+  EXPECT_EQ(ReadBytes(dir / (std::string(FixedClock::kAside) + "-2")), std::string(600, 'B'));
+  EXPECT_EQ(log.Errors().size(), 2u);
+}
+
+TEST(SqlitePrefsStore, MissingFoldersAreCreated) {
+  TempDir dir;
+  auto store = OpenOrFail(dir / "a" / "b" / "prefs.db");
+  ASSERT_TRUE(store);
+  store->SetInt("Coins", 1);
+  EXPECT_TRUE(fs::is_regular_file(dir / "a" / "b" / "prefs.db"));
+}
+
+TEST(SqlitePrefsStore, UnusableLocationGivesAnErrorAndNoStore) {
+  TempDir dir;
+  WriteBytes(dir / "file", "x");
+  fs::create_directories(dir / "folder" / "prefs.db");
+  LogCapture log;
+  for (const fs::path& file : {dir / "file" / "sub" / "prefs.db", dir / "folder" / "prefs.db"}) {
+    auto opened = SqlitePrefsStore::Open(file);
+    EXPECT_FALSE(opened.store) << file;
+    EXPECT_NE(opened.error.find(file.parent_path().string()), std::string::npos) << opened.error;
+  }
+  EXPECT_TRUE(fs::is_directory(dir / "folder" / "prefs.db")) << "a folder in the way is not moved aside";
+  EXPECT_TRUE(log.Errors().empty()) << "the caller reports it";
+}
+
+}  // namespace
