@@ -9,3 +9,11 @@ AdsManager_AdmobMediation* AdsManager_AdmobMediation::Instance() {
   }
   return found;
 }
+
+// No ad network is wired in yet: nothing is ever loaded, so callers take their fallbacks.
+bool AdsManager_AdmobMediation::IsInterstitialLoaded(InterstitialType) const { return false; }
+void AdsManager_AdmobMediation::LoadInterstitial(InterstitialType) {}
+void AdsManager_AdmobMediation::ShowInterstitial(InterstitialType, float) {}
+void AdsManager_AdmobMediation::ShowBanner(BannerType, AdPosition) {}
+void AdsManager_AdmobMediation::HideSmallBanner(bool) {}
+void AdsManager_AdmobMediation::SetNull() {}

@@ -1,5 +1,7 @@
 #include "analytics/FirebaseAnalyticsManager.h"
 
+#include "platform/analytics.h"
+
 FirebaseAnalyticsManager* FirebaseAnalyticsManager::instance() {
   if (FirebaseAnalyticsManager* live = recorded_.get()) return live;
   FirebaseAnalyticsManager* found = engine::FindObjectOfType<FirebaseAnalyticsManager>();
@@ -9,3 +11,5 @@ FirebaseAnalyticsManager* FirebaseAnalyticsManager::instance() {
   }
   return found;
 }
+
+void FirebaseAnalyticsManager::NonParameterEvent(std::string_view name) { engine::FirebaseAnalytics::LogEvent(name); }
