@@ -1,0 +1,197 @@
+// Rect layout: anchors, offsets, pivot and the Transform's own move, turn and scale, per element.
+#include "runtime/ui_layout.h"
+
+#include <cmath>
+#include <vector>
+
+#include "platform/screen.h"
+
+namespace engine::uirt {
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Affine2
+
+bool Affine2::Invertible() const { return std::abs(Determinant()) > 1e-12f; }
+
+Affine2 Affine2::Inverse() const {
+  float det = Determinant();
+  if (std::abs(det) <= 1e-12f) return {};
+  float inv = 1.0f / det;
+  Affine2 r;
+  r.x = Vec2(y.y, -x.y) * inv;
+  r.y = Vec2(-y.x, x.x) * inv;
+  r.origin = -(r.x * origin.x + r.y * origin.y);
+  return r;
+}
+
+bool Affine2::AxisAligned() const {
+  constexpr float eps = 1e-5f;
+  return std::abs(x.y) <= eps * std::abs(x.x) && std::abs(y.x) <= eps * std::abs(y.y);
+}
+
+Affine2 operator*(const Affine2& a, const Affine2& b) {
+  Affine2 r;
+  r.x = a.ApplyVector(b.x);
+  r.y = a.ApplyVector(b.y);
+  r.origin = a.Apply(b.origin);
+  return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Layout
+
+namespace {
+
+Affine2 Translation(Vec2 t) {
+  Affine2 a;
+  a.origin = t;
+  return a;
+}
+
+// The Transform's rotation and scale seen in the canvas plane: the images of its x and y axes.
+Affine2 RotationScale(const Transform& t) {
+  Quat q = t.localRotation();
+  Vec3 s = t.localScale();
+  Vec3 ax = q * Vec3(1, 0, 0);
+  Vec3 ay = q * Vec3(0, 1, 0);
+  Affine2 a;
+  a.x = Vec2(ax.x, ax.y) * s.x;
+  a.y = Vec2(ay.x, ay.y) * s.y;
+  return a;
+}
+
+}  // namespace
+
+NodeLayout RootLayout(const Canvas& canvas, Vec2 screenSize) {
+  float s = Canvas::ScaleFor(screenSize, canvas.referenceResolution, canvas.matchWidthOrHeight);
+  NodeLayout layout;
+  layout.rect = {0, 0, screenSize.x / s, screenSize.y / s};
+  // Canvas units, y up, origin bottom-left → pixels, y down, origin top-left.
+  layout.toScreen.x = {s, 0};
+  layout.toScreen.y = {0, -s};
+  layout.toScreen.origin = {0, screenSize.y};
+  layout.pixelsPerUnit = s;
+  return layout;
+}
+
+NodeLayout ChildLayout(const NodeLayout& parent, const GameObject& child) {
+  const RectTransform* rt = child.GetComponent<RectTransform>();
+  const Rect& p = parent.rect;
+  Vec2 lo, hi, pivot{0.5f, 0.5f};
+  if (rt) {
+    lo = p.min() + rt->anchorMin * p.size() + rt->offsetMin();
+    hi = p.min() + rt->anchorMax * p.size() + rt->offsetMax();
+    pivot = rt->pivot;
+  } else {
+    lo = p.min();
+    hi = p.max();
+  }
+  Vec2 size = hi - lo;
+  Vec2 pivotPoint = lo + pivot * size;
+  const Transform& t = child.transform();
+  Vec3 move = t.localPosition();
+
+  NodeLayout layout;
+  layout.rect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+  layout.toScreen = parent.toScreen * Translation(pivotPoint + Vec2(move.x, move.y)) * RotationScale(t);
+  layout.pixelsPerUnit = parent.pixelsPerUnit;
+  return layout;
+}
+
+GameObject* RootCanvasObject(const GameObject& object) {
+  GameObject* root = nullptr;
+  for (Transform* t = const_cast<Transform*>(&object.transform()); t; t = t->parent())
+    if (t->gameObject()->GetComponent<Canvas>()) root = t->gameObject();
+  return root;
+}
+
+NodeLayout LayoutOf(const GameObject& object, Vec2 screenSize) {
+  GameObject* root = RootCanvasObject(object);
+  std::vector<const GameObject*> chain;
+  for (const Transform* t = &object.transform(); t && t->gameObject() != root; t = t->parent())
+    chain.push_back(t->gameObject());
+
+  NodeLayout layout;
+  if (root) {
+    layout = RootLayout(*root->GetComponent<Canvas>(), screenSize);
+  } else {
+    // Outside any canvas: the parent space is the screen itself, one unit per pixel.
+    layout.rect = {0, 0, screenSize.x, screenSize.y};
+    layout.toScreen.y = {0, -1};
+    layout.toScreen.origin = {0, screenSize.y};
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) layout = ChildLayout(layout, **it);
+  return layout;
+}
+
+Rect ScreenBounds(const NodeLayout& layout) {
+  const Rect& r = layout.rect;
+  Vec2 corners[4] = {layout.toScreen.Apply(r.min()), layout.toScreen.Apply({r.x + r.width, r.y}),
+                     layout.toScreen.Apply(r.max()), layout.toScreen.Apply({r.x, r.y + r.height})};
+  Vec2 lo = corners[0], hi = corners[0];
+  for (Vec2 c : corners) {
+    lo = glm::min(lo, c);
+    hi = glm::max(hi, c);
+  }
+  return Rect::MinMax(lo, hi);
+}
+
+}  // namespace engine::uirt
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] RectTransform and Canvas
+
+namespace engine {
+
+namespace {
+Vec2 CurrentScreen() { return {float(Screen::width()), float(Screen::height())}; }
+}  // namespace
+
+void RectTransform::SetOffsetMin(Vec2 value) {
+  Vec2 keptMax = offsetMax();
+  sizeDelta = keptMax - value;
+  anchoredPosition = value + sizeDelta * pivot;
+}
+
+void RectTransform::SetOffsetMax(Vec2 value) {
+  Vec2 keptMin = offsetMin();
+  sizeDelta = value - keptMin;
+  anchoredPosition = keptMin + sizeDelta * pivot;
+}
+
+void RectTransform::Stretch(float left, float bottom, float right, float top) {
+  anchorMin = {0, 0};
+  anchorMax = {1, 1};
+  SetOffsetMin({left, bottom});
+  SetOffsetMax({-right, -top});
+}
+
+Rect RectTransform::rect() const { return uirt::LayoutOf(*gameObject(), CurrentScreen()).rect; }
+
+Rect RectTransform::ScreenRect() const { return uirt::ScreenBounds(uirt::LayoutOf(*gameObject(), CurrentScreen())); }
+
+Vec2 RectTransform::ScreenToLocalPoint(Vec2 screenPixel) const {
+  return uirt::LayoutOf(*gameObject(), CurrentScreen()).toScreen.Inverse().Apply(screenPixel);
+}
+
+Vec2 RectTransform::LocalToScreenPoint(Vec2 localPoint) const {
+  return uirt::LayoutOf(*gameObject(), CurrentScreen()).toScreen.Apply(localPoint);
+}
+
+bool Canvas::isRootCanvas() const { return uirt::RootCanvasObject(*gameObject()) == gameObject(); }
+
+float Canvas::scaleFactor() const {
+  GameObject* root = uirt::RootCanvasObject(*gameObject());
+  const Canvas& top = *root->GetComponent<Canvas>();
+  return ScaleFor(CurrentScreen(), top.referenceResolution, top.matchWidthOrHeight);
+}
+
+float Canvas::ScaleFor(Vec2 screenSize, Vec2 referenceResolution, float matchWidthOrHeight) {
+  if (screenSize.x <= 0 || screenSize.y <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+  float t = glm::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+  float logWidth = std::log2(screenSize.x / referenceResolution.x);
+  float logHeight = std::log2(screenSize.y / referenceResolution.y);
+  return std::exp2(logWidth + (logHeight - logWidth) * t);
+}
+
+}  // namespace engine
