@@ -1,0 +1,156 @@
+// Internal records of the physics world, shared by the runtime's physics sources only.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "runtime/physics_world.h"
+
+namespace engine {
+
+inline btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 FromBt(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
+inline btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat FromBt(const btQuaternion& q) { return Quat(float(q.w()), float(q.x()), float(q.y()), float(q.z())); }
+inline btTransform ToBt(Vec3 p, Quat q) { return btTransform(ToBt(q), ToBt(p)); }
+
+// Broadphase groups: which kinds of objects may ever touch (the overlap filter reads these).
+enum PhysicsGroup : int {
+  kGroupBody = 1,          // compound of a dynamic or kinematic body
+  kGroupStatic = 2,        // solid collider without a body
+  kGroupStaticTrigger = 4, // trigger without a body
+  kGroupBodyTrigger = 8,   // trigger moving with a body
+};
+// Tag of each Bullet collision object's user index, telling what its user pointer is.
+enum PhysicsOwnerKind : int { kOwnerNone = 0, kOwnerBody = 1, kOwnerCollider = 2 };
+
+struct BodyRecord;
+
+// The backend's way in to the components' private fields.
+struct PhysicsAccess {
+  static BodyRecord* Record(const Rigidbody& rb) { return rb.record_.get(); }
+  static void SetRecord(Rigidbody& rb, BodyRecord* r) { rb.record_.set(r); }
+  static ColliderRecord* Record(const Collider& c) { return c.record_.get(); }
+  static void SetRecord(Collider& c, ColliderRecord* r) { c.record_.set(r); }
+  static bool HasCustomCenterOfMass(const Rigidbody& rb) { return rb.customCenterOfMass_; }
+  static Vec3 CustomCenterOfMass(const Rigidbody& rb) { return rb.centerOfMass_; }
+  static Vec3& StoredVelocity(Rigidbody& rb) { return rb.velocity_; }
+  static Vec3& StoredAngularVelocity(Rigidbody& rb) { return rb.angularVelocity_; }
+};
+
+struct ColliderRecord {
+  Collider* collider = nullptr;  // valid while registered: removal happens in OnDisable
+  Handle<Collider> handle;
+  unsigned long long serial = 0;  // join order: pair keys and event order
+  BodyRecord* body = nullptr;     // owner; null for a static collider
+  bool trigger = false;
+  bool needsResolve = true;
+  bool shapeDirty = true;
+  std::unique_ptr<btCollisionShape> shape;
+  // Meshes: the data Bullet's mesh shape points into.
+  std::vector<btVector3> meshVertices;
+  std::vector<int> meshIndices;
+  std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+  // Own collision object: static colliders and triggers (also those moving with a body).
+  std::unique_ptr<btCollisionObject> object;
+  int childIndex = -1;  // index in the body's compound for a solid collider of a body
+  unsigned long long poseVersion = 0;
+  Vec3 scale{1, 1, 1};
+  btTransform localPose = btTransform::getIdentity();  // shape pose in its body's object frame
+  float volume = 0;
+  bool placed() const { return object != nullptr || childIndex >= 0; }
+};
+
+class BodyMotionState : public btMotionState {
+ public:
+  btTransform target = btTransform::getIdentity();
+  void getWorldTransform(btTransform& t) const override { t = target; }
+  void setWorldTransform(const btTransform&) override {}  // poses are read straight from the body
+};
+
+struct BodyRecord {
+  Rigidbody* rigidbody = nullptr;
+  Handle<Rigidbody> handle;
+  unsigned long long serial = 0;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<BodyMotionState> motion;
+  std::unique_ptr<btRigidBody> body;
+  std::vector<ColliderRecord*> solids;    // compound child i is solids[i]
+  std::vector<ColliderRecord*> triggers;  // triggers that move with this body
+  std::vector<btActionInterface*> actions;
+  bool shapeDirty = true;
+  bool kinematicApplied = false;
+  bool hasMoveTarget = false;
+  bool writeBackTarget = false;  // a kinematic body moved by MovePosition writes its pose back
+  Vec3 moveTargetPosition{0, 0, 0};
+  Quat moveTargetRotation{1, 0, 0, 0};
+  Vec3 centerOfMass{0, 0, 0};  // body frame origin in the object's local frame
+  unsigned long long poseVersion = 0;
+  btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0};
+};
+
+struct PairKey {
+  unsigned long long a = 0, b = 0;  // collider serials, a < b
+  friend bool operator==(const PairKey&, const PairKey&) = default;
+  friend auto operator<=>(const PairKey&, const PairKey&) = default;
+};
+
+struct TrackedPair {
+  PairKey key;
+  Handle<Collider> a, b;  // a has serial key.a
+  Handle<Rigidbody> bodyA, bodyB;
+  bool trigger = false;
+  bool qualifies = false;  // a solid pair reports only when a dynamic body takes part
+  // Contact details of the step it began (only for new pairs).
+  Vec3 point{0, 0, 0}, normalOnB{0, 0, 0};  // normal points from b towards a
+  float relativeSpeed = 0;
+};
+
+struct PhysicsImpl {
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  std::unique_ptr<btOverlapFilterCallback> filter;
+
+  unsigned long long serial = 0;
+  unsigned long long nextSerial = 1;
+  unsigned long long steps = 0;
+  std::vector<std::unique_ptr<BodyRecord>> bodies;
+  std::vector<std::unique_ptr<ColliderRecord>> colliders;
+  std::vector<ColliderRecord*> ownObjects;  // colliders with their own collision object (statics, triggers)
+  bool structureDirty = false;
+  bool anyColliderDirty = false;
+
+  std::vector<TrackedPair> touching;  // sorted by key
+  std::vector<TrackedPair> scratch;
+  enum class EventKind { CollisionEnter, TriggerEnter, TriggerExit };
+  struct Event {
+    EventKind kind;
+    TrackedPair pair;
+  };
+  std::vector<Event> events;
+
+  void AddBody(Rigidbody& rb);
+  void RemoveBody(Rigidbody& rb);
+  void ApplyBodySettings(BodyRecord& rec);
+  void RebuildBody(BodyRecord& rec);
+  void AddCollider(Collider& c);
+  void RemoveCollider(Collider& c);
+  void Resolve(ColliderRecord& rec);
+  void Detach(ColliderRecord& rec);
+  void Attach(ColliderRecord& rec);
+  void ErasePairs(const ColliderRecord& rec);
+  void Sync();
+  void SyncPoses();
+  void WakeBodiesNear(const btCollisionObject& object);
+  void SnapshotVelocities();
+  void WriteBack();
+  void GatherPairs();
+  void Deliver();
+};
+
+}  // namespace engine
