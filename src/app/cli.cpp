@@ -34,7 +34,13 @@ int Run(int argc, char** argv) {
     PrintError(e.what());
     return kExitUsage;
   }
-  return action ? action() : kExitUsage;
+  if (!action) return kExitUsage;
+  try {
+    return action();
+  } catch (const std::exception& e) {
+    PrintError(e.what());
+    return kExitFailed;
+  }
 }
 
 }  // namespace cli

@@ -20,18 +20,24 @@ struct PrefsArgs {
 
 std::string_view KindName(engine::PrefKind kind) {
   switch (kind) {
-    case engine::PrefKind::Int: return "int";
-    case engine::PrefKind::Float: return "float";
-    case engine::PrefKind::String: return "string";
+    case engine::PrefKind::Int:
+      return "int";
+    case engine::PrefKind::Float:
+      return "float";
+    case engine::PrefKind::String:
+      return "string";
   }
   return "?";
 }
 
 std::string ValueText(const engine::PrefEntry& e) {
   switch (e.kind) {
-    case engine::PrefKind::Int: return fmt::format("{}", e.intValue);
-    case engine::PrefKind::Float: return fmt::format("{}", e.floatValue);  // shortest text that reads back exactly
-    case engine::PrefKind::String: return e.stringValue;
+    case engine::PrefKind::Int:
+      return fmt::format("{}", e.intValue);
+    case engine::PrefKind::Float:
+      return fmt::format("{}", e.floatValue);  // shortest text that reads back exactly
+    case engine::PrefKind::String:
+      return e.stringValue;
   }
   return {};
 }
@@ -57,7 +63,8 @@ int WithStore(const CommonOptions& common, Body body) {
 
 int List(const CommonOptions& common) {
   return WithStore(common, [](engine::PrefsStore& store) {
-    for (const engine::PrefEntry& e : store.Entries()) fmt::print("{}\t{}\t{}\n", e.key, KindName(e.kind), ValueText(e));
+    for (const engine::PrefEntry& e : store.Entries())
+      fmt::print("{}\t{}\t{}\n", e.key, KindName(e.kind), ValueText(e));
     return kExitOk;
   });
 }
@@ -125,7 +132,9 @@ void AddPrefsCommand(CLI::App& app, const CommonOptions& common, Action& action)
 
   CLI::App* set = prefs->add_subcommand("set", "Store VALUE under KEY as KIND");
   set->add_option("KEY", args->key, "Key, case-sensitive")->required();
-  set->add_option("KIND", args->kind, "int, float or string")->required()->check(CLI::IsMember({"int", "float", "string"}));
+  set->add_option("KIND", args->kind, "int, float or string")
+      ->required()
+      ->check(CLI::IsMember({"int", "float", "string"}));
   set->add_option("VALUE", args->value, "The value")->required();
   set->callback([&, args] { action = [&common, args] { return Set(common, *args); }; });
 

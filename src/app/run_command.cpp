@@ -53,10 +53,10 @@ CLI::Validator PositiveSeconds() {
 
 void AddRunCommand(CLI::App& app, const CommonOptions& common, Action& action) {
   auto args = std::make_shared<RunArgs>();
-  CLI::App* run = app.add_subcommand(
-      "run",
-      "Start the game at its first scene and print 'scene INDEX NAME' as each scene becomes active. "
-      "There is no window yet: without --headless it runs the same headless demo.");
+  CLI::App* run =
+      app.add_subcommand("run",
+                         "Start the game at its first scene and print 'scene INDEX NAME' as each scene becomes active. "
+                         "There is no window yet: without --headless it runs the same headless demo.");
   run->add_flag("--headless", args->headless, "Run without a window, stepping the game as fast as it goes");
   run->add_option("--run-for", args->seconds, "Seconds of game time to run (default 10)")
       ->check(PositiveSeconds())

@@ -1,6 +1,8 @@
 #include "content/AdvanceAfterDelay.h"
 
-void AdvanceAfterDelay::Start() { Invoke("LoadNext", delay, [this] { LoadNext(); }); }
+void AdvanceAfterDelay::Start() {
+  Invoke("LoadNext", delay, [this] { LoadNext(); });
+}
 
 void AdvanceAfterDelay::LoadNext() {
   int next = engine::SceneManager::GetActiveScene().buildIndex + 1;

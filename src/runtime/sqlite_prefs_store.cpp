@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <cmath>
 #include <ctime>
 #include <limits>
 #include <system_error>
@@ -80,7 +79,7 @@ fs::path MoveAside(const fs::path& file, std::error_code& ec) {
   fs::path base = WithSuffix(file, ".corrupt-" + Timestamp());
   fs::path aside = base;
   for (int n = 2; fs::exists(aside) || fs::exists(WithSuffix(aside, "-wal")); ++n)
-    aside = WithSuffix(base, "-" + std::to_string(n));
+    aside = WithSuffix(base, fmt::format("-{}", n));
   fs::rename(file, aside, ec);
   if (ec) return {};
   // A journal left behind would be replayed into the new, empty store.
@@ -122,7 +121,8 @@ bool SqlitePrefsStore::Load() {
       // SQLite keeps NaN as NULL.
       int type = sqlite3_column_type(row, 3);
       if (type == SQLITE_FLOAT || type == SQLITE_NULL) {
-        mirror_.Put(key, type == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN() : float(sqlite3_column_double(row, 3)));
+        mirror_.Put(
+            key, type == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN() : float(sqlite3_column_double(row, 3)));
         return;
       }
     } else if (kind == kKindString && sqlite3_column_type(row, 4) == SQLITE_TEXT) {
@@ -138,7 +138,8 @@ bool SqlitePrefsStore::Load() {
 SqlitePrefsStore::Attempt SqlitePrefsStore::TryOpen(const fs::path& file) {
   Attempt a;
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc =
+      sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     a.reason = fmt::format("cannot open {}: {}", file.string(), db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     sqlite3_close(db);
@@ -167,7 +168,8 @@ SqlitePrefsStore::Attempt SqlitePrefsStore::TryOpen(const fs::path& file) {
   if (rc != SQLITE_OK) return fail(Outcome::Failed, rc, "cannot check the file");
   if (check != "ok") return fail(Outcome::Corrupt, 0, "integrity check: " + check);
   bool hasTable = false;
-  rc = Run(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", [&](sqlite3_stmt*) { hasTable = true; });
+  rc = Run(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'",
+           [&](sqlite3_stmt*) { hasTable = true; });
   if (rc != SQLITE_OK) return fail(Outcome::Failed, rc, "cannot read the file");
   // A table of the same name with other columns: another program's database.
   if (hasTable && !a.store->Load()) return fail(Outcome::Corrupt, SQLITE_CORRUPT, "not a save store");
@@ -203,7 +205,9 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::Open(const fs::path& file) {
   Attempt a = TryOpen(file);
   if (a.outcome == Outcome::Corrupt) {
     fs::path aside = MoveAside(file, ec);
-    if (ec) return {nullptr, fmt::format("{} is unreadable ({}) and cannot be moved aside: {}", file.string(), a.reason, ec.message())};
+    if (ec)
+      return {nullptr, fmt::format("{} is unreadable ({}) and cannot be moved aside: {}", file.string(), a.reason,
+                                   ec.message())};
     log::Error("save file {} was unreadable ({}); kept as {}, starting with an empty store", file.string(), a.reason,
                aside.filename().string());
     a = TryOpen(file);

@@ -1,6 +1,6 @@
 // The save file: the persistent key-value store on SQLite. Every write is committed at once (WAL
 // journal, synchronous=NORMAL: a killed process loses nothing); reads come from an in-memory mirror
-// and never touch the file.
+// and never touch the file. Main thread only, like every store of the engine.
 #pragma once
 
 #include <filesystem>
@@ -32,8 +32,12 @@ class SqlitePrefsStore : public PrefsStore {
   SqlitePrefsStore(const SqlitePrefsStore&) = delete;
   SqlitePrefsStore& operator=(const SqlitePrefsStore&) = delete;
 
-  int32_t GetInt(std::string_view key, int32_t defaultValue) const override { return mirror_.GetInt(key, defaultValue); }
-  float GetFloat(std::string_view key, float defaultValue) const override { return mirror_.GetFloat(key, defaultValue); }
+  int32_t GetInt(std::string_view key, int32_t defaultValue) const override {
+    return mirror_.GetInt(key, defaultValue);
+  }
+  float GetFloat(std::string_view key, float defaultValue) const override {
+    return mirror_.GetFloat(key, defaultValue);
+  }
   std::string GetString(std::string_view key, std::string_view defaultValue) const override {
     return mirror_.GetString(key, defaultValue);
   }

@@ -50,8 +50,9 @@ std::optional<GlobalSettingsAsset> GlobalSettingsAsset::LoadFile(const std::file
             ReadField(doc, "firebaseEventParametersLimit", read.firebaseEventParametersLimit) &&
             ReadField(doc, "engineEventParametersLimit", read.engineEventParametersLimit);
   if (!ok) {
-    engine::log::Error("settings asset {} is malformed (a JSON object of booleans and integers expected); using defaults",
-                       file.string());
+    engine::log::Error(
+        "settings asset {} is malformed (a JSON object of booleans and integers expected); using defaults",
+        file.string());
     return GlobalSettingsAsset{};
   }
   return read;

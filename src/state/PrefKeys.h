@@ -19,8 +19,8 @@ inline constexpr std::string_view ChallengeMode = "ChallengeMode";
 // Levels against a computer-driven opponent with a coin bet.
 inline constexpr std::string_view MultiPlayerParking = "MultiPlayerParking";
 
-inline constexpr std::array<std::string_view, 8> All = {ClassicMode,    ModernMode, MissionMode,   TimeAttackMode,
-                                                        SnowMode,       QuickMode,  ChallengeMode, MultiPlayerParking};
+inline constexpr std::array<std::string_view, 8> All = {ClassicMode, ModernMode, MissionMode,   TimeAttackMode,
+                                                        SnowMode,    QuickMode,  ChallengeMode, MultiPlayerParking};
 // The seven modes played alone; any of them at 10 levels or more opens the opponent mode.
 inline constexpr std::array<std::string_view, 7> SinglePlayer = {ClassicMode, ModernMode, MissionMode,  TimeAttackMode,
                                                                  SnowMode,    QuickMode,  ChallengeMode};

@@ -32,9 +32,7 @@ std::unique_ptr<SqlitePrefsStore> OpenOrFail(const fs::path& file) {
   return std::move(opened.store);
 }
 
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
-}
+void WriteBytes(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 
 std::string ReadBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -106,6 +104,7 @@ TEST(SqlitePrefsStore, EveryValueReadsBackExactlyAfterReopen) {
   TempDir dir;
   const fs::path file = dir / "prefs.db";
   const std::vector<float> floats = {0.1f,
+                                     1.0f,
                                      -0.0f,
                                      std::numeric_limits<float>::denorm_min(),
                                      std::numeric_limits<float>::max(),
@@ -120,7 +119,7 @@ TEST(SqlitePrefsStore, EveryValueReadsBackExactlyAfterReopen) {
     ASSERT_TRUE(store);
     store->SetInt("min", std::numeric_limits<int32_t>::min());
     store->SetInt("max", std::numeric_limits<int32_t>::max());
-    for (size_t i = 0; i < floats.size(); ++i) store->SetFloat("f" + std::to_string(i), floats[i]);
+    for (size_t i = 0; i < floats.size(); ++i) store->SetFloat(fmt::format("f{}", i), floats[i]);
     store->SetString("empty", "");
     store->SetString("unicode", "Größe ✓");
     store->SetString(hostile, hostile);
@@ -136,7 +135,7 @@ TEST(SqlitePrefsStore, EveryValueReadsBackExactlyAfterReopen) {
   EXPECT_EQ(store->GetInt("min", 0), std::numeric_limits<int32_t>::min());
   EXPECT_EQ(store->GetInt("max", 0), std::numeric_limits<int32_t>::max());
   for (size_t i = 0; i < floats.size(); ++i) {
-    float got = store->GetFloat("f" + std::to_string(i), 42.0f);
+    float got = store->GetFloat(fmt::format("f{}", i), 42.0f);
     if (std::isnan(floats[i])) {
       EXPECT_TRUE(std::isnan(got));
     } else {
@@ -187,7 +186,7 @@ TEST(SqlitePrefsStore, WriteOfAKilledProcessSurvives) {
 void WriteTruncatedStore(const fs::path& file) {
   {
     auto store = OpenOrFail(file);
-    for (int i = 0; i < 400; ++i) store->SetString("key" + std::to_string(i), std::string(200, char('a' + i % 26)));
+    for (int i = 0; i < 400; ++i) store->SetString(fmt::format("key{}", i), std::string(200, char('a' + i % 26)));
   }
   fs::resize_file(file, fs::file_size(file) / 2);
 }
@@ -206,6 +205,8 @@ struct DamageCase {
   const char* name;
   void (*damage)(const fs::path& file);
 };
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 class DamagedFile : public ::testing::TestWithParam<DamageCase> {};
 
@@ -236,12 +237,13 @@ TEST_P(DamagedFile, IsMovedAsideAndTheStoreStartsEmpty) {
   EXPECT_EQ(log.Errors().size(), 1u) << "a sound file opens without an error";
 }
 
-INSTANTIATE_TEST_SUITE_P(SqlitePrefsStore, DamagedFile,
-                         ::testing::Values(DamageCase{"Garbage", [](const fs::path& f) { WriteBytes(f, std::string(5000, '\x5a')); }},
-                                           DamageCase{"ShortGarbage", [](const fs::path& f) { WriteBytes(f, "not a db"); }},
-                                           DamageCase{"Truncated", WriteTruncatedStore},
-                                           DamageCase{"ForeignDatabase", WriteForeignDatabase}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    SqlitePrefsStore, DamagedFile,
+    ::testing::Values(DamageCase{"Garbage", [](const fs::path& f) { WriteBytes(f, std::string(5000, '\x5a')); }},
+                      DamageCase{"ShortGarbage", [](const fs::path& f) { WriteBytes(f, "not a db"); }},
+                      DamageCase{"Truncated", WriteTruncatedStore},
+                      DamageCase{"ForeignDatabase", WriteForeignDatabase}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SqlitePrefsStore, SecondDamageInTheSameSecondKeepsTheFirstCopy) {
   TempDir dir;

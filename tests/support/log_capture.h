@@ -12,9 +12,8 @@ namespace testing_support {
 class LogCapture {
  public:
   LogCapture() {
-    previous_ = engine::log::SetSink([this](engine::LogLevel level, std::string_view line) {
-      lines_.emplace_back(level, std::string(line));
-    });
+    previous_ = engine::log::SetSink(
+        [this](engine::LogLevel level, std::string_view line) { lines_.emplace_back(level, std::string(line)); });
   }
   ~LogCapture() { engine::log::SetSink(std::move(previous_)); }
   LogCapture(const LogCapture&) = delete;

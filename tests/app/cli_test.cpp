@@ -1,0 +1,144 @@
+// The game binary's command line: store editing, the headless start, the data folder, errors.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing_support::BinaryResult;
+using testing_support::RunBinary;
+using testing_support::TempDir;
+
+class Cli : public ::testing::Test {
+ protected:
+  // The command with --data-dir pointing at this test's folder.
+  BinaryResult Curbside(std::vector<std::string> args) {
+    args.push_back("--data-dir");
+    args.push_back(data_.path().string());
+    return RunBinary(args);
+  }
+  void ExpectOk(std::vector<std::string> args) {
+    BinaryResult r = Curbside(std::move(args));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+  }
+
+  TempDir data_;
+};
+
+TEST_F(Cli, SetThenListAndGet) {
+  ExpectOk({"prefs", "set", "Music", "float", "0.3"});
+  ExpectOk({"prefs", "set", "Coins", "int", "-40"});
+  ExpectOk({"prefs", "set", "Mode", "string", "Classic Mode"});
+  ExpectOk({"prefs", "set", "Coins", "int", "700"});
+
+  BinaryResult list = Curbside({"prefs", "list"});
+  EXPECT_EQ(list.exitCode, 0);
+  EXPECT_EQ(list.out, "Coins\tint\t700\nMode\tstring\tClassic Mode\nMusic\tfloat\t0.3\n");
+  EXPECT_EQ(list.err, "");
+
+  BinaryResult get = Curbside({"prefs", "get", "Music"});
+  EXPECT_EQ(get.exitCode, 0);
+  EXPECT_EQ(get.out, "0.3\n");
+  EXPECT_TRUE(std::filesystem::is_regular_file(data_ / "prefs.db"));
+}
+
+TEST_F(Cli, AbsentKeyExitsOne) {
+  ExpectOk({"prefs", "set", "coins", "int", "5"});
+  for (const char* command : {"get", "delete"}) {
+    BinaryResult r = Curbside({"prefs", command, "Coins"});
+    EXPECT_EQ(r.exitCode, 1) << command;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.ErrLines().size(), 1u) << r.err;
+  }
+  ExpectOk({"prefs", "delete", "coins"});
+  EXPECT_EQ(Curbside({"prefs", "get", "coins"}).exitCode, 1);
+}
+
+TEST_F(Cli, UsageErrorsExitTwoWithOneLineAndChangeNothing) {
+  const std::vector<std::vector<std::string>> lines = {
+      {"frobnicate"},
+      {},
+      {"prefs"},
+      {"prefs", "wipe"},
+      {"prefs", "get"},
+      {"prefs", "set", "K", "int"},
+      {"prefs", "set", "K", "double", "1"},
+      {"prefs", "set", "K", "int", "12x"},
+      {"prefs", "set", "K", "int", "2147483648"},
+      {"prefs", "set", "K", "int", ""},
+      {"prefs", "set", "K", "float", "abc"},
+      {"prefs", "set", "K", "float", "inf"},
+      {"prefs", "list", "--bogus"},
+      {"prefs", "list", "extra"},
+      {"run", "--run-for", "soon"},
+      {"run", "--run-for", "0"},
+  };
+  for (const auto& line : lines) {
+    BinaryResult r = Curbside(line);
+    std::string shown;
+    for (const auto& a : line) shown += a + " ";
+    EXPECT_EQ(r.exitCode, 2) << shown << r.err;
+    EXPECT_EQ(r.ErrLines().size(), 1u) << shown << r.err;
+    EXPECT_EQ(r.out, "") << shown;
+  }
+  EXPECT_EQ(Curbside({"prefs", "list"}).out, "");
+}
+
+TEST_F(Cli, HeadlessRunPrintsEachSceneAndMovesOldKeys) {
+  ExpectOk({"prefs", "set", "coins", "int", "700"});
+  ExpectOk({"prefs", "set", "Coins", "int", "50"});
+  BinaryResult run = Curbside({"run", "--headless", "--run-for", "4"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "scene 0 Splash\nscene 1 Loading\nscene 2 Mainmenu\n");
+  EXPECT_EQ(Curbside({"prefs", "list"}).out, "Coins\tint\t700\n");
+}
+
+TEST(CliDataFolder, OptionThenVariableThenXdgThenHome) {
+  TempDir root;
+  auto fileUnder = [&](const std::filesystem::path& dir) { return std::filesystem::is_regular_file(dir / "prefs.db"); };
+  const std::vector<std::string> set = {"prefs", "set", "Coins", "int", "1"};
+
+  EXPECT_EQ(RunBinary(set, {{"HOME", (root / "home").string()}}).exitCode, 0);
+  EXPECT_TRUE(fileUnder(root / "home" / ".local" / "share" / "curbside"));
+
+  EXPECT_EQ(RunBinary(set, {{"HOME", (root / "home").string()}, {"XDG_DATA_HOME", (root / "xdg").string()}}).exitCode,
+            0);
+  EXPECT_TRUE(fileUnder(root / "xdg" / "curbside"));
+
+  EXPECT_EQ(RunBinary(set, {{"XDG_DATA_HOME", (root / "xdg").string()}, {"CURBSIDE_DATA_DIR", (root / "env").string()}})
+                .exitCode,
+            0);
+  EXPECT_TRUE(fileUnder(root / "env"));
+
+  // The option wins, and may stand before the command as well as after it.
+  std::vector<std::string> before = {"--data-dir", (root / "opt").string()};
+  before.insert(before.end(), set.begin(), set.end());
+  EXPECT_EQ(RunBinary(before, {{"CURBSIDE_DATA_DIR", (root / "env2").string()}}).exitCode, 0);
+  EXPECT_TRUE(fileUnder(root / "opt"));
+  EXPECT_FALSE(std::filesystem::exists(root / "env2"));
+
+  BinaryResult none = RunBinary({"prefs", "list"});
+  EXPECT_EQ(none.exitCode, 1) << "no HOME and no folder given";
+  EXPECT_EQ(none.ErrLines().size(), 1u);
+}
+
+TEST(CliDataFolder, UnusableFolderFailsStoreCommandsButTheGameStillRuns) {
+  TempDir root;
+  std::ofstream(root / "file") << "x";
+  const std::string unusable = (root / "file" / "data").string();
+
+  BinaryResult list = RunBinary({"prefs", "list", "--data-dir", unusable});
+  EXPECT_EQ(list.exitCode, 1);
+  ASSERT_EQ(list.ErrLines().size(), 1u);
+  EXPECT_NE(list.err.find(unusable), std::string::npos) << list.err;
+
+  BinaryResult run = RunBinary({"run", "--headless", "--run-for", "3", "--data-dir", unusable});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "scene 0 Splash\nscene 1 Loading\nscene 2 Mainmenu\n");
+  EXPECT_EQ(run.ErrLines().size(), 1u) << run.err;
+}
+
+}  // namespace
