@@ -158,6 +158,29 @@ class Slider : public ComponentOf<Slider, Selectable>, public IDragHandler {
   float value_ = 0;
 };
 
+// -- Scroll rect ----------------------------------------------------------------------------------
+
+// A scrolling list: drags on it (or on anything inside that does not take drags itself) move
+// `content` along the allowed axes. When clamped, content larger than this rectangle cannot be pulled
+// off its edges and smaller content stays at the start (left, top). Put a RectMask on this object (or
+// on a viewport child holding the content) to clip what scrolls out.
+class ScrollRect : public ComponentOf<ScrollRect>, public IDragHandler {
+ public:
+  Handle<RectTransform> content;
+  bool horizontal = true;
+  bool vertical = true;
+  bool clamped = true;
+  // The content's anchoredPosition after each move.
+  UiEvent<Vec2> onValueChanged;
+
+  void OnDrag(const PointerEventData& data) override;
+  // Moves the content by canvas units (y up), then clamps.
+  void ScrollBy(Vec2 units);
+
+ private:
+  Vec2 ClampCorrection() const;
+};
+
 // -- Event trigger --------------------------------------------------------------------------------
 
 enum class EventTriggerType { PointerDown, PointerUp, PointerClick, BeginDrag, Drag, EndDrag };

@@ -12,6 +12,7 @@
 #include "platform/component.h"
 #include "platform/handle.h"
 #include "platform/math.h"
+#include "platform/physics.h"
 #include "platform/routine.h"
 
 namespace engine {
@@ -42,7 +43,7 @@ class CarController : public engine::ComponentOf<CarController> {
   static constexpr int kReverse = -1;
 
   CarController() = default;
-  CarController(const CarController& other);
+  CarController(const CarController&) = default;  // a copy builds its own vehicle
   ~CarController() override;
 
   // The driver's record; read at every fixed step.
@@ -111,16 +112,18 @@ class CarController : public engine::ComponentOf<CarController> {
   void ReleaseVehicle();
   bool EnsureVehicle();
   void ApplyInput(float dt);
+  void FinishGearChange();
 
   int gear_ = kDrive;
   int pendingGear_ = kDrive;
   bool changingGear_ = false;
+  double gearChangeStarted_ = 0;
   unsigned gearChangeSerial_ = 0;
   bool braking_ = false;
   float steerAngle_ = 0;
   float rpm_ = 850;
-  float loadedThrottle_ = 0;
-  engine::VehicleRecord* vehicle_ = nullptr;  // owned; never copied
+  float appliedThrottle_ = 0;
+  engine::detail::BackendLink<engine::VehicleRecord> vehicle_;  // owned by this controller
 };
 
 // A waypoint of the computer driver: where to go, how fast (km/h), and whether to back up to it.
@@ -152,6 +155,8 @@ class AiCarController : public engine::ComponentOf<AiCarController> {
  private:
   int index_ = 0;
   bool reachedGoal_ = false;
+  bool startSet_ = false;
+  engine::Vec3 start_{0, 0, 0};  // where the path began: the first segment runs from here
 };
 
 // Keys of desktop driving, as the window sees them this frame.

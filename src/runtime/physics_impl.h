@@ -145,6 +145,7 @@ struct PhysicsImpl {
   void Attach(ColliderRecord& rec);
   void ErasePairs(const ColliderRecord& rec);
   void Sync();
+  void SyncStructure();
   void SyncPoses();
   void WakeBodiesNear(const btCollisionObject& object);
   void SnapshotVelocities();

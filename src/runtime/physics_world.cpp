@@ -220,7 +220,6 @@ PhysicsWorld::~PhysicsWorld() {
     PhysicsAccess::SetRecord(*c->collider, nullptr);
   }
   for (auto& b : s.bodies) {
-    for (btActionInterface* a : b->actions) s.world.removeAction(a);
     s.world.removeRigidBody(b->body.get());
     PhysicsAccess::SetRecord(*b->rigidbody, nullptr);
   }
@@ -272,7 +271,7 @@ void PhysicsWorld::ApplyGravity() {
 }
 
 bool PhysicsWorld::Access(Rigidbody& rb, BodyAccess* access) {
-  Sync();
+  impl_->SyncStructure();
   BodyRecord* rec = PhysicsAccess::Record(rb);
   if (!rec) return false;
   access->body = rec->body.get();
@@ -285,7 +284,6 @@ void PhysicsWorld::AttachAction(Rigidbody& rb, btActionInterface* action) {
   BodyRecord* rec = PhysicsAccess::Record(rb);
   if (!rec || std::find(rec->actions.begin(), rec->actions.end(), action) != rec->actions.end()) return;
   rec->actions.push_back(action);
-  impl_->world.addAction(action);
 }
 
 void PhysicsWorld::DetachAction(btActionInterface* action) {
@@ -293,7 +291,6 @@ void PhysicsWorld::DetachAction(btActionInterface* action) {
     auto it = std::find(b->actions.begin(), b->actions.end(), action);
     if (it == b->actions.end()) continue;
     b->actions.erase(it);
-    impl_->world.removeAction(action);
     return;
   }
 }
@@ -343,7 +340,6 @@ void PhysicsImpl::RemoveBody(Rigidbody& rb) {
   // A body that leaves and comes back starts at rest.
   PhysicsAccess::StoredVelocity(rb) = Vec3(0);
   PhysicsAccess::StoredAngularVelocity(rb) = Vec3(0);
-  for (btActionInterface* a : rec->actions) world.removeAction(a);
   rec->actions.clear();
   world.removeRigidBody(rec->body.get());
   // Its colliders find their new owner (a parent's body, or none) at the next sync.
@@ -592,6 +588,11 @@ void PhysicsImpl::Resolve(ColliderRecord& rec) {
 // [SECTION] Sync and step
 
 void PhysicsImpl::Sync() {
+  SyncStructure();
+  SyncPoses();
+}
+
+void PhysicsImpl::SyncStructure() {
   if (structureDirty) {
     for (auto& c : colliders) c->needsResolve = true;
     structureDirty = false;
@@ -604,7 +605,6 @@ void PhysicsImpl::Sync() {
   }
   for (auto& b : bodies)
     if (b->shapeDirty) RebuildBody(*b);
-  SyncPoses();
 }
 
 void PhysicsImpl::SyncPoses() {
@@ -688,6 +688,10 @@ void PhysicsWorld::FixedStep(float dt) {
   PhysicsImpl& s = *impl_;
   s.Sync();
   s.SnapshotVelocities();
+  // Actions (vehicles) push their bodies before Bullet integrates, so that a car resting on its
+  // springs reads as resting: Bullet's own action pass runs after integration.
+  for (size_t i = 0; i < s.bodies.size(); ++i)
+    for (size_t j = 0; j < s.bodies[i]->actions.size(); ++j) s.bodies[i]->actions[j]->updateAction(&s.world, dt);
   s.world.stepSimulation(dt, 0, dt);
   s.WriteBack();
   s.GatherPairs();

@@ -61,8 +61,9 @@ class PhysicsWorld : public EngineSystem {
   // False when the Rigidbody is not in this world.
   bool Access(Rigidbody& rigidbody, BodyAccess* access);
   btDiscreteDynamicsWorld& dynamics();
-  // An action (a raycast vehicle) stepped with the world while the body is in it; it leaves the
-  // world with the body. Detach before deleting the action.
+  // An action (a raycast vehicle) stepped with the world while the body is in it, after the poses
+  // are synced and before Bullet integrates; it leaves the world with the body. Detach before
+  // deleting the action.
   void AttachAction(Rigidbody& rigidbody, btActionInterface* action);
   void DetachAction(btActionInterface* action);
   // True when this collision object is part of the given body (its own ray must skip it).

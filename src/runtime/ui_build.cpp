@@ -1,6 +1,8 @@
 // Interface builder conveniences.
 #include "platform/ui_build.h"
 
+#include <algorithm>
+
 namespace engine::ui {
 
 Canvas* CreateCanvas(std::string name, int sortingOrder) {
@@ -58,7 +60,8 @@ Button* CreateButton(std::string name, Transform& parent, const Place& place, st
 Slider* CreateSlider(std::string name, Transform& parent, const Place& place, float value, Color fill) {
   RectTransform* root = CreateRect(std::move(name), parent, place);
   Transform& t = root->transform();
-  float height = place.size.y;
+  // The parts are sized from the slider's height where it is built (anchored sliders have no fixed size).
+  float height = std::max(root->rect().height, 1.0f);
   // The slider's own object takes the pointer over its whole rectangle.
   UiImage* hitArea = root->gameObject()->AddComponent<UiImage>();
   hitArea->color = {0, 0, 0, 0};

@@ -20,9 +20,10 @@ namespace {
 // open fonts the least recently used one is closed.
 constexpr size_t kMaxOpenFonts = 24;
 
-std::string FindFontFile(const char* pattern) {
+std::string FindFontFile(const std::string& familyName, bool bold) {
   if (!FcInit()) return {};
-  FcPattern* query = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+  std::string pattern = familyName + (bold ? ":style=Bold" : ":style=Book");
+  FcPattern* query = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
   if (!query) return {};
   FcConfigSubstitute(nullptr, query, FcMatchPattern);
   FcDefaultSubstitute(query);
@@ -32,10 +33,10 @@ std::string FindFontFile(const char* pattern) {
   if (match) {
     FcChar8* file = nullptr;
     FcChar8* family = nullptr;
-    // Fontconfig answers with some font for any query; only the DejaVu family is ours.
+    // Fontconfig answers with some font for any query; only the family asked for will do.
     if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
         FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
-        std::string(reinterpret_cast<const char*>(family)).starts_with("DejaVu Sans"))
+        std::string(reinterpret_cast<const char*>(family)) == familyName)
       path = reinterpret_cast<const char*>(file);
     FcPatternDestroy(match);
   }
@@ -54,8 +55,10 @@ class FontLibrary {
     Face& face = faces_[bold ? 1 : 0];
     if (!face.looked) {
       face.looked = true;
-      face.path = FindFontFile(bold ? "DejaVu Sans:style=Bold" : "DejaVu Sans:style=Book");
-      if (face.path.empty()) log::Warning("interface: font DejaVu Sans{} not found; texts will not show", bold ? " Bold" : "");
+      looked_ = true;
+      face.path = FindFontFile(family_, bold);
+      if (face.path.empty() && !warned_) log::Warning("interface: font {} not found through fontconfig; texts will not show", family_);
+      if (face.path.empty()) warned_ = true;
     }
     return face.path;
   }
@@ -82,9 +85,19 @@ class FontLibrary {
     return font;
   }
 
+  void SetFamily(std::string family) {
+    CloseAll();
+    family_ = std::move(family);
+    faces_[0] = faces_[1] = {};
+    openFailed_ = false;
+    warned_ = false;
+  }
+
   ~FontLibrary() {
-    for (auto& [key, entry] : open_) TTF_CloseFont(entry.font);
+    CloseAll();
     if (initialised_) TTF_Quit();
+    // Frees fontconfig's configuration and caches, which would otherwise outlive the process's end.
+    if (looked_) FcFini();
   }
 
  private:
@@ -109,6 +122,11 @@ class FontLibrary {
     return true;
   }
 
+  void CloseAll() {
+    for (auto& [key, entry] : open_) TTF_CloseFont(entry.font);
+    open_.clear();
+  }
+
   void CloseLeastRecent() {
     auto oldest = std::min_element(open_.begin(), open_.end(),
                                    [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
@@ -116,12 +134,15 @@ class FontLibrary {
     open_.erase(oldest);
   }
 
+  std::string family_ = "DejaVu Sans";
   Face faces_[2];
   std::map<std::pair<bool, int>, OpenFont> open_;
   unsigned long long clock_ = 0;
   bool initialised_ = false;
   bool initFailed_ = false;
   bool openFailed_ = false;
+  bool warned_ = false;
+  bool looked_ = false;
 };
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -136,6 +157,8 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }
 
 }  // namespace
+
+void SetFontFamily(std::string family) { FontLibrary::Get().SetFamily(std::move(family)); }
 
 bool FontAvailable(bool bold) { return FontLibrary::Get().Font(bold, 16) != nullptr; }
 

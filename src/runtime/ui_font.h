@@ -13,6 +13,10 @@ namespace engine::uirt {
 
 enum class TextAlign { Left, Center, Right };
 
+// The family looked up: "DejaVu Sans" unless changed (tests point it at a missing one). Closes the
+// fonts opened so far; the next text looks the faces up again.
+void SetFontFamily(std::string family);
+
 // Whether the regular (or bold) face could be loaded.
 bool FontAvailable(bool bold);
 // The font file fontconfig picked, or empty.

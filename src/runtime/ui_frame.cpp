@@ -25,8 +25,6 @@ std::optional<Rect> Intersect(const std::optional<Rect>& a, const Rect& b) {
   return Rect::MinMax(lo, glm::max(lo, hi));
 }
 
-Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -168,9 +166,13 @@ void Frame::Draw(UiDrawList& out) const {
       Vec2 first = m.Apply(mesh.front().position);
       snap = Vec2(std::round(first.x), std::round(first.y)) - first;
     }
-    for (const UiMeshVertex& v : mesh) {
-      Color c{v.color.r / 255.0f, v.color.g / 255.0f, v.color.b / 255.0f, v.color.a / 255.0f};
-      vertices.push_back({m.Apply(v.position) + snap, v.uv, Multiply(c, tint)});
+    // 8-bit vertex colours to floats, times the look's tint and the group opacity, in one multiply.
+    const Color k{tint.r / 255.0f, tint.g / 255.0f, tint.b / 255.0f, tint.a / 255.0f};
+    size_t first = vertices.size();
+    vertices.resize(first + mesh.size());
+    for (size_t i = 0; i < mesh.size(); ++i) {
+      const UiMeshVertex& v = mesh[i];
+      vertices[first + i] = {m.Apply(v.position) + snap, v.uv, {v.color.r * k.r, v.color.g * k.g, v.color.b * k.b, v.color.a * k.a}};
     }
   }
 }

@@ -14,6 +14,8 @@ namespace {
 // Script pointers use ids no touch device gives out.
 constexpr int kFirstScriptPointer = 1 << 24;
 
+UiSystem* g_installed = nullptr;
+
 template <class H>
 std::vector<H*> HandlersOn(GameObject* object) {
   std::vector<H*> found;
@@ -62,7 +64,11 @@ bool IsSelfOrChild(GameObject* object, GameObject* ancestor) {
 
 UiSystem::~UiSystem() { Uninstall(); }
 
+UiSystem* UiSystem::Installed() { return g_installed; }
+
 void UiSystem::Install() {
+  if (g_installed && g_installed != this) g_installed->Uninstall();
+  g_installed = this;
   InputRouter::SetUiHandler([this](const PointerEvent& e) { return HandlePointer(e); });
   UiDraw::SetProvider([this](Vec2 size, UiDrawList& out) { out = BuildDrawList(size); });
   installed_ = true;
@@ -73,6 +79,7 @@ void UiSystem::Uninstall() {
   InputRouter::SetUiHandler({});
   UiDraw::SetProvider({});
   installed_ = false;
+  if (g_installed == this) g_installed = nullptr;
 }
 
 Vec2 UiSystem::ScreenSize() const { return {float(Screen::width()), float(Screen::height())}; }
@@ -148,16 +155,24 @@ void UiSystem::Move(int id, Pointer& p, Vec2 position) {
   if (!p.dragging) {
     if (glm::length(position - p.pressPosition) < dragThreshold) return;
     p.dragging = true;
-    PointerEventData begin = DataFor(id, p, delta);
-    Execute<IBeginDragHandler>(drag, "OnBeginDrag", [&](auto& h) { h.OnBeginDrag(begin); });
     // Dragging something else than what took the press ends that press without a click
     // (a button inside a dragged list).
-    if (GameObject* press = p.press.get(); press != drag) {
-      PointerEventData up = DataFor(id, p, delta);
-      if (press) Execute<IPointerUpHandler>(press, "OnPointerUp", [&](auto& h) { h.OnPointerUp(up); });
+    GameObject* press = p.press.get();
+    if (press != drag) {
       p.press = nullptr;
       p.eligibleForClick = false;
     }
+    PointerEventData begin = DataFor(id, p, delta);
+    Execute<IBeginDragHandler>(drag, "OnBeginDrag", [&](auto& h) { h.OnBeginDrag(begin); });
+    if (press && press != drag) Execute<IPointerUpHandler>(press, "OnPointerUp", [&](auto& h) { h.OnPointerUp(begin); });
+    // The handlers may have sent events of their own (scripted input) that ended this pointer.
+    auto it = pointers_.find(id);
+    if (it == pointers_.end()) return;
+    drag = it->second.drag.get();
+    if (!drag) return;
+    PointerEventData data = DataFor(id, it->second, delta);
+    Execute<IDragHandler>(drag, "OnDrag", [&](auto& h) { h.OnDrag(data); });
+    return;
   }
   PointerEventData data = DataFor(id, p, delta);
   Execute<IDragHandler>(drag, "OnDrag", [&](auto& h) { h.OnDrag(data); });

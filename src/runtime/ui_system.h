@@ -30,6 +30,8 @@ class UiSystem {
   // (or Uninstall) removes it again.
   void Install();
   void Uninstall();
+  // The installed system (for scripted input and tools), or null.
+  static UiSystem* Installed();
 
   // A pointer event in drawable pixels. Down: whether the interface takes the pointer (it hit a
   // raycast target; Shared when the element shares pointers with the 3D view). Move, Up and Cancel

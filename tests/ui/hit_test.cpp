@@ -106,6 +106,7 @@ TEST_F(HitTest, MasksClipHitsAndTurnedElementsHitByTheirShape) {
 
 TEST_F(HitTest, InputRouterHearsWhetherTheInterfaceTookThePointer) {
   ui.Install();
+  EXPECT_EQ(UiSystem::Installed(), &ui);
   EXPECT_EQ(InputRouter::OfferToUi({0, PointerPhase::Down, {100, 100}, {0, 0}}), PointerCapture::None);
   EXPECT_EQ(InputRouter::OfferToUi({1, PointerPhase::Down, overlap, {0, 0}}), PointerCapture::Ui);
   EXPECT_EQ(ui.heldPointerCount(), 1);
@@ -116,6 +117,7 @@ TEST_F(HitTest, InputRouterHearsWhetherTheInterfaceTookThePointer) {
   front->gameObject()->AddComponent<SharesPointerWithView>();
   EXPECT_EQ(InputRouter::OfferToUi({2, PointerPhase::Down, overlap, {0, 0}}), PointerCapture::Shared);
   ui.Uninstall();
+  EXPECT_EQ(UiSystem::Installed(), nullptr);
   EXPECT_EQ(InputRouter::OfferToUi({3, PointerPhase::Down, overlap, {0, 0}}), PointerCapture::None);
   EXPECT_FALSE(UiDraw::HasProvider());
 }

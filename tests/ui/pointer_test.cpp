@@ -289,3 +289,55 @@ TEST_F(PointerTest, HandlersMayHideTheirObjectOrThrow) {
   EXPECT_EQ(ui.ClickByName("PlayBtn"), ClickResult::Clicked);
   EXPECT_EQ(owned, 0);
 }
+
+TEST_F(PointerTest, ScrollListsMoveWithTheDragAndStopAtTheirEnds) {
+  // A 400-wide view at the bottom-left holding a row of 1000 units; buttons in it still click.
+  RectTransform* view = ui::CreateRect("Scroll", root(), ui::Place::At({0, 0}, {0, 0}, {400, 200}, {0, 0}));
+  view->gameObject()->AddComponent<UiImage>()->color = {0, 0, 0, 0};
+  view->gameObject()->AddComponent<RectMask>();
+  RectTransform* content = ui::CreateRect("Content", view->transform(), {{0, 0}, {0, 1}, {0, 0}, {1000, 0}, {0, 0.5f}});
+  Button* first = ui::CreateButton("ModeBtn", content->transform(), ui::Place::At({0, 0.5f}, {20, 0}, {150, 100}), "1");
+  auto* scroll = view->gameObject()->AddComponent<ScrollRect>();
+  scroll->content = content;
+  scroll->vertical = false;
+  int clicks = 0;
+  first->onClick.AddListener([&] { ++clicks; });
+
+  Down({300, 980});
+  Move({200, 980});
+  Move({100, 950});  // the vertical part is ignored
+  Up({100, 950});
+  EXPECT_EQ(content->anchoredPosition, Vec2(-200, 0));
+  ui.DragByName("Scroll", {-2000, 0});
+  EXPECT_EQ(content->anchoredPosition, Vec2(-600, 0)) << "the row's right end meets the view's right edge";
+  ui.DragByName("Scroll", {5000, 0});
+  EXPECT_EQ(content->anchoredPosition, Vec2(0, 0));
+
+  Down(CentreOf(first));
+  Up(CentreOf(first));
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(PointerTest, CopiesOfATemplateClickOnTheirOwnParts) {
+  // A level button template whose click writes into its own label.
+  GameObject* prefab = GameObject::CreateTemplate("LevelBtn");
+  prefab->AddComponent<RectTransform>()->sizeDelta = {100, 100};
+  prefab->AddComponent<UiImage>();
+  Button* b = prefab->AddComponent<Button>();
+  GameObject* labelObject = GameObject::Create("Label", &prefab->transform());
+  labelObject->AddComponent<RectTransform>();
+  Text* label = labelObject->AddComponent<Text>();
+  b->onClick.AddListener([l = Handle<Text>(label)] { l->text = "clicked"; });
+  b->targetGraphic = prefab->GetComponent<UiImage>();
+
+  GameObject* copy = Instantiate(prefab, &root());
+  copy->GetComponent<RectTransform>()->anchoredPosition = {-300, 0};
+  Button* copied = copy->GetComponent<Button>();
+  EXPECT_EQ(copied->targetGraphic.get(), copy->GetComponent<UiImage>()) << "references into the copy are re-pointed";
+  Down(CentreOf(copied));
+  EXPECT_TRUE(copied->isPressed());
+  Up(CentreOf(copied));
+  EXPECT_EQ(copy->transform().GetChild(0)->gameObject()->GetComponent<Text>()->text, "clicked");
+  EXPECT_EQ(label->text, "") << "the template is untouched";
+  EXPECT_FALSE(b->isPressed());
+}

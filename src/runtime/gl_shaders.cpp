@@ -1,0 +1,248 @@
+// The renderer's shaders. Lighting is done in linear light: colour textures are sRGB textures
+// (decoded by the sampler), material colours are decoded in the shader, and the result is tone
+// mapped and encoded back to sRGB at the end of each fragment shader, since the GLES 3.0 default
+// framebuffer cannot be asked to do it.
+#include "runtime/gl_shaders.h"
+
+namespace engine::shaders {
+
+const char* const kDesktopHeader = "#version 330 core\n";
+const char* const kEsHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+
+// Shared lighting helpers live in each fragment shader that needs them (no #include in GLSL).
+#define CURBSIDE_COMMON_LIGHT                                                            \
+  "uniform vec3 uSkyTop;\n"                                                              \
+  "uniform vec3 uSkyHorizon;\n"                                                          \
+  "uniform vec3 uGround;\n"                                                              \
+  "uniform vec3 uSunDir;\n"                                                              \
+  "uniform vec3 uSunColor;\n"                                                            \
+  "uniform float uExposure;\n"                                                           \
+  "vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }\n"                \
+  "vec3 skyColor(vec3 d) {\n"                                                            \
+  "  float h = d.y;\n"                                                                   \
+  "  vec3 up = mix(uSkyHorizon, uSkyTop, pow(clamp(h, 0.0, 1.0), 0.55));\n"              \
+  "  vec3 down = mix(uSkyHorizon, uGround, clamp(-h * 6.0, 0.0, 1.0));\n"               \
+  "  return h >= 0.0 ? up : down;\n"                                                     \
+  "}\n"                                                                                  \
+  "vec3 finish(vec3 c) {\n"                                                              \
+  "  c *= uExposure;\n"                                                                  \
+  "  c = (c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14);\n"                    \
+  "  return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2));\n"                                 \
+  "}\n"
+
+const char* const kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
+uniform vec4 uUvTransform;  // scale xy, offset zw
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShadowPos;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorldPos = world.xyz;
+  vNormal = normalize(uNormalMatrix * aNormal);
+  vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+  vColor = aColor;
+  vShadowPos = uShadowMatrix * vec4(world.xyz + vNormal * 0.04, 1.0);
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* const kLitFragment = CURBSIDE_COMMON_LIGHT R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShadowPos;
+uniform sampler2D uMainTex;
+uniform sampler2DShadow uShadowMap;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform vec3 uColIn;
+uniform vec3 uColOut;
+uniform int uShading;  // 0 lit, 1 car paint, 2 unlit
+uniform float uSmoothness;
+uniform float uShadowOn;
+uniform float uShadowStrength;
+uniform vec2 uShadowTexel;
+uniform vec3 uAmbSky;
+uniform vec3 uAmbGround;
+uniform vec3 uCamPos;
+uniform vec3 uFogColor;
+uniform vec3 uFog;  // start, end, on
+layout(location = 0) out vec4 fragColor;
+
+float shadowFactor() {
+  if (uShadowOn < 0.5) return 1.0;
+  vec3 p = vShadowPos.xyz / vShadowPos.w;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float s = 0.0;
+  s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z));
+  s += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z));
+  s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z));
+  s += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z));
+  s *= 0.25;
+  // Fade out toward the edge of the shadowed area instead of cutting off.
+  vec2 edge = min(p.xy, 1.0 - p.xy);
+  float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
+  return mix(1.0, mix(1.0, s, uShadowStrength), fade);
+}
+
+void main() {
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 v = normalize(uCamPos - vWorldPos);
+  vec4 tex = texture(uMainTex, vUv);
+  vec3 base = toLinear(uColor.rgb) * toLinear(vColor.rgb);
+  float alpha = uColor.a * vColor.a;
+  float nv = clamp(dot(n, v), 0.0, 1.0);
+  vec3 albedo;
+  if (uShading == 1) {
+    float f = pow(1.0 - nv, 2.0);
+    albedo = base * mix(toLinear(uColIn), toLinear(uColOut), f);
+    albedo = mix(albedo, tex.rgb, tex.a);
+  } else {
+    albedo = base * tex.rgb;
+    alpha *= tex.a;
+  }
+  vec3 color;
+  if (uShading == 2) {
+    color = albedo;
+  } else {
+    vec3 l = normalize(uSunDir);
+    float ndl = max(dot(n, l), 0.0);
+    float shadow = shadowFactor();
+    vec3 ambient = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
+    color = albedo * (uSunColor * ndl * shadow + ambient);
+    vec3 h = normalize(l + v);
+    float specPower = exp2(uSmoothness * 10.0 + 1.0);
+    float fresnel = 0.04 + 0.96 * pow(1.0 - nv, 5.0);
+    float spec = pow(max(dot(n, h), 0.0), specPower) * (specPower + 8.0) / 25.0;
+    color += uSunColor * spec * ndl * shadow * mix(0.04, 1.0, uSmoothness * uSmoothness) * 0.5;
+    if (uShading == 1) {
+      // Clear coat: a sharp sun glint and the sky in the lacquer.
+      float coat = pow(max(dot(n, h), 0.0), 600.0) * 30.0;
+      color += uSunColor * coat * ndl * shadow * 0.08;
+      vec3 r = reflect(-v, n);
+      color += skyColor(r) * (0.06 + 0.5 * fresnel) * mix(0.6, 1.0, shadow) * 0.55;
+    } else if (uSmoothness > 0.6) {
+      vec3 r = reflect(-v, n);
+      color += skyColor(r) * fresnel * (uSmoothness - 0.5) * 1.2;
+    }
+  }
+  color += toLinear(uEmission);
+  if (uFog.z > 0.5) {
+    float d = length(vWorldPos - uCamPos);
+    float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    color = mix(color, toLinear(uFogColor), f * f * (3.0 - 2.0 * f));
+  }
+  fragColor = vec4(finish(color), alpha);
+}
+)";
+
+const char* const kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0)); }
+)";
+
+const char* const kShadowFragment = R"(
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+// A full-screen triangle at the far plane; each pixel looks up the sky along its view ray.
+const char* const kSkyVertex = R"(
+uniform mat4 uInvViewProj;
+out vec3 vDir;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vec4 farPoint = uInvViewProj * vec4(p, 1.0, 1.0);
+  vec4 nearPoint = uInvViewProj * vec4(p, -1.0, 1.0);
+  vDir = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = CURBSIDE_COMMON_LIGHT R"(
+in vec3 vDir;
+uniform float uSunDisc;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec3 d = normalize(vDir);
+  vec3 c = skyColor(d);
+  float s = max(dot(d, normalize(uSunDir)), 0.0);
+  c += uSunColor * (pow(s, 900.0) * 18.0 + pow(s, 12.0) * 0.18) * uSunDisc;
+  fragColor = vec4(finish(c), 1.0);
+}
+)";
+
+const char* const kParticleVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec3 aUv;  // z: look (0 soft dot, 1 streak, 2 confetti)
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec3 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kParticleFragment = CURBSIDE_COMMON_LIGHT R"(
+in vec3 vUv;
+in vec4 vColor;
+uniform vec3 uAmbSky;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec2 c = vUv.xy * 2.0 - 1.0;
+  float a = vColor.a;
+  vec3 col = toLinear(vColor.rgb);
+  if (vUv.z < 0.5) {
+    a *= clamp(1.0 - dot(c, c), 0.0, 1.0);
+    col *= uSunColor * 0.5 + uAmbSky;
+  } else if (vUv.z < 1.5) {
+    a *= (1.0 - abs(c.x)) * smoothstep(-1.0, 0.2, c.y);
+    col *= uSunColor * 0.35 + uAmbSky * 1.2;
+  } else {
+    col *= uSunColor * 0.8 + uAmbSky;
+  }
+  if (a < 0.003) discard;
+  fragColor = vec4(finish(col), a);
+}
+)";
+
+const char* const kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUv) * vColor; }
+)";
+
+}  // namespace engine::shaders

@@ -1,0 +1,770 @@
+// The renderer. GPU copies of meshes and images are cached by their source object and refreshed
+// when its version rises; entries whose source is gone are released every few seconds.
+#include "runtime/renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/render.h"
+#include "platform/ui_draw.h"
+#include "runtime/gl_shaders.h"
+
+namespace engine {
+
+namespace {
+
+// How strong sunlight and sky light are in linear light before tone mapping.
+constexpr float kSunScale = 2.9f;
+constexpr float kAmbientScale = 1.05f;
+
+Vec3 Linear(Color c) { return glm::pow(glm::max(Vec3(c.r, c.g, c.b), Vec3(0)), Vec3(2.2f)); }
+Vec3 Rgb(Color c) { return {c.r, c.g, c.b}; }
+
+struct Program {
+  GLuint id = 0;
+  std::unordered_map<std::string, GLint> locations;
+  GLint operator[](const char* name) {
+    auto it = locations.find(name);
+    if (it != locations.end()) return it->second;
+    GLint loc = glGetUniformLocation(id, name);
+    locations.emplace(name, loc);
+    return loc;
+  }
+};
+
+GLuint CompileShader(GLenum kind, const char* header, const char* body, const char* what) {
+  GLuint s = glCreateShader(kind);
+  const char* parts[] = {header, body};
+  glShaderSource(s, 2, parts, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char logText[4096];
+    glGetShaderInfoLog(s, sizeof logText, nullptr, logText);
+    log::Error("renderer: {} shader of '{}' did not compile: {}", kind == GL_VERTEX_SHADER ? "vertex" : "fragment", what, logText);
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+bool Link(Program& p, const char* header, const char* vs, const char* fs, const char* what) {
+  GLuint v = CompileShader(GL_VERTEX_SHADER, header, vs, what);
+  GLuint f = CompileShader(GL_FRAGMENT_SHADER, header, fs, what);
+  if (!v || !f) return false;
+  p.id = glCreateProgram();
+  glAttachShader(p.id, v);
+  glAttachShader(p.id, f);
+  glLinkProgram(p.id);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char logText[4096];
+    glGetProgramInfoLog(p.id, sizeof logText, nullptr, logText);
+    log::Error("renderer: program '{}' did not link: {}", what, logText);
+    return false;
+  }
+  return true;
+}
+
+struct GpuMesh {
+  std::weak_ptr<Mesh> source;
+  uint64_t version = 0;
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  std::vector<std::pair<size_t, GLsizei>> ranges;  // byte offset, index count per sub-mesh
+  Bounds bounds;
+};
+
+struct GpuTexture {
+  std::weak_ptr<const Image> source;
+  uint64_t version = 0;
+  GLuint id = 0;
+};
+
+struct DrawItem {
+  const GpuMesh* mesh;
+  int submesh;
+  const Material* material;
+  Mat4 model;
+  float depth;  // distance along the view, for sorting transparent items
+  bool castShadows;
+};
+
+// Planes of a view-projection matrix, inward facing (ax + by + cz + d ≥ 0 inside).
+std::array<Vec4, 6> FrustumPlanes(const Mat4& m) {
+  Mat4 t = glm::transpose(m);
+  std::array<Vec4, 6> planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+  for (Vec4& p : planes) p /= glm::length(Vec3(p));
+  return planes;
+}
+
+bool BoxOutside(const std::array<Vec4, 6>& planes, const Bounds& b) {
+  for (const Vec4& p : planes) {
+    Vec3 v(p.x >= 0 ? b.max.x : b.min.x, p.y >= 0 ? b.max.y : b.min.y, p.z >= 0 ? b.max.z : b.min.z);
+    if (glm::dot(Vec3(p), v) + p.w < 0) return true;
+  }
+  return false;
+}
+
+Bounds Transformed(const Bounds& local, const Mat4& m) {
+  Vec3 c = Vec3(m * Vec4(local.center(), 1));
+  Vec3 e = local.size() * 0.5f;
+  glm::mat3 a(m);
+  Vec3 ext(std::abs(a[0][0]) * e.x + std::abs(a[1][0]) * e.y + std::abs(a[2][0]) * e.z,
+           std::abs(a[0][1]) * e.x + std::abs(a[1][1]) * e.y + std::abs(a[2][1]) * e.z,
+           std::abs(a[0][2]) * e.x + std::abs(a[1][2]) * e.y + std::abs(a[2][2]) * e.z);
+  return {c - ext, c + ext};
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+  RendererOptions options;
+  bool ok = false;
+  RenderStats stats;
+  Program lit, shadow, sky, particle, ui;
+  GLuint emptyVao = 0;
+  GLuint white = 0;
+  GLuint samplers[2][3] = {};  // [wrap][filter]
+  GLuint uiSamplers[2] = {};   // nearest, linear (clamped)
+  GLuint shadowTex = 0, shadowFbo = 0;
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  int sceneW = 0, sceneH = 0;
+  GLuint particleVao = 0, particleVbo = 0;
+  GLuint uiVao = 0, uiVbo = 0;
+  std::unordered_map<const Mesh*, GpuMesh> meshes;
+  std::unordered_map<const Image*, GpuTexture> textures[2];  // [srgb]
+  long long frame = 0;
+  Material fallbackMaterial{"Default", Color{0.8f, 0.8f, 0.8f, 1}};
+  std::vector<DrawItem> opaque, transparent;
+  std::vector<float> scratch;
+  float maxAnisotropy = 1;
+
+  bool Init();
+  void Release();
+  const GpuMesh& MeshFor(const MeshPtr& mesh);
+  GLuint TextureFor(const std::shared_ptr<const Image>& image, bool srgb);
+  void EnsureSceneTarget(int w, int h);
+  void Collect(const Mat4& viewProj, const Vec3& camPos, const Vec3& camForward);
+  Mat4 ShadowPass(const Vec3& camPos, const Vec3& camForward, const Vec3& toLight, bool& shadowsOn);
+  void SetFrameUniforms(Program& p, const Vec3& toLight, const Vec3& sunColor);
+  void DrawItems(const std::vector<DrawItem>& items, const Mat4& viewProj);
+  void DrawParticles(const Mat4& viewProj, const Camera& cam);
+  void DrawUi(int w, int h);
+  void CollectGarbage();
+};
+
+Renderer::Renderer(const RendererOptions& options) : impl_(std::make_unique<Impl>()) {
+  impl_->options = options;
+  impl_->ok = impl_->Init();
+}
+
+Renderer::~Renderer() { impl_->Release(); }
+bool Renderer::ok() const { return impl_->ok; }
+const RenderStats& Renderer::stats() const { return impl_->stats; }
+
+bool Renderer::Impl::Init() {
+  const char* header = options.gles ? shaders::kEsHeader : shaders::kDesktopHeader;
+  if (!Link(lit, header, shaders::kLitVertex, shaders::kLitFragment, "lit") ||
+      !Link(shadow, header, shaders::kShadowVertex, shaders::kShadowFragment, "shadow") ||
+      !Link(sky, header, shaders::kSkyVertex, shaders::kSkyFragment, "sky") ||
+      !Link(particle, header, shaders::kParticleVertex, shaders::kParticleFragment, "particle") ||
+      !Link(ui, header, shaders::kUiVertex, shaders::kUiFragment, "ui"))
+    return false;
+
+  glGenVertexArrays(1, &emptyVao);
+  const uint8_t whitePixel[4] = {255, 255, 255, 255};
+  glGenTextures(1, &white);
+  glBindTexture(GL_TEXTURE_2D, white);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
+    maxAnisotropy = std::min(maxAnisotropy, 4.0f);
+  }
+  for (int wrap = 0; wrap < 2; ++wrap)
+    for (int filter = 0; filter < 3; ++filter) {
+      GLuint s;
+      glGenSamplers(1, &s);
+      GLint w = wrap == 0 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+      glSamplerParameteri(s, GL_TEXTURE_WRAP_S, w);
+      glSamplerParameteri(s, GL_TEXTURE_WRAP_T, w);
+      glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, filter == 0 ? GL_NEAREST : GL_LINEAR);
+      glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, filter == 0 ? GL_NEAREST : filter == 1 ? GL_LINEAR : GL_LINEAR_MIPMAP_LINEAR);
+      if (filter == 2 && maxAnisotropy > 1) glSamplerParameterf(s, GL_TEXTURE_MAX_ANISOTROPY_EXT, maxAnisotropy);
+      samplers[wrap][filter] = s;
+    }
+  for (int i = 0; i < 2; ++i) {
+    glGenSamplers(1, &uiSamplers[i]);
+    glSamplerParameteri(uiSamplers[i], GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(uiSamplers[i], GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(uiSamplers[i], GL_TEXTURE_MAG_FILTER, i ? GL_LINEAR : GL_NEAREST);
+    glSamplerParameteri(uiSamplers[i], GL_TEXTURE_MIN_FILTER, i ? GL_LINEAR : GL_NEAREST);
+  }
+
+  // The shadow map is always bound (cleared to "lit") so the shader's shadow sampler is valid.
+  int size = std::max(options.shadowMapSize, 1);
+  glGenTextures(1, &shadowTex);
+  glBindTexture(GL_TEXTURE_2D, shadowTex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+  GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  bool shadowOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!shadowOk) {
+    log::Warning("renderer: shadow framebuffer incomplete; shadows off");
+    options.shadowMapSize = 0;
+  }
+
+  auto makeStream = [](GLuint& vao, GLuint& vbo, std::initializer_list<std::array<int, 3>> attribs, int stride) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    for (auto [loc, count, offset] : attribs) {
+      glEnableVertexAttribArray(GLuint(loc));
+      glVertexAttribPointer(GLuint(loc), count, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(size_t(offset) * sizeof(float)));
+    }
+    glBindVertexArray(0);
+  };
+  makeStream(particleVao, particleVbo, {{0, 3, 0}, {2, 3, 3}, {3, 4, 6}}, 10 * sizeof(float));
+  makeStream(uiVao, uiVbo, {{0, 2, 0}, {1, 2, 2}, {2, 4, 4}}, 8 * sizeof(float));
+
+  glUseProgram(lit.id);
+  glUniform1i(lit["uMainTex"], 0);
+  glUniform1i(lit["uShadowMap"], 1);
+  glUseProgram(ui.id);
+  glUniform1i(ui["uTex"], 0);
+  glUseProgram(0);
+  GLenum err = glGetError();
+  if (err != GL_NO_ERROR) log::Warning("renderer: GL error {:#x} during set-up", unsigned(err));
+  return true;
+}
+
+void Renderer::Impl::Release() {
+  for (auto& [k, m] : meshes) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ebo);
+  }
+  meshes.clear();
+  for (auto& set : textures) {
+    for (auto& [k, t] : set) glDeleteTextures(1, &t.id);
+    set.clear();
+  }
+  for (Program* p : {&lit, &shadow, &sky, &particle, &ui})
+    if (p->id) glDeleteProgram(p->id);
+  for (auto& row : samplers) glDeleteSamplers(3, row);
+  glDeleteSamplers(2, uiSamplers);
+  glDeleteTextures(1, &white);
+  glDeleteTextures(1, &shadowTex);
+  glDeleteFramebuffers(1, &shadowFbo);
+  if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
+  if (sceneColor) glDeleteRenderbuffers(1, &sceneColor);
+  if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
+  glDeleteVertexArrays(1, &emptyVao);
+  glDeleteVertexArrays(1, &particleVao);
+  glDeleteBuffers(1, &particleVbo);
+  glDeleteVertexArrays(1, &uiVao);
+  glDeleteBuffers(1, &uiVbo);
+}
+
+const GpuMesh& Renderer::Impl::MeshFor(const MeshPtr& mesh) {
+  GpuMesh& g = meshes[mesh.get()];
+  if (g.vao && g.version == mesh->version() && !g.source.expired() && g.source.lock() == mesh) return g;
+  if (!g.vao) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ebo);
+  }
+  g.source = mesh;
+  g.version = mesh->version();
+  g.bounds = mesh->bounds();
+  const size_t n = mesh->positions.size();
+  scratch.assign(n * 12, 0);
+  for (size_t i = 0; i < n; ++i) {
+    float* v = &scratch[i * 12];
+    Vec3 p = mesh->positions[i];
+    Vec3 nn = i < mesh->normals.size() ? mesh->normals[i] : Vec3(0, 1, 0);
+    Vec2 uv = i < mesh->uvs.size() ? mesh->uvs[i] : Vec2(0);
+    Color c = i < mesh->colors.size() ? mesh->colors[i] : Color{};
+    float values[12] = {p.x, p.y, p.z, nn.x, nn.y, nn.z, uv.x, uv.y, c.r, c.g, c.b, c.a};
+    std::copy(values, values + 12, v);
+  }
+  std::vector<uint32_t> indices;
+  g.ranges.clear();
+  for (const auto& s : mesh->submeshes) {
+    g.ranges.emplace_back(indices.size() * sizeof(uint32_t), GLsizei(s.size()));
+    indices.insert(indices.end(), s.begin(), s.end());
+  }
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch.size() * sizeof(float)), scratch.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
+  const GLsizei stride = 12 * sizeof(float);
+  const int counts[4] = {3, 3, 2, 4}, offsets[4] = {0, 3, 6, 8};
+  for (GLuint a = 0; a < 4; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a, counts[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(size_t(offsets[a]) * sizeof(float)));
+  }
+  glBindVertexArray(0);
+  return g;
+}
+
+GLuint Renderer::Impl::TextureFor(const std::shared_ptr<const Image>& image, bool srgb) {
+  if (!image || image->empty()) return white;
+  GpuTexture& t = textures[srgb ? 1 : 0][image.get()];
+  if (t.id && t.version == image->version() && t.source.lock() == image) return t.id;
+  if (!t.id) glGenTextures(1, &t.id);
+  t.source = image;
+  t.version = image->version();
+  glBindTexture(GL_TEXTURE_2D, t.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, image->width(), image->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               image->pixels().data());
+  if (srgb) glGenerateMipmap(GL_TEXTURE_2D);
+  return t.id;
+}
+
+void Renderer::Impl::EnsureSceneTarget(int w, int h) {
+  if (sceneFbo && sceneW == w && sceneH == h) return;
+  if (!sceneFbo) {
+    glGenFramebuffers(1, &sceneFbo);
+    glGenRenderbuffers(1, &sceneColor);
+    glGenRenderbuffers(1, &sceneDepth);
+  }
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  int samples = std::min(options.msaaSamples, int(maxSamples));
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    log::Warning("renderer: multisampled target incomplete; drawing without multisampling");
+    options.msaaSamples = 0;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  sceneW = w;
+  sceneH = h;
+}
+
+void Renderer::Impl::Collect(const Mat4& viewProj, const Vec3& camPos, const Vec3& camForward) {
+  opaque.clear();
+  transparent.clear();
+  auto planes = FrustumPlanes(viewProj);
+  for (const auto& h : render_registry::Renderers()) {
+    MeshRenderer* r = h.get();
+    if (!r || !r->mesh || r->mesh->positions.empty()) continue;
+    const GpuMesh& g = MeshFor(r->mesh);
+    const Mat4& model = r->transform().localToWorldMatrix();
+    Bounds wb = Transformed(g.bounds, model);
+    bool visible = !BoxOutside(planes, wb);
+    if (!visible) ++stats.culled;
+    if (!visible && !r->castShadows) continue;
+    float depth = glm::dot(wb.center() - camPos, camForward);
+    const auto& mats = r->sharedMaterials();
+    for (int s = 0; s < int(g.ranges.size()); ++s) {
+      if (g.ranges[size_t(s)].second == 0) continue;
+      const Material* m = mats.empty() ? &fallbackMaterial : mats[size_t(std::min(s, int(mats.size()) - 1))].get();
+      if (!m) m = &fallbackMaterial;
+      DrawItem item{&g, s, m, model, depth, r->castShadows};
+      if (m->transparent) {
+        if (visible) transparent.push_back(item);
+      } else {
+        // Invisible casters still go to the shadow pass; the flag below keeps them out of the main pass.
+        item.depth = visible ? depth : -1e30f;
+        opaque.push_back(item);
+      }
+    }
+  }
+  std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+    return a.material != b.material ? a.material < b.material : a.mesh < b.mesh;
+  });
+  std::sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+}
+
+Mat4 Renderer::Impl::ShadowPass(const Vec3& camPos, const Vec3& camForward, const Vec3& toLight, bool& shadowsOn) {
+  shadowsOn = false;
+  const int size = options.shadowMapSize;
+  if (size <= 0) return Mat4(1);
+  const float radius = options.shadowDistance * 0.55f;
+  Vec3 flatForward = glm::length(Vec3(camForward.x, 0, camForward.z)) > 1e-3f ? glm::normalize(Vec3(camForward.x, 0, camForward.z)) : Vec3(0, 0, 1);
+  Vec3 center = camPos + flatForward * (options.shadowDistance * 0.42f);
+  center.y = 0;
+  Vec3 up = std::abs(toLight.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  Mat4 lightView = glm::lookAt(center + toLight * 150.0f, center, up);
+  // Snap the centre to whole texels so shadows do not shimmer as the camera moves.
+  float texel = 2 * radius / float(size);
+  Vec4 origin = lightView * Vec4(center, 1);
+  Vec2 snapped = glm::floor(Vec2(origin) / texel) * texel;
+  Mat4 lightProj = glm::ortho(-radius, radius, -radius, radius, 1.0f, 320.0f);
+  lightProj = glm::translate(Mat4(1), Vec3(-(origin.x - snapped.x) / radius, -(origin.y - snapped.y) / radius, 0)) * lightProj;
+  Mat4 lightViewProj = lightProj * lightView;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glViewport(0, 0, size, size);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  glUseProgram(shadow.id);
+  glUniformMatrix4fv(shadow["uViewProj"], 1, GL_FALSE, glm::value_ptr(lightViewProj));
+  auto planes = FrustumPlanes(lightViewProj);
+  GLint modelLoc = shadow["uModel"];
+  const GpuMesh* bound = nullptr;
+  for (const DrawItem& item : opaque) {
+    if (!item.castShadows || item.material->shading == Shading::Unlit) continue;
+    if (BoxOutside(planes, Transformed(item.mesh->bounds, item.model))) continue;
+    if (item.material->doubleSided) {
+      glDisable(GL_CULL_FACE);
+    } else {
+      glEnable(GL_CULL_FACE);
+    }
+    if (bound != item.mesh) {
+      glBindVertexArray(item.mesh->vao);
+      bound = item.mesh;
+    }
+    glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(item.model));
+    auto [offset, count] = item.mesh->ranges[size_t(item.submesh)];
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset));
+    ++stats.drawCalls;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  shadowsOn = true;
+  Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
+  return bias * lightViewProj;
+}
+
+void Renderer::Impl::SetFrameUniforms(Program& p, const Vec3& toLight, const Vec3& sunColor) {
+  const RenderSettings& rs = RenderSettings::current();
+  glUniform3fv(p["uSkyTop"], 1, glm::value_ptr(Linear(rs.skyTopColor)));
+  glUniform3fv(p["uSkyHorizon"], 1, glm::value_ptr(Linear(rs.skyHorizonColor)));
+  glUniform3fv(p["uGround"], 1, glm::value_ptr(Linear(rs.groundColor)));
+  glUniform3fv(p["uSunDir"], 1, glm::value_ptr(toLight));
+  glUniform3fv(p["uSunColor"], 1, glm::value_ptr(sunColor));
+  glUniform1f(p["uExposure"], rs.exposure);
+  Vec3 ambSky = Linear(rs.ambientSkyColor) * rs.ambientIntensity * kAmbientScale;
+  Vec3 ambGround = Linear(rs.ambientGroundColor) * rs.ambientIntensity * kAmbientScale;
+  glUniform3fv(p["uAmbSky"], 1, glm::value_ptr(ambSky));
+  glUniform3fv(p["uAmbGround"], 1, glm::value_ptr(ambGround));
+}
+
+void Renderer::Impl::DrawItems(const std::vector<DrawItem>& items, const Mat4& viewProj) {
+  (void)viewProj;
+  const Material* current = nullptr;
+  const GpuMesh* bound = nullptr;
+  GLint modelLoc = lit["uModel"], normalLoc = lit["uNormalMatrix"];
+  for (const DrawItem& item : items) {
+    if (item.depth == -1e30f) continue;  // shadow caster outside the view
+    const Material* m = item.material;
+    if (m != current) {
+      current = m;
+      glUniform4f(lit["uColor"], m->color.r, m->color.g, m->color.b, m->color.a);
+      glUniform3fv(lit["uEmission"], 1, glm::value_ptr(Rgb(m->emission)));
+      Color in = m->GetColor("_ColIn"), out = m->GetColor("_ColOut");
+      glUniform3f(lit["uColIn"], in.r, in.g, in.b);
+      glUniform3f(lit["uColOut"], out.r, out.g, out.b);
+      glUniform1i(lit["uShading"], int(m->shading));
+      glUniform1f(lit["uSmoothness"], m->smoothness);
+      glUniform4f(lit["uUvTransform"], m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x, m->mainTextureOffset.y);
+      glActiveTexture(GL_TEXTURE0);
+      const Texture* tex = m->mainTexture.get();
+      glBindTexture(GL_TEXTURE_2D, TextureFor(tex ? tex->image : nullptr, true));
+      int wrap = tex && tex->wrap == TextureWrap::Clamp ? 1 : 0;
+      int filter = tex ? int(tex->filter) : 1;
+      glBindSampler(0, samplers[wrap][filter]);
+      if (m->doubleSided) {
+        glDisable(GL_CULL_FACE);
+      } else {
+        glEnable(GL_CULL_FACE);
+      }
+    }
+    if (bound != item.mesh) {
+      glBindVertexArray(item.mesh->vao);
+      bound = item.mesh;
+    }
+    glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(item.model));
+    glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+    glUniformMatrix3fv(normalLoc, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    auto [offset, count] = item.mesh->ranges[size_t(item.submesh)];
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset));
+    ++stats.drawCalls;
+    stats.triangles += count / 3;
+  }
+}
+
+void Renderer::Impl::DrawParticles(const Mat4& viewProj, const Camera& cam) {
+  scratch.clear();
+  Quat camRot = cam.transform().rotation();
+  Vec3 right = camRot * Vec3(1, 0, 0), up = camRot * Vec3(0, 1, 0), camPos = cam.transform().position();
+  auto vertex = [&](Vec3 p, float u, float v, float look, const Color& c) {
+    float values[10] = {p.x, p.y, p.z, u, v, look, c.r, c.g, c.b, c.a};
+    scratch.insert(scratch.end(), values, values + 10);
+  };
+  auto quad = [&](Vec3 a, Vec3 b, Vec3 c, Vec3 d, float look, const Color& col) {
+    // a, b, c, d round the quad; two triangles, drawn without culling.
+    vertex(a, 0, 0, look, col);
+    vertex(b, 1, 0, look, col);
+    vertex(c, 1, 1, look, col);
+    vertex(a, 0, 0, look, col);
+    vertex(c, 1, 1, look, col);
+    vertex(d, 0, 1, look, col);
+  };
+  for (const auto& h : render_registry::ParticleSystems()) {
+    ParticleSystem* ps = h.get();
+    if (!ps || ps->particleCount() == 0) continue;
+    const Mat4& model = ps->transform().localToWorldMatrix();
+    for (const auto& p : ps->particles()) {
+      Vec3 pos = ps->worldSpace ? p.position : Vec3(model * Vec4(p.position, 1));
+      Color col = p.color;
+      float fade = std::clamp((p.lifetime - p.age) / std::min(0.4f, p.lifetime * 0.5f), 0.0f, 1.0f);
+      col.a *= fade;
+      switch (ps->look) {
+        case ParticleSystem::Look::Soft: {
+          Vec3 r = right * p.size, u = up * p.size;
+          quad(pos - r - u, pos + r - u, pos + r + u, pos - r + u, 0, col);
+          break;
+        }
+        case ParticleSystem::Look::Streak: {
+          Vec3 tail = pos - p.velocity * ps->streakLength;
+          Vec3 axis = pos - tail;
+          Vec3 side = glm::cross(axis, camPos - pos);
+          float len = glm::length(side);
+          if (len < 1e-6f) continue;
+          side *= p.size / len;
+          quad(tail - side, tail + side, pos + side, pos - side, 1, col);
+          break;
+        }
+        case ParticleSystem::Look::Confetti: {
+          float a = glm::radians(p.spin);
+          float flip = std::abs(std::cos(a * 1.7f)) * 0.8f + 0.2f;
+          Vec3 r = (right * std::cos(a) + up * std::sin(a)) * p.size;
+          Vec3 u = (up * std::cos(a) - right * std::sin(a)) * (p.size * 0.6f * flip);
+          quad(pos - r - u, pos + r - u, pos + r + u, pos - r + u, 2, col);
+          break;
+        }
+      }
+      ++stats.particles;
+    }
+  }
+  if (scratch.empty()) return;
+  glUseProgram(particle.id);
+  glUniformMatrix4fv(particle["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
+  glBindVertexArray(particleVao);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch.size() * sizeof(float)), scratch.data(), GL_STREAM_DRAW);
+  glDisable(GL_CULL_FACE);
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(scratch.size() / 10));
+  ++stats.drawCalls;
+}
+
+void Renderer::Impl::DrawUi(int w, int h) {
+  UiDrawList list = UiDraw::Collect(Vec2(float(w), float(h)));
+  if (list.empty()) return;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(ui.id);
+  glUniform2f(ui["uScreen"], float(w), float(h));
+  glBindVertexArray(uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+  glActiveTexture(GL_TEXTURE0);
+  for (const UiDrawBatch& batch : list) {
+    if (batch.vertices.size() < 3) continue;
+    if (batch.clip) {
+      const UiRect& c = *batch.clip;
+      glEnable(GL_SCISSOR_TEST);
+      int x0 = int(std::floor(c.x)), y0 = int(std::floor(c.y));
+      int x1 = int(std::ceil(c.x + c.width)), y1 = int(std::ceil(c.y + c.height));
+      glScissor(x0, h - y1, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    scratch.clear();
+    scratch.reserve(batch.vertices.size() * 8);
+    for (const UiVertex& v : batch.vertices) {
+      float values[8] = {v.position.x, v.position.y, v.uv.x, v.uv.y, v.color.r, v.color.g, v.color.b, v.color.a};
+      scratch.insert(scratch.end(), values, values + 8);
+    }
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch.size() * sizeof(float)), scratch.data(), GL_STREAM_DRAW);
+    glBindTexture(GL_TEXTURE_2D, TextureFor(batch.texture, false));
+    glBindSampler(0, uiSamplers[batch.smooth ? 1 : 0]);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch.vertices.size() / 3 * 3));
+    ++stats.drawCalls;
+    ++stats.uiBatches;
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+}
+
+void Renderer::Impl::CollectGarbage() {
+  for (auto it = meshes.begin(); it != meshes.end();) {
+    if (it->second.source.expired()) {
+      glDeleteVertexArrays(1, &it->second.vao);
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ebo);
+      it = meshes.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto& set : textures)
+    for (auto it = set.begin(); it != set.end();) {
+      if (it->second.source.expired()) {
+        glDeleteTextures(1, &it->second.id);
+        it = set.erase(it);
+      } else {
+        ++it;
+      }
+    }
+}
+
+void Renderer::RenderFrame(int width, int height) {
+  Impl& r = *impl_;
+  if (!r.ok || width <= 0 || height <= 0) return;
+  r.stats = {};
+  if (++r.frame % 300 == 0) r.CollectGarbage();
+  const RenderSettings& rs = RenderSettings::current();
+  Camera* cam = Camera::main();
+  bool msaa = r.options.msaaSamples > 0;
+  if (msaa) r.EnsureSceneTarget(width, height);
+  msaa = r.options.msaaSamples > 0;
+
+  Color clear = cam && cam->clearFlags == CameraClear::SolidColor ? cam->backgroundColor : rs.skyHorizonColor;
+  if (cam) {
+    Vec3 camPos = cam->transform().position(), camForward = cam->transform().forward();
+    float aspect = float(width) / float(height);
+    Mat4 view = cam->viewMatrix(), proj = cam->projectionMatrix(aspect);
+    Mat4 viewProj = proj * view;
+    r.Collect(viewProj, camPos, camForward);
+
+    Light* sun = render_registry::Sun();
+    Vec3 toLight = sun ? -sun->transform().forward() : glm::normalize(Vec3(0.3f, 1, 0.2f));
+    Vec3 sunColor = sun ? Linear(sun->color) * sun->intensity * kSunScale : Vec3(0);
+    bool shadowsOn = false;
+    Mat4 shadowMatrix(1);
+    if (sun && sun->shadows && sun->intensity > 0) shadowMatrix = r.ShadowPass(camPos, camForward, toLight, shadowsOn);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa ? r.sceneFbo : 0);
+    glViewport(0, 0, width, height);
+    glClearColor(clear.r, clear.g, clear.b, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW);  // the game's triangles face where cross(b − a, c − a) points; the view flip mirrors them
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+
+    Program& lit = r.lit;
+    glUseProgram(lit.id);
+    r.SetFrameUniforms(lit, toLight, sunColor);
+    glUniformMatrix4fv(lit["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(lit["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+    glUniform1f(lit["uShadowOn"], shadowsOn ? 1.0f : 0.0f);
+    glUniform1f(lit["uShadowStrength"], sun ? std::clamp(sun->shadowStrength, 0.0f, 1.0f) : 0.0f);
+    float texel = 1.0f / float(std::max(r.options.shadowMapSize, 1));
+    glUniform2f(lit["uShadowTexel"], texel, texel);
+    glUniform3fv(lit["uCamPos"], 1, glm::value_ptr(camPos));
+    glUniform3f(lit["uFogColor"], rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
+    glUniform3f(lit["uFog"], rs.fogStart, rs.fogEnd, rs.fog ? 1.0f : 0.0f);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, r.shadowTex);
+    glBindSampler(1, 0);
+    r.DrawItems(r.opaque, viewProj);
+
+    if (cam->clearFlags == CameraClear::Sky) {
+      glDisable(GL_CULL_FACE);
+      glDepthMask(GL_FALSE);
+      glUseProgram(r.sky.id);
+      r.SetFrameUniforms(r.sky, toLight, sunColor);
+      glUniformMatrix4fv(r.sky["uInvViewProj"], 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+      glUniform1f(r.sky["uSunDisc"], rs.sunDisc && sun ? 1.0f : 0.0f);
+      glBindVertexArray(r.emptyVao);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      ++r.stats.drawCalls;
+    }
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    if (!r.transparent.empty()) {
+      glUseProgram(lit.id);
+      r.DrawItems(r.transparent, viewProj);
+    }
+    glUseProgram(r.particle.id);
+    r.SetFrameUniforms(r.particle, toLight, sunColor);
+    r.DrawParticles(viewProj, *cam);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa ? r.sceneFbo : 0);
+    glViewport(0, 0, width, height);
+    glClearColor(0.05f, 0.05f, 0.07f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+
+  if (msaa) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  glViewport(0, 0, width, height);
+  r.DrawUi(width, height);
+  glBindVertexArray(0);
+}
+
+bool Renderer::ReadPixels(int width, int height, Image& out) {
+  if (!impl_->ok || width <= 0 || height <= 0) return false;
+  std::vector<uint8_t> rows(size_t(width) * size_t(height) * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  if (glGetError() != GL_NO_ERROR) return false;
+  out.Reset(width, height);
+  auto& px = out.mutablePixels();
+  const size_t stride = size_t(width) * 4;
+  for (int y = 0; y < height; ++y)  // GL's rows start at the bottom
+    std::copy_n(&rows[size_t(height - 1 - y) * stride], stride, &px[size_t(y) * stride]);
+  for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+  out.MarkChanged();
+  return true;
+}
+
+}  // namespace engine

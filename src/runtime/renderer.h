@@ -1,0 +1,52 @@
+// Draws what platform/render.h describes, through OpenGL 3.3 core limited to what OpenGL ES 3.0
+// offers: a shadow map from the sun, opaque objects, the sky, transparent objects back to front,
+// particles, then the interface's draw list (platform/ui_draw.h) in screen space.
+// Needs a current GL context (the window makes one); headless runs never create a Renderer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/image.h"
+#include "platform/math.h"
+
+namespace engine {
+
+struct RendererOptions {
+  int msaaSamples = 4;       // 0: no multisampling
+  int shadowMapSize = 2048;  // texels per side; 0: no shadows
+  float shadowDistance = 70; // metres in front of the camera that receive shadows
+  bool gles = false;         // compile the shaders as GLSL ES 3.00
+};
+
+struct RenderStats {
+  int drawCalls = 0;
+  int triangles = 0;
+  int culled = 0;
+  int particles = 0;
+  int uiBatches = 0;
+};
+
+class Renderer {
+ public:
+  explicit Renderer(const RendererOptions& options = {});
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // False when the shaders or framebuffers could not be made (logged).
+  bool ok() const;
+
+  // One frame into the current default framebuffer of the given drawable size.
+  void RenderFrame(int width, int height);
+  // The default framebuffer as last drawn (before the swap), top row first.
+  bool ReadPixels(int width, int height, Image& out);
+
+  const RenderStats& stats() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

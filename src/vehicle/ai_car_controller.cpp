@@ -1,0 +1,117 @@
+// AiCarController: pure pursuit along waypoints, forward and backing segments, speed by waypoint.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/object.h"
+#include "platform/vehicle.h"
+
+using engine::Vec3;
+
+namespace {
+
+Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
+
+float FlatDistance(Vec3 a, Vec3 b) { return glm::length(Flat(a - b)); }
+
+// The point `ahead` metres further along the path from the projection of `from` on segment
+// (a, b), carried over into the following waypoints of the same direction.
+Vec3 Carrot(const std::vector<AiWaypoint>& path, size_t index, Vec3 start, Vec3 from, float ahead) {
+  Vec3 a = index == 0 ? start : path[index - 1].position;
+  Vec3 b = path[index].position;
+  Vec3 ab = Flat(b - a);
+  float len = glm::length(ab);
+  float t = len > 1e-4f ? std::clamp(glm::dot(Flat(from - a), ab) / (len * len), 0.0f, 1.0f) : 1.0f;
+  float left = ahead - (1 - t) * len;
+  Vec3 point = a + (b - a) * t;
+  if (left <= 0) return a + (b - a) * (t + ahead / std::max(len, 1e-4f));
+  point = b;
+  for (size_t i = index + 1; i < path.size() && left > 0 && path[i].reverse == path[index].reverse; ++i) {
+    Vec3 seg = path[i].position - path[i - 1].position;
+    float segLen = glm::length(Flat(seg));
+    if (segLen >= left) return path[i - 1].position + seg * (left / segLen);
+    left -= segLen;
+    point = path[i].position;
+  }
+  return point;
+}
+
+}  // namespace
+
+void AiCarController::Restart() {
+  index_ = 0;
+  reachedGoal_ = false;
+  startSet_ = false;
+}
+
+void AiCarController::OnEnable() {}
+
+void AiCarController::OnDisable() {
+  if (auto* car = GetComponent<CarController>()) {
+    car->input = CarInput{};
+    car->input.brake = 1;
+  }
+}
+
+void AiCarController::FixedUpdate() {
+  auto* car = GetComponent<CarController>();
+  if (!car) return;
+  CarInput in;
+  Vec3 pos = transform().position();
+  if (!startSet_) {
+    start_ = pos;
+    startSet_ = true;
+  }
+  if (reachedGoal_ || path.empty()) {
+    in.brake = 1;
+    car->input = in;
+    return;
+  }
+  // Pass every waypoint we are close enough to (the last one needs the tighter goal radius).
+  while (size_t(index_) + 1 < path.size() && FlatDistance(pos, path[size_t(index_)].position) < waypointRadius) ++index_;
+  const AiWaypoint& wp = path[size_t(index_)];
+  bool last = size_t(index_) + 1 == path.size();
+  float toWaypoint = FlatDistance(pos, wp.position);
+  if (last && toWaypoint < goalRadius) {
+    reachedGoal_ = true;
+    in.brake = 1;
+    car->input = in;
+    return;
+  }
+
+  // The gear this segment needs; stop before changing it.
+  int wanted = wp.reverse ? CarController::kReverse : CarController::kDrive;
+  float forward = car->forwardSpeed();
+  if (car->gear() != wanted || car->changingGear()) {
+    in.brake = 1;
+    if (car->gear() != wanted && !car->changingGear() && std::abs(forward) < 0.3f) car->StartGearChange(wanted);
+    car->input = in;
+    return;
+  }
+
+  // Pure pursuit: the arc through the look-ahead point, measured from the rear axle frame. Backing
+  // up mirrors the geometry: the car "looks" backwards and steers the other way.
+  Vec3 carrot = Carrot(path, size_t(index_), start_, pos, lookAhead);
+  Vec3 local = transform().InverseTransformPoint(carrot);
+  float direction = wp.reverse ? -1.0f : 1.0f;
+  float ahead = local.z * direction;
+  float lateral = local.x;
+  float distance = std::max(0.5f, std::sqrt(ahead * ahead + lateral * lateral));
+  float alpha = std::atan2(lateral, std::max(ahead, 0.05f));
+  if (ahead < 0) alpha = lateral >= 0 ? 1.5f : -1.5f;  // behind us: turn hard towards it
+  float wheelbase = 2.6f;
+  float steerAngle = std::atan(2.0f * wheelbase * std::sin(alpha) / distance);
+  float lock = std::max(5.0f, car->maxSteerAngle);
+  in.steering = std::clamp(glm::degrees(steerAngle) / lock, -1.0f, 1.0f) * direction;
+
+  // Speed: the waypoint's, slower in tight turns and when closing in on the goal.
+  float target = wp.speed;
+  target *= 1.0f - 0.5f * std::abs(in.steering);
+  if (last) target = std::min(target, std::sqrt(2.0f * 1.5f * toWaypoint) * 3.6f + 1.0f);
+  float speed = forward * direction * 3.6f;
+  if (speed < target) {
+    in.throttle = std::clamp((target - speed) * speedGain, 0.0f, 1.0f);
+  } else if (speed > target + 2.0f) {
+    in.brake = std::clamp((speed - target) * 0.08f, 0.0f, 1.0f);
+  }
+  car->input = in;
+}
