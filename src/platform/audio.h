@@ -1,7 +1,8 @@
 // Sound: clips (shared sample data), sources (components that play clips) and the listener's global
 // pause and master volume. The runtime mixes every playing source in software: on the audio device
 // when the game has a window, advanced by the engine's frames when headless, so tests can ask what
-// plays. Game time and its scale do not touch audio; only the global pause stops it.
+// plays. Game time and its scale do not touch audio (unless a source asks to follow the scale);
+// the global pause stops it.
 #pragma once
 
 #include <cstdint>
@@ -77,6 +78,7 @@ class AudioSource : public ComponentOf<AudioSource> {
   bool mute = false;     // silent but still advancing, as a muted channel on a desk
   bool playOnAwake = true;  // play `clip` whenever the source is enabled (shown, or switched on)
   bool ignoreListenerPause = false;  // keeps playing through the global pause (pause-panel sounds)
+  bool followsTimeScale = false;     // slows, speeds up and stops with the game's time scale
 
   AudioSource() = default;
   // Settings only: a copy of a playing source is not playing (it starts when enabled if it plays on awake).

@@ -204,13 +204,22 @@ TEST_F(AudioTest, AHiddenSourceDoesNotPlayAndSaysSo) {
   EXPECT_EQ(Warnings(), 2);
 }
 
-TEST_F(AudioTest, TimeScaleDoesNotTouchAudio) {
+TEST_F(AudioTest, TimeScaleDoesNotTouchAudioUnlessASourceFollowsIt) {
   AudioSource* source = NewSource(Constant(0.5f, 5), true);
+  AudioSource* follower = NewSource(Constant(0.25f, 5), true);
+  follower->followsTimeScale = true;
   source->Play();
+  follower->Play();
   Time::setTimeScale(0);
   runner.RunFor(0.2);
   EXPECT_EQ(source->timeSamples(), 10 * kFramesPerStep);
   EXPECT_NEAR(mixer().mixedFrames(), 0.2 * kRate, 1);
+  EXPECT_EQ(follower->timeSamples(), 0) << "held while the game stands still";
+  EXPECT_NEAR(mixer().lastBlockPeak(), 0.5f, 1e-6) << "and silent";
+  Time::setTimeScale(0.5f);
+  runner.RunFor(0.2);
+  EXPECT_NEAR(follower->timeSamples(), 5 * kFramesPerStep, 1) << "half speed";
+  EXPECT_TRUE(follower->isPlaying());
 }
 
 namespace {
