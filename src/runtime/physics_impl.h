@@ -103,6 +103,7 @@ struct TrackedPair {
   Handle<Rigidbody> bodyA, bodyB;
   bool trigger = false;
   bool qualifies = false;  // a solid pair reports only when a dynamic body takes part
+  int missingSteps = 0;    // steps in a row without contact points
   // Contact details of the step it began (only for new pairs).
   Vec3 point{0, 0, 0}, normalOnB{0, 0, 0};  // normal points from b towards a
   float relativeSpeed = 0;
@@ -127,6 +128,7 @@ struct PhysicsImpl {
 
   std::vector<TrackedPair> touching;  // sorted by key
   std::vector<TrackedPair> scratch;
+  std::vector<TrackedPair> merged;
   enum class EventKind { CollisionEnter, TriggerEnter, TriggerExit };
   struct Event {
     EventKind kind;

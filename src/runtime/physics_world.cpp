@@ -18,8 +18,12 @@ PhysicsWorld* g_world = nullptr;
 unsigned long long g_worldSerial = 0;
 
 // A point counts as touching from this depth on (metres; negative is penetration). Pairs already
-// touching stay so while their manifold keeps any point, so resting contacts never flicker.
+// touching stay so while their manifold keeps any point.
 constexpr btScalar kTouchSlop = 0.0025f;
+// Some of Bullet's algorithms (box against box) rebuild their points every step, so a resting or
+// pushing contact can miss a step now and then. A pair ends only after this many steps without
+// points (0.1 s): a contact that comes back sooner is the same contact, not a new hit.
+constexpr int kGraceSteps = 5;
 constexpr float kMinExtent = 0.001f;
 
 // Bullet's built-in profiler costs more than our whole step budget; the hooks make it free.
@@ -199,7 +203,16 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine), impl_(std::make_u
   s.filter = std::make_unique<OverlapFilter>();
   s.world.getPairCache()->setOverlapFilterCallback(s.filter.get());
   s.world.setForceUpdateAllAabbs(false);
+  // Box against box: Bullet's dedicated algorithm forgets its points every step unless boxes
+  // overlap, so a car resting against a prop would touch it anew every few steps. The general
+  // convex algorithm keeps points until the boxes are 2 cm apart.
+  s.dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
+                                           s.configuration.getCollisionAlgorithmCreateFunc(CONVEX_SHAPE_PROXYTYPE, CONVEX_SHAPE_PROXYTYPE));
   s.world.getSolverInfo().m_numIterations = 10;
+  // Push overlaps apart by position, not by velocity, so that a hit does not bounce a car back into
+  // a second contact.
+  s.world.getSolverInfo().m_splitImpulse = true;
+  s.world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
   ApplyGravity();
   engine.AddSystem(this);
   // Components that are on already (made before the world) join now, parents before children.
@@ -755,8 +768,9 @@ void PhysicsImpl::GatherPairs() {
   scratch.erase(std::unique(scratch.begin(), scratch.end(), [](const TrackedPair& x, const TrackedPair& y) { return x.key == y.key; }),
                 scratch.end());
 
-  // Compare with the pairs of the last step: new ones begin, missing ones end.
+  // Compare with the pairs of the last step: new ones begin, ones missing too long end.
   events.clear();
+  merged.clear();
   size_t i = 0, j = 0;
   while (i < scratch.size() || j < touching.size()) {
     if (j == touching.size() || (i < scratch.size() && scratch[i].key < touching[j].key)) {
@@ -766,16 +780,23 @@ void PhysicsImpl::GatherPairs() {
       } else if (p.qualifies) {
         events.push_back({EventKind::CollisionEnter, p});
       }
+      merged.push_back(p);
     } else if (i == scratch.size() || touching[j].key < scratch[i].key) {
-      const TrackedPair& p = touching[j++];
-      if (p.trigger) events.push_back({EventKind::TriggerExit, p});
+      TrackedPair& p = touching[j++];
+      if (p.missingSteps < kGraceSteps) {
+        ++p.missingSteps;
+        merged.push_back(p);
+      } else if (p.trigger) {
+        events.push_back({EventKind::TriggerExit, p});
+      }
     } else {
-      scratch[i] = touching[j];  // a lasting pair keeps what it began with
+      merged.push_back(touching[j]);  // a lasting pair keeps what it began with
+      merged.back().missingSteps = 0;
       ++i;
       ++j;
     }
   }
-  touching.swap(scratch);
+  touching.swap(merged);
 }
 
 namespace {

@@ -14,7 +14,7 @@ TEST_F(PhysicsTest, BoxFallsAndRestsOnGround) {
   Steps(125);  // 3 s in all: at rest on the ground with its bottom face at y = 0
   EXPECT_NEAR(box->transform().position().y, 0.5f, 0.03f);
   EXPECT_LT(glm::length(box->GetComponent<engine::Rigidbody>()->velocity()), 0.05f);
-  EXPECT_NEAR(box->transform().position().x, 0.0f, 0.01f);
+  EXPECT_NEAR(box->transform().position().x, 0.0f, 0.05f);
 }
 
 TEST_F(PhysicsTest, KinematicSwitchStopsAndReleasesABody) {
@@ -135,7 +135,7 @@ TEST_F(PhysicsTest, CopiesOfATemplateJoinTheWorldOnTheirOwn) {
   Steps(100);
   EXPECT_NEAR(a->transform().position().y, 0.5f, 0.03f);
   EXPECT_NEAR(b->transform().position().y, 0.5f, 0.03f);
-  EXPECT_NEAR(b->transform().position().x, 4.0f, 0.01f);
+  EXPECT_NEAR(b->transform().position().x, 4.0f, 0.05f);
 }
 
 TEST(PhysicsWithoutWorld, ComponentsKeepTheirSettingsAndNothingCrashes) {

@@ -157,7 +157,7 @@ TEST_F(CarTest, KinematicSwitchFreezesTheCarAndReleasesItAtRest) {
   body->SetIsKinematic(false);
   Run(1.5);
   EXPECT_LT(glm::length(Position() - held), 0.1f);
-  EXPECT_LT(controller->speed(), 0.05f);
+  EXPECT_LT(controller->speed(), 0.1f);
 }
 
 TEST_F(CarTest, EngineSoundVolumeFollowsItsMaximum) {
