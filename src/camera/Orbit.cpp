@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/screen.h"
+
 namespace {
 
 constexpr float kDragFactor = 0.02f;
+constexpr float kTouchFactor = 0.01f;
+constexpr float kTouchRayLength = 100;
 constexpr float kStandardPitch = 22;
 constexpr float kGlideRate = 2;
 constexpr float kLowViewPitch = 345;  // local pitches from here to 360° look up at the subject
@@ -38,9 +42,11 @@ void Orbit::LateUpdate() {
   rotationYAxis += velocityX;
   rotationXAxis = ClampAngle(rotationXAxis - velocityY, yMinLimit, yMaxLimit);
 
-  engine::Quat rotation = engine::EulerDegrees(rotationXAxis, rotationYAxis, 0);
-  transform().SetLocalRotation(rotation);
-  transform().SetLocalPosition(rotation * engine::Vec3(0, 0, -distance));
+  lupdquaternion3 = engine::EulerDegrees(rotationXAxis, rotationYAxis, 0);
+  pointv3 = lupdquaternion3 * engine::Vec3(0, 0, -distance);
+  lupdlocalPosition = pointv3;
+  transform().SetLocalRotation(lupdquaternion3);
+  transform().SetLocalPosition(lupdlocalPosition);
 
   velocityX = Lerp(velocityX, 0, dt * smoothTime);
   velocityY = Lerp(velocityY, 0, dt * smoothTime);
@@ -62,4 +68,25 @@ void Orbit::OnEndDraging(const engine::PointerEventData&) {
   float e = transform().localEulerAngles().x;
   float upper = suv ? 30.0f : 43.0f;
   isRaceBrakeEffect = (e <= yMinLimit || e >= kLowViewPitch) && yMinLimit <= rotationXAxis && rotationXAxis <= upper;
+}
+
+void Orbit::mobInput() {
+  for (lupdi = 0; lupdi < engine::Input::touchCount(); ++lupdi) {
+    luptouch = engine::Input::GetTouch(lupdi);
+    if (isValidTouch(luptouch) && luptouch.phase == engine::TouchPhase::Moved) {
+      velocityX += xSpeed * luptouch.deltaPosition.x * kTouchFactor;
+      velocityY += ySpeed * -luptouch.deltaPosition.y * kTouchFactor;
+    }
+  }
+}
+
+bool Orbit::isValidTouch(const engine::Touch& drag) {
+  engine::Camera* camera = nGuiCam.get();
+  if (!camera) return true;  // nothing to cast through: nothing can be in the way
+  camera->ScreenPointToRay(drag.position, {float(engine::Screen::width()), float(engine::Screen::height())},
+                           isray.origin, isray.direction);
+  ishitInfo = {};
+  if (!engine::Physics::Raycast(isray.origin, isray.direction, kTouchRayLength, &ishitInfo)) return true;
+  engine::GameObject* hit = ishitInfo.gameObject();
+  return hit && hit->CompareTag("tpanel");
 }

@@ -5,6 +5,9 @@
 #pragma once
 
 #include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "platform/render.h"
 #include "platform/ui.h"
 
 class Orbit : public engine::ComponentOf<Orbit> {
@@ -12,6 +15,8 @@ class Orbit : public engine::ComponentOf<Orbit> {
   // The orbit component created last.
   static inline engine::Handle<Orbit> ob;
 
+  // The camera through which touches are cast into the scene.
+  engine::Handle<engine::Camera> nGuiCam;
   float distance = 5;  // radius, metres
   float xSpeed = 120, ySpeed = 120;
   float yMinLimit = -20, yMaxLimit = 80;  // pitch bounds, degrees
@@ -31,6 +36,10 @@ class Orbit : public engine::ComponentOf<Orbit> {
   void OnDraging(const engine::PointerEventData& pointerData);
   void OnEndDraging(const engine::PointerEventData& data);
 
+  // Per-touch input: every moving touch the filter accepts adds to the angular speeds. Not wired
+  // to anything by the game; a scene may call it each frame.
+  void mobInput();
+
   static float ClampAngle(float angle, float min, float max);
 
   float yaw() const { return rotationYAxis; }
@@ -48,4 +57,18 @@ class Orbit : public engine::ComponentOf<Orbit> {
   float rotationYAxis = 0, rotationXAxis = 0;
   float velocityX = 0, velocityY = 0;
   bool Draging = false;
+
+  // Accepts a touch whose ray from nGuiCam hits nothing within 100 units, or a "tpanel" object.
+  bool isValidTouch(const engine::Touch& drag);
+
+  // Scratch: the last values computed.
+  engine::RaycastHit ishitInfo;
+  struct Ray {
+    engine::Vec3 origin{0, 0, 0}, direction{0, 0, 1};
+  } isray;
+  int lupdi = 0;
+  engine::Touch luptouch;
+  engine::Quat lupdquaternion3{1, 0, 0, 0};
+  engine::Vec3 lupdlocalPosition{0, 0, 0};
+  engine::Vec3 pointv3{0, 0, 0};
 };

@@ -7,6 +7,7 @@
 #include "menu/MenuCalls.h"
 #include "platform/audio.h"
 #include "platform/cross_promotion.h"
+#include "platform/input.h"
 #include "platform/quit_plugin.h"
 #include "settings/SoundsManager.h"
 #include "state/GlobalManager.h"
@@ -60,6 +61,10 @@ void MainMenuManager::StartMenuMusic() {
     loop->volume = PlayerPrefs::GetFloat(PrefKeys::Music, PrefKeys::VolumeDefault);
     loop->Play();
   }
+}
+
+void MainMenuManager::Update() {
+  if (engine::Input::backButtonDown()) AndroidBackButton();
 }
 
 void MainMenuManager::OnDisable() {

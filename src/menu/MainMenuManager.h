@@ -43,6 +43,7 @@ class MainMenuManager : public engine::ComponentOf<MainMenuManager> {
 
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnDisable() override;
 
   void TurnOnPanel(engine::GameObject* panel);
