@@ -4,8 +4,10 @@
 
 #include <cstdio>
 
+#include "app/play_command.h"
 #include "app/prefs_command.h"
 #include "app/run_command.h"
+#include "content/level_cars.h"
 
 namespace cli {
 
@@ -23,6 +25,7 @@ int Run(int argc, char** argv) {
                  "else ~/.local/share/curbside)");
   AddPrefsCommand(app, common, action);
   AddRunCommand(app, common, action);
+  AddPlayCommand(app, common, action, content::LevelCarTemplate);
 
   try {
     app.parse(argc, argv);

@@ -1,6 +1,7 @@
 #include "content/BuildList.h"
 
 #include "content/AdvanceAfterDelay.h"
+#include "content/level_scene.h"
 #include "state/GlobalManager.h"
 #include "state/PlayerPrefManager.h"
 
@@ -36,9 +37,12 @@ std::vector<engine::SceneEntry> BuildList() {
       {"Mainmenu", BuildEmpty, {}},
   };
   // The level scenes, by mode: two scenes for the 40-level modes, one for the 20-level ones.
+  int index = kFirstLevelScene;
   for (const char* name : {"Classic1", "Classic2", "Modern1", "Modern2", "Mission1", "Mission2", "TimeAttack", "Snow",
-                           "Quick1", "Quick2", "Challenge1", "Challenge2", "Opponent"})
-    scenes.push_back({name, BuildEmpty, {}});
+                           "Quick1", "Quick2", "Challenge1", "Challenge2", "Opponent"}) {
+    scenes.push_back({name, [index] { BuildLevelScene(index); }, [index] { return CheckLevelScene(index); }});
+    ++index;
+  }
   return scenes;
 }
 

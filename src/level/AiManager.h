@@ -7,4 +7,6 @@ class AiManager : public engine::ComponentOf<AiManager> {
  public:
   // The opponent-mode set-up of the current scene; each new one replaces the last.
   static inline engine::Handle<AiManager> Instance;
+
+  engine::ObjectHandle AiPlayer;  // the chosen opponent car
 };

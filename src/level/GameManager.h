@@ -1,7 +1,12 @@
-// The controller of one played level: set-up, crash rule, completion and failure.
+// The controller of one played level: set-up by mode and level number, the crash rule, the
+// completion and failure sequences, follow-up ads, the gear toggle and the level's environment.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/engine.h"
+#include "platform/vehicle.h"
 
 class GameManager : public engine::ComponentOf<GameManager> {
  public:
@@ -9,4 +14,58 @@ class GameManager : public engine::ComponentOf<GameManager> {
   static inline engine::Handle<GameManager> gm;
   // True after a lost opponent level: the next one reuses the stored opponent car.
   static inline bool Aifailed = false;
+
+  // -- Set by the scene.
+  engine::ObjectHandle HudPanel;
+  engine::ObjectHandle PausePanel;
+  engine::ObjectHandle FailPanel;
+  engine::ObjectHandle CompletePanel;
+  engine::ObjectHandle SettingsPanel;
+  engine::ObjectHandle RevivePanel;
+  engine::ObjectHandle CongratsPanel;
+  engine::ObjectHandle collisiondeductiontext;  // crash-penalty popup; child 0 carries the label
+  engine::ObjectHandle Secondpoint;
+  engine::ObjectHandle TimerNotification;
+  engine::ObjectHandle noParkingArea;
+  std::vector<engine::ObjectHandle> levelsTemplate;  // index = level number within the scene − 1
+  engine::ObjectHandle Timer;                        // time-attack clock label
+  int crasheAllowed = 3;
+
+  // -- Set by code.
+  engine::ObjectHandle Levels;
+  engine::ObjectHandle Player;
+  engine::Handle<CarController> PlayerController;
+  engine::Handle<engine::Transform> StartPos;
+  int LevelNo = 0;
+  int bet = 0;
+  float LvlTime = 0;
+  bool timeCheck = false;
+  bool isReverse = false;
+  float StartTime = 0, EndTime = 0, TotalTime = 0;
+  int Crashcount = 0;
+
+  void Awake() override;
+  void Start() override;
+  void OnDisable() override;
+
+  void CheckCrashCount();
+  void congrats();
+  void CompleteLevel();
+  void LevelFail();
+  void LevelFailAi();
+  void failAdsCalling();
+  void ShowInterstitial();
+  void Ads();
+  void latebannercall();
+  // D and R are the HUD's drive and reverse indicators; either may be absent.
+  void Gear_value(engine::GameObject* D, engine::GameObject* R);
+  void Rotatit(bool rotate);
+  void EnviromentChanging();
+
+ private:
+  void ShowVexaAD();
+  void bannerCall();
+  void SetUpTimeAttackClock();
+  void HidePlayerAndLevel();
+  void SetPlayerKinematic(bool kinematic);
 };

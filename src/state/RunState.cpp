@@ -2,14 +2,18 @@
 
 #include "ads/AdsManager_AdmobMediation.h"
 #include "analytics/FirebaseAnalyticsManager.h"
+#include "camera/AutoCam.h"
 #include "camera/CameraPosition.h"
+#include "camera/CustomCamOrbit.h"
 #include "camera/GarageCamera.h"
 #include "camera/Orbit.h"
 #include "garage/Customization.h"
 #include "level/AiManager.h"
+#include "level/Colliding.h"
 #include "level/GameManager.h"
 #include "level/GamePanelManager.h"
 #include "level/HudManager.h"
+#include "level/LevelsObjects.h"
 #include "menu/GetMyName.h"
 #include "menu/LevelPanelsOpening.h"
 #include "menu/LoadNewScene.h"
@@ -50,4 +54,9 @@ void ResetSharedRunState() {
   AdsManager_AdmobMediation::GetRewards.Clear();
   AdsManager_AdmobMediation::recorded_ = nullptr;
   FirebaseAnalyticsManager::recorded_ = nullptr;
+  Colliding::instance = nullptr;
+  LevelsObjects::instance = nullptr;
+  AutoCam::ins = nullptr;
+  AutoCam::rain = false;
+  CustomCamOrbit::RotateIt = false;
 }

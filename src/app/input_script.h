@@ -1,0 +1,36 @@
+// Timed input scripts for headless runs, so any run can be replayed. One command a line:
+//   TIME throttle VALUE     0..1, held until changed
+//   TIME brake VALUE        0..1, held until changed
+//   TIME steer VALUE        -1 (left) .. 1 (right), held until changed
+//   TIME gear               the gear button
+//   TIME press NAME         a click on the first active object with that name
+//   TIME hold NAME SECONDS  the object held down for SECONDS
+// TIME is seconds of game time, never decreasing from line to line. Blank lines and lines starting
+// with '#' are skipped; a '#' after a command starts a comment.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+
+struct InputCommand {
+  enum class Kind { Throttle, Brake, Steer, Gear, Press, Hold };
+  double time = 0;
+  Kind kind = Kind::Gear;
+  float value = 0;       // throttle, brake, steer
+  std::string name;      // press, hold
+  double seconds = 0;    // hold
+  int line = 0;
+};
+
+struct InputScriptResult {
+  std::vector<InputCommand> commands;  // in time order
+  std::optional<std::string> error;    // "line N: reason"
+};
+
+InputScriptResult ParseInputScript(std::string_view text);
+
+}  // namespace cli

@@ -1,0 +1,263 @@
+#include "app/play_command.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "app/data_dir.h"
+#include "app/input_script.h"
+#include "content/BuildList.h"
+#include "content/level_file.h"
+#include "content/level_scene.h"
+#include "level/GameManager.h"
+#include "level/HudManager.h"
+#include "level/LevelEvents.h"
+#include "level/LevelRules.h"
+#include "menu/MainMenuManager.h"
+#include "runtime/headless_runner.h"
+#include "runtime/physics_world.h"
+#include "platform/physics.h"
+#include "state/GlobalManager.h"
+#include "state/PrefKeys.h"
+
+namespace cli {
+
+namespace {
+
+constexpr double kDefaultRunSeconds = 600;
+
+struct PlayArgs {
+  bool headless = false;
+  std::string mode;
+  int level = 0;
+  int car = -1;  // -1: the stored "SelectedCar"
+  std::string input;
+  std::string levelFile;
+  double runFor = -1;  // -1: until the level ends, at most kDefaultRunSeconds
+};
+
+struct RunRecord {
+  std::string outcome;  // set when the level ended
+  bool reviveShown = false;
+  int crashes = 0;
+};
+
+// Plays the script's commands as their times come.
+class ScriptPlayer {
+ public:
+  explicit ScriptPlayer(std::vector<InputCommand> commands) : commands_(std::move(commands)) {}
+
+  bool HasMoreAfter(double time) const {
+    for (size_t i = next_; i < commands_.size(); ++i)
+      if (commands_[i].time > time) return true;
+    return !holds_.empty();
+  }
+
+  void Apply(double now) {
+    // Commands due before the level has placed its car wait for it.
+    if (!GameManager::gm || !GameManager::gm->Player) return;
+    for (; next_ < commands_.size() && commands_[next_].time <= now + 1e-9; ++next_) Run(commands_[next_]);
+    std::erase_if(holds_, [&](const Hold& h) {
+      if (h.until > now + 1e-9) return false;
+      fmt::print("t={:.2f} release {}\n", now, h.name);
+      return true;
+    });
+  }
+
+ private:
+  struct Hold {
+    std::string name;
+    double until;
+  };
+
+  void Run(const InputCommand& c) {
+    GameManager* gm = GameManager::gm.get();
+    CarController* car = gm ? gm->PlayerController.get() : nullptr;
+    switch (c.kind) {
+      case InputCommand::Kind::Throttle:
+        if (car) car->input.throttle = c.value;
+        break;
+      case InputCommand::Kind::Brake:
+        if (car) car->input.brake = c.value;
+        break;
+      case InputCommand::Kind::Steer:
+        if (car) car->input.steering = c.value;
+        break;
+      case InputCommand::Kind::Gear:
+        if (gm) {
+          HudManager* hud = HudManager::hud.get();
+          gm->Gear_value(hud ? hud->offD.get() : nullptr, hud ? hud->offR.get() : nullptr);
+        }
+        break;
+      case InputCommand::Kind::Press:
+      case InputCommand::Kind::Hold:
+        // The interface layer's buttons take presses once it exists; until then the object is looked up
+        // so that a misspelt name shows in the run's output.
+        if (!engine::GameObject::Find(c.name)) {
+          fmt::print("t={:.2f} press {}: no active object of that name\n", c.time, c.name);
+        } else if (c.kind == InputCommand::Kind::Hold) {
+          holds_.push_back({c.name, c.time + c.seconds});
+        }
+        break;
+    }
+  }
+
+  std::vector<InputCommand> commands_;
+  size_t next_ = 0;
+  std::vector<Hold> holds_;
+};
+
+bool ReadFile(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  text = s.str();
+  return true;
+}
+
+void PrintEvent(const LevelEvent& e, RunRecord& record) {
+  double t = engine::Time::time();
+  switch (e.kind) {
+    case LevelEvent::Kind::Crash:
+      ++record.crashes;
+      fmt::print("t={:.2f} crash penalty={} coins={}\n", t, e.penalty, e.coins);
+      break;
+    case LevelEvent::Kind::ReviveOffer:
+      record.reviveShown = true;
+      fmt::print("t={:.2f} revive offer coins={}\n", t, e.coins);
+      break;
+    case LevelEvent::Kind::Parked:
+      fmt::print("t={:.2f} parked\n", t);
+      break;
+    case LevelEvent::Kind::Complete:
+      record.outcome = "complete";
+      fmt::print("t={:.2f} complete coins={}\n", t, e.coins);
+      break;
+    case LevelEvent::Kind::Fail:
+    case LevelEvent::Kind::AiFail:
+      record.outcome = "fail";
+      fmt::print("t={:.2f} fail coins={}\n", t, e.coins);
+      break;
+  }
+  std::fflush(stdout);
+}
+
+int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSource& cars) {
+  const ModeEntry* mode = LevelRules::FindMode(args.mode);
+  if (!mode) {
+    PrintError(fmt::format("--mode: '{}' is not a mode", args.mode));
+    return kExitUsage;
+  }
+  int scene = LevelRules::SceneFor(*mode, args.level);
+  if (scene < 0) {
+    PrintError(fmt::format("--level: {} has levels 1 to {}", args.mode, mode->levels));
+    return kExitUsage;
+  }
+  std::vector<InputCommand> commands;
+  if (!args.input.empty()) {
+    std::string text;
+    if (!ReadFile(args.input, text)) {
+      PrintError(fmt::format("--input: cannot read '{}'", args.input));
+      return kExitUsage;
+    }
+    InputScriptResult script = ParseInputScript(text);
+    if (script.error) {
+      PrintError(fmt::format("{}: {}", args.input, *script.error));
+      return kExitUsage;
+    }
+    commands = std::move(script.commands);
+  }
+
+  engine::Engine engine;
+  engine::PhysicsWorld physics(engine);
+  auto opened = OpenStore(common.dataDir);
+  if (opened.store) {
+    engine.SetPrefsStore(std::move(opened.store));
+  } else {
+    engine::log::Error("{}; progress will not be saved this run", opened.error);
+  }
+  int car = args.car >= 0 ? args.car : engine::PlayerPrefs::GetInt(PrefKeys::SelectedCar);
+  engine::GameObject* carTemplate = cars ? cars(car) : nullptr;
+  if (!carTemplate && args.car < 0) carTemplate = cars ? cars(0) : nullptr;  // a stored number out of range
+  if (!carTemplate) {
+    PrintError(fmt::format("--car: there is no car {}", car));
+    return kExitUsage;
+  }
+
+  content::SetAssetRoot(CURBSIDE_ASSET_DIR);
+  content::SetLevelFileOverride(args.levelFile);
+  if (std::string reason = content::CheckLevelScene(scene); !reason.empty()) {
+    PrintError(reason);
+    return kExitFailed;
+  }
+  // What the menu does when a level button is pressed: the mode, the level number, the car.
+  engine::PlayerPrefs::SetString(PrefKeys::Mode, args.mode);
+  MainMenuManager::currentLevel = args.level;
+  GlobalManager::Player = carTemplate;
+  engine::SceneManager::SetBuildList(content::BuildList());
+
+  RunRecord record;
+  int token = LevelEvents::Subscribe([&](const LevelEvent& e) { PrintEvent(e, record); });
+  ScriptPlayer player(std::move(commands));
+  engine::SceneManager::LoadScene(scene);
+  engine::HeadlessRunner runner(engine, engine::Time::fixedDeltaTime);
+  runner.Step();  // builds the scene; its controller starts on the next frame
+  double limit = args.runFor > 0 ? args.runFor : kDefaultRunSeconds;
+  while (engine::Time::time() + 1e-4 < limit && !engine.quitRequested()) {
+    player.Apply(engine::Time::time());
+    runner.Step();
+    if (!record.outcome.empty()) break;
+    // A revive offer waits for a choice that only a later scripted press can make.
+    if (record.reviveShown && GameManager::gm && GameManager::gm->RevivePanel &&
+        GameManager::gm->RevivePanel->activeSelf() && !player.HasMoreAfter(engine::Time::time()))
+      break;
+  }
+  LevelEvents::Unsubscribe(token);
+
+  std::string outcome = record.outcome;
+  if (outcome.empty()) {
+    bool reviving = GameManager::gm && GameManager::gm->RevivePanel && GameManager::gm->RevivePanel->activeSelf();
+    outcome = reviving ? "revive" : args.runFor > 0 ? "running" : "timeout";
+  }
+  fmt::print("RESULT outcome={} coins={} progress={} crashes={} time={:.2f}\n", outcome,
+             engine::PlayerPrefs::GetInt(PrefKeys::Coins), engine::PlayerPrefs::GetInt(PrefKeys::ModeLevels(args.mode)),
+             record.crashes, engine::Time::time());
+  std::fflush(stdout);
+  return kExitOk;
+}
+
+CLI::Validator PositiveSeconds() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        double seconds = 0;
+        if (CLI::detail::lexical_cast(text, seconds) && seconds > 0 && std::isfinite(seconds)) return {};
+        return "'" + text + "' is not a positive number of seconds";
+      },
+      "SECONDS");
+}
+
+}  // namespace
+
+void AddPlayCommand(CLI::App& app, const CommonOptions& common, Action& action, CarTemplateSource cars) {
+  auto args = std::make_shared<PlayArgs>();
+  CLI::App* play = app.add_subcommand(
+      "play",
+      "Play one level without a window, as the menu launches it: prints a line per game event (crash, revive "
+      "offer, parked, complete, fail) and ends with 'RESULT outcome=... coins=N progress=N crashes=N time=S'.");
+  play->add_flag("--headless", args->headless, "Run without a window (the only way for now)")->required();
+  play->add_option("--mode", args->mode, "Mode name, e.g. ClassicMode")->required();
+  play->add_option("--level", args->level, "Level number within the mode (1..20 or 1..40)")->required();
+  play->add_option("--car", args->car, "Car number 0..6 (default: the stored SelectedCar)");
+  play->add_option("--input", args->input, "Timed input script (see input_script.h)");
+  play->add_option("--level-file", args->levelFile, "Play the scene's levels from this level file");
+  play->add_option("--run-for", args->runFor, "Stop after SECONDS of game time (default: when the level ends, at most 600)")
+      ->check(PositiveSeconds());
+  play->callback([&, args, cars] { action = [&common, args, cars] { return Play(common, *args, cars); }; });
+}
+
+}  // namespace cli

@@ -1,0 +1,25 @@
+#include "content/level_cars.h"
+
+#include "content/cars.h"
+#include "level/Colliding.h"
+#include "level/Destroyer.h"
+
+namespace content {
+
+engine::GameObject* PartyPoppersTemplate() {
+  engine::GameObject* confetti = engine::GameObject::CreateTemplate("PartyPoppers");
+  // The confetti clears itself a few seconds after it bursts.
+  auto* clear = confetti->AddComponent<Destroyer>();
+  clear->isDestructable = true;
+  clear->DestroyAfter = 3;
+  return confetti;
+}
+
+engine::GameObject* LevelCarTemplate(int car) {
+  if (car < 0 || car >= kCarCount) return nullptr;
+  engine::GameObject* t = BuildCarTemplate(car);
+  t->AddComponent<Colliding>()->PartyPoppers = PartyPoppersTemplate();
+  return t;
+}
+
+}  // namespace content

@@ -1,0 +1,155 @@
+#include "content/level_components.h"
+
+#include <array>
+#include <cmath>
+
+#include "level/Destroyer.h"
+#include "level/DeductionScript.h"
+#include "level/LevelsObjects.h"
+#include "level/Lifter.h"
+#include "level/NoParking.h"
+#include "level/OpenNextPoint.h"
+#include "level/RotateBehaviour.h"
+#include "level/SizeChanger.h"
+#include "state/MyTime.h"
+
+namespace content {
+
+using nlohmann::json;
+
+namespace {
+
+enum class Field { Number, PositiveNumber, Bool, Vec3, Ref, RefList };
+
+struct FieldSpec {
+  std::string_view name;
+  Field kind;
+};
+
+bool IsVec3(const json& v) {
+  if (!v.is_array() || v.size() != 3) return false;
+  for (const json& e : v)
+    if (!e.is_number() || !std::isfinite(e.get<double>())) return false;
+  return true;
+}
+
+// Checks that only the listed fields occur and that each has its kind.
+std::string CheckFields(const json& params, std::initializer_list<FieldSpec> specs) {
+  for (auto it = params.begin(); it != params.end(); ++it) {
+    const FieldSpec* spec = nullptr;
+    for (const FieldSpec& s : specs)
+      if (s.name == it.key()) spec = &s;
+    if (!spec) return "unknown field '" + it.key() + "'";
+    const json& v = it.value();
+    bool ok = true;
+    switch (spec->kind) {
+      case Field::Number: ok = v.is_number() && std::isfinite(v.get<double>()); break;
+      case Field::PositiveNumber: ok = v.is_number() && std::isfinite(v.get<double>()) && v.get<double>() > 0; break;
+      case Field::Bool: ok = v.is_boolean(); break;
+      case Field::Vec3: ok = IsVec3(v); break;
+      case Field::Ref: ok = v.is_string() || v.is_null(); break;
+      case Field::RefList: ok = v.is_array(); break;
+    }
+    if (!ok) return "field '" + it.key() + "' has the wrong kind of value";
+  }
+  return {};
+}
+
+engine::Vec3 Vec(const json& params, std::string_view field, engine::Vec3 fallback) {
+  auto it = params.find(field);
+  if (it == params.end()) return fallback;
+  return {it->at(0).get<float>(), it->at(1).get<float>(), it->at(2).get<float>()};
+}
+
+engine::ObjectHandle Ref(const json& params, std::string_view field, const ReferenceResolver& resolve) {
+  auto it = params.find(field);
+  if (it == params.end() || !it->is_string()) return nullptr;
+  engine::GameObject* o = resolve(it->get<std::string>());
+  if (!o) engine::log::Warning("level reference '{}' not found", it->get<std::string>());
+  return o;
+}
+
+std::vector<engine::ObjectHandle> RefList(const json& params, std::string_view field, const ReferenceResolver& resolve) {
+  std::vector<engine::ObjectHandle> list;
+  auto it = params.find(field);
+  if (it == params.end()) return list;
+  for (const json& e : *it)
+    if (engine::GameObject* o = resolve(e.get<std::string>())) list.push_back(o);
+  return list;
+}
+
+std::string NoFields(const json& params) { return CheckFields(params, {}); }
+
+const std::array<LevelComponentKind, 9>& Kinds() {
+  static const std::array<LevelComponentKind, 9> kinds{{
+      {"MyTime", [](const json& p) { return CheckFields(p, {{"levelTime", Field::PositiveNumber}}); },
+       [](engine::GameObject& o, const json& p, const ReferenceResolver&) {
+         o.AddComponent<MyTime>()->levelTime = p.value("levelTime", 0.0f);
+       },
+       {}},
+      {"NoParking", NoFields, [](engine::GameObject& o, const json&, const ReferenceResolver&) { o.AddComponent<NoParking>(); }, {}},
+      {"OpenNextPoint", [](const json& p) { return CheckFields(p, {{"nextthing", Field::Ref}}); },
+       [](engine::GameObject& o, const json& p, const ReferenceResolver& r) {
+         o.AddComponent<OpenNextPoint>()->nextthing = Ref(p, "nextthing", r);
+       },
+       {"nextthing"}},
+      {"Lifter", NoFields, [](engine::GameObject& o, const json&, const ReferenceResolver&) { o.AddComponent<Lifter>(); }, {}},
+      {"RotateBehaviour",
+       [](const json& p) { return CheckFields(p, {{"rotationAmount", Field::Vec3}, {"speed", Field::Number}}); },
+       [](engine::GameObject& o, const json& p, const ReferenceResolver&) {
+         auto* c = o.AddComponent<RotateBehaviour>();
+         c->rotationAmount = Vec(p, "rotationAmount", c->rotationAmount);
+         c->speed = p.value("speed", c->speed);
+       },
+       {}},
+      {"SizeChanger", [](const json& p) { return CheckFields(p, {{"gesture", Field::Ref}}); },
+       [](engine::GameObject& o, const json& p, const ReferenceResolver& r) {
+         o.AddComponent<SizeChanger>()->gesture = Ref(p, "gesture", r);
+       },
+       {"gesture"}},
+      {"Destroyer",
+       [](const json& p) {
+         std::string reason = CheckFields(
+             p, {{"isDestructable", Field::Bool}, {"isfalseonly", Field::Bool}, {"DestroyAfter", Field::Number}});
+         if (reason.empty() && p.value("DestroyAfter", 0.0) < 0) reason = "'DestroyAfter' is below 0";
+         return reason;
+       },
+       [](engine::GameObject& o, const json& p, const ReferenceResolver&) {
+         auto* c = o.AddComponent<Destroyer>();
+         c->isDestructable = p.value("isDestructable", false);
+         c->isfalseonly = p.value("isfalseonly", false);
+         c->DestroyAfter = p.value("DestroyAfter", 0.0f);
+       },
+       {}},
+      {"DeductionScript", NoFields,
+       [](engine::GameObject& o, const json&, const ReferenceResolver&) { o.AddComponent<DeductionScript>(); }, {}},
+      {"LevelsObjects",
+       [](const json& p) {
+         return CheckFields(p, {{"obstacles", Field::RefList},
+                                {"doors", Field::RefList},
+                                {"lifts", Field::RefList},
+                                {"arrows", Field::RefList},
+                                {"finishPoint", Field::Ref}});
+       },
+       [](engine::GameObject& o, const json& p, const ReferenceResolver& r) {
+         auto* c = o.AddComponent<LevelsObjects>();
+         c->obstacles = RefList(p, "obstacles", r);
+         c->doors = RefList(p, "doors", r);
+         c->lifts = RefList(p, "lifts", r);
+         c->arrows = RefList(p, "arrows", r);
+         c->finishPoint = Ref(p, "finishPoint", r);
+       },
+       {"obstacles", "doors", "lifts", "arrows", "finishPoint"}},
+  }};
+  return kinds;
+}
+
+}  // namespace
+
+const LevelComponentKind* FindLevelComponentKind(std::string_view type) {
+  for (const LevelComponentKind& k : Kinds())
+    if (k.type == type) return &k;
+  return nullptr;
+}
+
+}  // namespace content

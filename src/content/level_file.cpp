@@ -1,0 +1,505 @@
+// Level files: parsing, the structural check and building templates.
+#include "content/level_file.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <sstream>
+
+#include "content/level_components.h"
+#include "content/level_object_parts.h"
+
+namespace content {
+
+using nlohmann::json;
+
+namespace {
+
+// Thrown inside this file only: the first rule a file breaks.
+struct Invalid {
+  std::string reason;
+};
+
+[[noreturn]] void Refuse(std::string reason) { throw Invalid{std::move(reason)}; }
+
+constexpr int kMaxDepth = 32;
+constexpr int kMaxObjectsPerLevel = 4000;
+
+const std::set<std::string, std::less<>> kSolidTags = {"Finish", "Finish2", "crash", "cars", "lift", "new_lifter"};
+const std::set<std::string, std::less<>> kTriggerTags = {"ParkingPointFlip", "ParkinParentHide", "hurdl",
+                                                         "checkpoint", "forbarrier", "anim"};
+const std::set<std::string, std::less<>> kShapes = {"box", "sphere", "capsule", "cylinder", "mesh"};
+const std::set<std::string, std::less<>> kDetectionModes = {"discrete", "continuous", "continuousDynamic",
+                                                            "continuousSpeculative"};
+const std::set<std::string, std::less<>> kObjectFields = {
+    "name", "tag", "active", "position", "rotation", "scale", "colliders", "rigidbody",
+    "visual", "audio", "components", "animation", "children"};
+
+std::string Where(const std::string& path) { return path.empty() ? std::string("level root") : "'" + path + "'"; }
+
+float ReadFloat(const json& j, std::string_view field, float fallback, const std::string& where) {
+  auto it = j.find(field);
+  if (it == j.end()) return fallback;
+  if (!it->is_number()) Refuse(fmt::format("{}: '{}' is not a number", where, field));
+  double v = it->get<double>();
+  if (!std::isfinite(v) || std::abs(v) > 1e6) Refuse(fmt::format("{}: '{}' is out of range", where, field));
+  return float(v);
+}
+
+bool ReadBool(const json& j, std::string_view field, bool fallback, const std::string& where) {
+  auto it = j.find(field);
+  if (it == j.end()) return fallback;
+  if (!it->is_boolean()) Refuse(fmt::format("{}: '{}' is not true or false", where, field));
+  return it->get<bool>();
+}
+
+std::string ReadString(const json& j, std::string_view field, std::string fallback, const std::string& where) {
+  auto it = j.find(field);
+  if (it == j.end()) return fallback;
+  if (!it->is_string()) Refuse(fmt::format("{}: '{}' is not a text", where, field));
+  return it->get<std::string>();
+}
+
+engine::Vec3 ReadVec3(const json& j, std::string_view field, engine::Vec3 fallback, const std::string& where) {
+  auto it = j.find(field);
+  if (it == j.end()) return fallback;
+  if (!it->is_array() || it->size() != 3) Refuse(fmt::format("{}: '{}' is not three numbers", where, field));
+  engine::Vec3 v;
+  for (int i = 0; i < 3; ++i) {
+    const json& e = (*it)[size_t(i)];
+    if (!e.is_number()) Refuse(fmt::format("{}: '{}' is not three numbers", where, field));
+    double d = e.get<double>();
+    if (!std::isfinite(d) || std::abs(d) > 1e6) Refuse(fmt::format("{}: '{}' is out of range", where, field));
+    v[i] = float(d);
+  }
+  return v;
+}
+
+engine::Color ReadColor(const json& j, const std::string& where) {
+  if (!j.is_array() || (j.size() != 3 && j.size() != 4)) Refuse(where + ": 'color' is not 3 or 4 numbers");
+  float c[4] = {1, 1, 1, 1};
+  for (size_t i = 0; i < j.size(); ++i) {
+    if (!j[i].is_number()) Refuse(where + ": 'color' is not 3 or 4 numbers");
+    double d = j[i].get<double>();
+    if (!(d >= 0 && d <= 1)) Refuse(where + ": 'color' channels lie outside 0..1");
+    c[i] = float(d);
+  }
+  return {c[0], c[1], c[2], c[3]};
+}
+
+ColliderDesc ParseCollider(const json& j, const std::string& where) {
+  if (!j.is_object()) Refuse(where + ": a collider is not an object");
+  ColliderDesc c;
+  c.shape = ReadString(j, "shape", "box", where);
+  if (!kShapes.contains(c.shape)) Refuse(fmt::format("{}: unknown collider shape '{}'", where, c.shape));
+  c.center = ReadVec3(j, "center", c.center, where);
+  c.size = ReadVec3(j, "size", c.size, where);
+  c.radius = ReadFloat(j, "radius", c.radius, where);
+  c.height = ReadFloat(j, "height", c.height, where);
+  c.trigger = ReadBool(j, "trigger", false, where);
+  if (c.size.x <= 0 || c.size.y <= 0 || c.size.z <= 0 || c.radius <= 0 || c.height <= 0)
+    Refuse(where + ": a collider has a size that is not positive");
+  return c;
+}
+
+RigidbodyDesc ParseRigidbody(const json& j, const std::string& where) {
+  if (!j.is_object()) Refuse(where + ": 'rigidbody' is not an object");
+  RigidbodyDesc r;
+  r.mass = ReadFloat(j, "mass", r.mass, where);
+  if (r.mass <= 0) Refuse(where + ": 'mass' is not positive");
+  r.kinematic = ReadBool(j, "kinematic", r.kinematic, where);
+  r.useGravity = ReadBool(j, "gravity", r.useGravity, where);
+  r.freezeRotation = ReadBool(j, "freezeRotation", r.freezeRotation, where);
+  r.collisionDetection = ReadString(j, "collisionDetection", r.collisionDetection, where);
+  if (!kDetectionModes.contains(r.collisionDetection))
+    Refuse(fmt::format("{}: unknown collision detection '{}'", where, r.collisionDetection));
+  return r;
+}
+
+VisualDesc ParseVisual(const json& j, const std::string& where) {
+  if (!j.is_object()) Refuse(where + ": 'visual' is not an object");
+  VisualDesc v;
+  v.mesh = ReadString(j, "mesh", "", where);
+  if (v.mesh.empty()) Refuse(where + ": 'visual' has no mesh");
+  v.material = ReadString(j, "material", "", where);
+  if (auto it = j.find("color"); it != j.end()) {
+    v.color = ReadColor(*it, where);
+    v.hasColor = true;
+  }
+  return v;
+}
+
+AudioDesc ParseAudio(const json& j, const std::string& where) {
+  if (!j.is_object()) Refuse(where + ": 'audio' is not an object");
+  AudioDesc a;
+  a.clip = ReadString(j, "clip", "", where);
+  if (a.clip.empty()) Refuse(where + ": 'audio' has no clip");
+  a.volume = ReadFloat(j, "volume", a.volume, where);
+  if (a.volume < 0 || a.volume > 1) Refuse(where + ": 'volume' lies outside 0..1");
+  a.loop = ReadBool(j, "loop", a.loop, where);
+  a.enabled = ReadBool(j, "enabled", a.enabled, where);
+  return a;
+}
+
+ObjectDesc ParseObject(const json& j, const std::string& parentPath, int depth, int& count) {
+  if (depth > kMaxDepth) Refuse(fmt::format("objects are nested deeper than {}", kMaxDepth));
+  if (++count > kMaxObjectsPerLevel) Refuse(fmt::format("more than {} objects", kMaxObjectsPerLevel));
+  if (!j.is_object()) Refuse(Where(parentPath) + ": a child is not an object");
+  ObjectDesc o;
+  o.name = ReadString(j, "name", "", Where(parentPath));
+  if (o.name.empty()) Refuse(Where(parentPath) + ": an object has no name");
+  if (o.name.find('/') != std::string::npos) Refuse(fmt::format("'{}': a name may not hold '/'", o.name));
+  std::string path = depth == 0 ? std::string() : (parentPath.empty() ? o.name : parentPath + "/" + o.name);
+  std::string where = depth == 0 ? "level root '" + o.name + "'" : Where(path);
+  for (auto it = j.begin(); it != j.end(); ++it)
+    if (!kObjectFields.contains(it.key())) Refuse(fmt::format("{}: unknown field '{}'", where, it.key()));
+  o.tag = ReadString(j, "tag", o.tag, where);
+  o.active = ReadBool(j, "active", o.active, where);
+  o.position = ReadVec3(j, "position", o.position, where);
+  o.rotation = ReadVec3(j, "rotation", o.rotation, where);
+  o.scale = ReadVec3(j, "scale", o.scale, where);
+  if (o.scale.x == 0 || o.scale.y == 0 || o.scale.z == 0) Refuse(where + ": a scale of 0");
+  if (auto it = j.find("colliders"); it != j.end()) {
+    if (!it->is_array()) Refuse(where + ": 'colliders' is not a list");
+    for (const json& c : *it) o.colliders.push_back(ParseCollider(c, where));
+  }
+  if (auto it = j.find("rigidbody"); it != j.end()) o.rigidbody = ParseRigidbody(*it, where);
+  if (auto it = j.find("visual"); it != j.end()) o.visual = ParseVisual(*it, where);
+  if (auto it = j.find("audio"); it != j.end()) o.audio = ParseAudio(*it, where);
+  if (auto it = j.find("animation"); it != j.end()) {
+    if (!it->is_object()) Refuse(where + ": 'animation' is not an object");
+    if (std::string reason = CheckAnimation(*it); !reason.empty()) Refuse(where + ": " + reason);
+    o.animation = *it;
+  }
+  if (auto it = j.find("components"); it != j.end()) {
+    if (!it->is_array()) Refuse(where + ": 'components' is not a list");
+    for (const json& c : *it) {
+      if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+        Refuse(where + ": a component has no type");
+      ComponentDesc d;
+      d.type = c["type"].get<std::string>();
+      const LevelComponentKind* kind = FindLevelComponentKind(d.type);
+      if (!kind) Refuse(fmt::format("{}: unknown component '{}'", where, d.type));
+      d.params = c;
+      d.params.erase("type");
+      if (std::string reason = kind->check(d.params); !reason.empty())
+        Refuse(fmt::format("{}: {}: {}", where, d.type, reason));
+      for (const std::string& field : kind->references) {
+        auto ref = d.params.find(field);
+        if (ref == d.params.end() || ref->is_null() || ref->is_string()) continue;
+        bool allTexts = ref->is_array();
+        for (const json& e : *ref) allTexts = allTexts && e.is_string();
+        if (!allTexts) Refuse(fmt::format("{}: {}.{} is not a reference", where, d.type, field));
+      }
+      o.components.push_back(std::move(d));
+    }
+  }
+  if (auto it = j.find("children"); it != j.end()) {
+    if (!it->is_array()) Refuse(where + ": 'children' is not a list");
+    for (const json& c : *it) o.children.push_back(ParseObject(c, path, depth + 1, count));
+  }
+  return o;
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Structural rules of one level
+
+bool HasCollider(const ObjectDesc& o, bool trigger) {
+  for (const ColliderDesc& c : o.colliders)
+    if (c.trigger == trigger) return true;
+  return false;
+}
+
+const ObjectDesc* FindByPath(const ObjectDesc& root, std::string_view path) {
+  const ObjectDesc* at = &root;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const ObjectDesc* next = nullptr;
+    for (const ObjectDesc& c : at->children)
+      if (c.name == part) {
+        next = &c;
+        break;
+      }
+    if (!next) return nullptr;
+    at = next;
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  }
+  return at;
+}
+
+struct LevelChecker {
+  const ObjectDesc& root;
+  int spots = 0;
+
+  // `chain` holds the ancestors of `o`, the level root first.
+  void Visit(const ObjectDesc& o, std::vector<const ObjectDesc*>& chain) {
+    const std::string where = "'" + o.name + "'";
+    const ObjectDesc* parent = chain.empty() ? nullptr : chain.back();
+    bool parentIsRoot = chain.size() == 1;
+    if (o.tag != "Untagged" && !kSolidTags.contains(o.tag) && !kTriggerTags.contains(o.tag))
+      Refuse(fmt::format("{}: unknown tag '{}'", where, o.tag));
+    if (kSolidTags.contains(o.tag) && !HasCollider(o, false))
+      Refuse(fmt::format("{}: tag '{}' needs a solid collider", where, o.tag));
+    if (kTriggerTags.contains(o.tag) && !HasCollider(o, true))
+      Refuse(fmt::format("{}: tag '{}' needs a trigger collider", where, o.tag));
+    if ((o.tag == "crash" || o.tag == "cars") && !o.visual)
+      Refuse(fmt::format("{}: a '{}' object needs a visual (the hit look goes on it)", where, o.tag));
+
+    if (o.tag == "Finish" || o.tag == "Finish2") CheckSpot(o, parent, parentIsRoot);
+    if (o.tag == "ParkingPointFlip" || o.tag == "ParkinParentHide" || o.tag == "forbarrier") {
+      if (!parent || parentIsRoot) Refuse(fmt::format("{}: a '{}' trigger needs a parent below the level root", where, o.tag));
+      if (o.tag == "forbarrier" && parent->children.empty()) Refuse(where + ": the barrier (child 0 of its parent) is missing");
+    }
+    if (o.tag == "lift" || o.tag == "new_lifter") {
+      if (!parent) Refuse(fmt::format("{}: a '{}' platform needs a parent", where, o.tag));
+      if (o.tag == "new_lifter" && parent->children.size() < 3) Refuse(where + ": a 'new_lifter' parent needs a child 2 to carry the car");
+      bool animated = !o.animation.is_null();
+      for (const ObjectDesc* a : chain) animated = animated || !a->animation.is_null();
+      if (!animated) Refuse(where + ": a lift needs an animation on itself or a parent");
+      bool boxed = false;
+      for (const ColliderDesc& c : o.colliders) boxed = boxed || (c.shape == "box" && !c.trigger);
+      if (!boxed) Refuse(where + ": a lift platform needs a solid box collider");
+    }
+    for (const ComponentDesc& c : o.components) CheckComponent(o, c, where);
+
+    chain.push_back(&o);
+    for (const ObjectDesc& child : o.children) Visit(child, chain);
+    chain.pop_back();
+  }
+
+  void CheckSpot(const ObjectDesc& o, const ObjectDesc* spotRoot, bool parentIsRoot) {
+    ++spots;
+    const std::string where = "'" + o.name + "'";
+    if (!spotRoot || parentIsRoot) Refuse(where + ": a parking spot needs its own spot root below the level root");
+    if (spotRoot->children.size() < 2) Refuse(where + ": the spot root needs child 0 (turned) and child 1 (guides)");
+    const ObjectDesc& guides = spotRoot->children[1];
+    if (guides.children.size() < 2 || guides.children[0].children.size() < 2 || guides.children[1].children.size() < 2)
+      Refuse(where + ": child 1 of the spot root needs two guide groups of at least two children");
+    if (spotRoot->children.size() == 5 && spotRoot->children[4].animation.is_null())
+      Refuse(where + ": child 4 of the spot root (the status sprite) needs its animation");
+  }
+
+  void CheckComponent(const ObjectDesc& o, const ComponentDesc& c, const std::string& where) {
+    const LevelComponentKind* kind = FindLevelComponentKind(c.type);
+    for (const std::string& field : kind->references) {
+      auto it = c.params.find(field);
+      if (it == c.params.end() || it->is_null()) continue;
+      std::vector<std::string> refs;
+      if (it->is_string()) refs.push_back(it->get<std::string>());
+      if (it->is_array())
+        for (const json& e : *it) refs.push_back(e.get<std::string>());
+      for (const std::string& ref : refs) {
+        if (ref.starts_with("scene:")) {
+          if (!IsSceneReferenceName(std::string_view(ref).substr(6)))
+            Refuse(fmt::format("{}: {}.{}: no scene object '{}'", where, c.type, field, ref));
+        } else if (!FindByPath(root, ref)) {
+          Refuse(fmt::format("{}: {}.{}: no object '{}' in the level", where, c.type, field, ref));
+        }
+      }
+    }
+    if (c.type == "FlyoverMaterials" && (!HasCollider(o, true) || !o.visual))
+      Refuse(where + ": FlyoverMaterials needs a trigger collider and a visual");
+  }
+};
+
+void CheckLevel(const ObjectDesc& root, const SceneRules& rules) {
+  if (root.children.empty() || root.children[0].name != "StartPoint")
+    Refuse("child 0 must be the start point 'StartPoint'");
+  if (rules.needsOpponentStart && (root.children.size() < 2 || root.children[1].name != "OpponentStart"))
+    Refuse("child 1 must be the opponent's start point 'OpponentStart'");
+  if (rules.needsTimeLimit) {
+    const ComponentDesc* time = root.FindComponent("MyTime");
+    if (!time) Refuse("the level root needs MyTime with its time limit");
+    if (time->params.value("levelTime", 0.0) <= 0) Refuse("MyTime.levelTime must be above 0");
+  }
+  LevelChecker checker{root};
+  std::vector<const ObjectDesc*> chain;
+  // The root's own tag and components are checked like any object's, with no parent.
+  checker.Visit(root, chain);
+  if (checker.spots == 0) Refuse("no parking spot (an object tagged 'Finish' or 'Finish2')");
+}
+
+LevelFileResult Fail(const std::string& path, int level, std::string reason) {
+  LevelFileResult r;
+  r.error = LevelFileError{path, level, std::move(reason)};
+  return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Building
+
+engine::GameObject* ResolveBelow(engine::GameObject* root, std::string_view path) {
+  engine::Transform* t = root->transform().Find(path);
+  return t ? t->gameObject() : nullptr;
+}
+
+engine::GameObject* BuildHierarchy(const ObjectDesc& d, engine::Transform* parent, bool asTemplate,
+                                   std::vector<std::pair<const ObjectDesc*, engine::ObjectHandle>>& made) {
+  engine::GameObject* o = asTemplate && !parent ? engine::GameObject::CreateTemplate(d.name)
+                                                : engine::GameObject::Create(d.name, parent);
+  o->SetTag(d.tag);
+  o->transform().SetLocalPosition(d.position);
+  o->transform().SetLocalRotation(engine::EulerDegrees(d.rotation));
+  o->transform().SetLocalScale(d.scale);
+  made.push_back({&d, o->handle()});
+  for (const ObjectDesc& c : d.children) BuildHierarchy(c, &o->transform(), asTemplate, made);
+  return o;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Public
+
+bool ObjectDesc::HasComponent(std::string_view type) const { return FindComponent(type) != nullptr; }
+
+const ComponentDesc* ObjectDesc::FindComponent(std::string_view type) const {
+  for (const ComponentDesc& c : components)
+    if (c.type == type) return &c;
+  return nullptr;
+}
+
+std::string LevelFileError::Text() const {
+  if (level < 0) return fmt::format("{}: {}", file, reason);
+  return fmt::format("{}: level {}: {}", file, level + 1, reason);
+}
+
+SceneRules SceneRules::ForScene(int buildIndex) {
+  SceneRules r;
+  r.needsTimeLimit = buildIndex == 9;
+  r.needsOpponentStart = buildIndex == 15;
+  return r;
+}
+
+LevelFileResult ParseLevelFile(std::string_view text, const std::string& path, const SceneRules& rules) {
+  if (text.size() > kMaxLevelFileBytes) return Fail(path, -1, "the file is larger than 8 MiB");
+  json doc;
+  try {
+    doc = json::parse(text);
+  } catch (const json::parse_error& e) {
+    return Fail(path, -1, fmt::format("not valid JSON (byte {})", e.byte));
+  }
+  if (!doc.is_object()) return Fail(path, -1, "the file is not a JSON object");
+  auto file = std::make_shared<LevelFile>();
+  file->path = path;
+  try {
+    if (doc.value("format", std::string()) != "curbside-levels") Refuse("'format' must be \"curbside-levels\"");
+    if (!doc.contains("version") || !doc["version"].is_number_integer() || doc["version"].get<int>() != 1)
+      Refuse("'version' must be 1");
+    if (auto it = doc.find("scene"); it != doc.end()) {
+      if (!it->is_number_integer()) Refuse("'scene' is not a whole number");
+      file->scene = it->get<int>();
+    }
+    if (auto it = doc.find("secondpoint"); it != doc.end()) {
+      int count = 0;
+      file->secondpoint = ParseObject(*it, "", 0, count);
+    }
+  } catch (const Invalid& e) {
+    return Fail(path, -1, e.reason);
+  }
+  auto levels = doc.find("levels");
+  if (levels == doc.end() || !levels->is_array()) return Fail(path, -1, "no 'levels' list");
+  if (levels->size() != size_t(kLevelsPerFile))
+    return Fail(path, -1, fmt::format("{} levels instead of {}", levels->size(), kLevelsPerFile));
+  for (int i = 0; i < kLevelsPerFile; ++i) {
+    try {
+      int count = 0;
+      ObjectDesc root = ParseObject((*levels)[size_t(i)], "", 0, count);
+      CheckLevel(root, rules);
+      file->levels.push_back(std::move(root));
+    } catch (const Invalid& e) {
+      return Fail(path, i, e.reason);
+    } catch (const std::exception& e) {
+      return Fail(path, i, std::string("malformed: ") + e.what());
+    }
+  }
+  LevelFileResult r;
+  r.file = std::move(file);
+  return r;
+}
+
+LevelFileResult LoadLevelFile(const std::string& path, const SceneRules& rules) {
+  struct Cached {
+    std::filesystem::file_time_type stamp;
+    uintmax_t size;
+    bool timeLimit, opponent;
+    std::shared_ptr<const LevelFile> file;
+  };
+  static std::mutex mutex;
+  static std::map<std::string, Cached, std::less<>> cache;
+
+  std::error_code ec;
+  auto stamp = std::filesystem::last_write_time(path, ec);
+  uintmax_t size = ec ? 0 : std::filesystem::file_size(path, ec);
+  if (ec) return Fail(path, -1, "cannot be read: " + ec.message());
+  {
+    std::lock_guard lock(mutex);
+    auto it = cache.find(path);
+    if (it != cache.end() && it->second.stamp == stamp && it->second.size == size &&
+        it->second.timeLimit == rules.needsTimeLimit && it->second.opponent == rules.needsOpponentStart)
+      return {it->second.file, std::nullopt};
+  }
+  if (size > kMaxLevelFileBytes) return Fail(path, -1, "the file is larger than 8 MiB");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Fail(path, -1, "cannot be opened");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  LevelFileResult r = ParseLevelFile(text, path, rules);
+  if (r.file) {
+    std::lock_guard lock(mutex);
+    cache[path] = {stamp, size, rules.needsTimeLimit, rules.needsOpponentStart, r.file};
+  }
+  return r;
+}
+
+engine::GameObject* BuildObject(const ObjectDesc& desc, engine::Transform* parent, bool asTemplate,
+                                const SceneObjects& sceneObjects) {
+  std::vector<std::pair<const ObjectDesc*, engine::ObjectHandle>> made;
+  engine::GameObject* root = BuildHierarchy(desc, parent, asTemplate, made);
+  engine::ObjectHandle rootHandle = root->handle();
+  ReferenceResolver resolve = [&](std::string_view ref) -> engine::GameObject* {
+    if (ref.starts_with("scene:")) {
+      auto it = sceneObjects.find(ref.substr(6));
+      return it == sceneObjects.end() ? nullptr : it->second.get();
+    }
+    engine::GameObject* r = rootHandle.get();
+    return r ? ResolveBelow(r, ref) : nullptr;
+  };
+  // Parts and components after the whole hierarchy exists, so references may point anywhere in it.
+  for (auto& [d, h] : made) {
+    engine::GameObject* o = h.get();
+    if (!o) continue;
+    AttachObjectParts(*o, *d);
+    for (const ComponentDesc& c : d->components) FindLevelComponentKind(c.type)->attach(*o, c.params, resolve);
+  }
+  // Activity last: hidden objects still received their components.
+  for (auto& [d, h] : made)
+    if (engine::GameObject* o = h.get(); o && !d->active) o->SetActive(false);
+  return rootHandle.get();
+}
+
+std::vector<engine::ObjectHandle> BuildLevelTemplates(const LevelFile& file, const SceneObjects& sceneObjects) {
+  std::vector<engine::ObjectHandle> templates;
+  templates.reserve(file.levels.size());
+  for (const ObjectDesc& level : file.levels) templates.push_back(BuildObject(level, nullptr, true, sceneObjects)->handle());
+  return templates;
+}
+
+namespace {
+std::string g_assetRoot = "assets";
+std::string g_override;
+}  // namespace
+
+void SetAssetRoot(std::string root) { g_assetRoot = std::move(root); }
+const std::string& AssetRoot() { return g_assetRoot; }
+
+std::string LevelFilePath(int buildIndex) { return fmt::format("{}/levels/scene_{:02}.json", g_assetRoot, buildIndex); }
+
+void SetLevelFileOverride(std::string path) { g_override = std::move(path); }
+const std::string& LevelFileOverride() { return g_override; }
+
+std::string LevelFileFor(int buildIndex) { return g_override.empty() ? LevelFilePath(buildIndex) : g_override; }
+
+}  // namespace content

@@ -1,0 +1,137 @@
+// Level files: one JSON file per level scene holding its 20 level layouts (format in
+// assets/levels/README.md). Parse and check a file into descriptions, then build the scene's level
+// templates from them. A file that does not parse or breaks a structural rule is refused with the
+// file, the level and the reason; nothing is built from it.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine.h"
+
+namespace content {
+
+struct ColliderDesc {
+  std::string shape = "box";  // box, sphere, capsule, cylinder, mesh
+  engine::Vec3 center{0, 0, 0};
+  engine::Vec3 size{1, 1, 1};  // box, mesh (the ground piece's extent)
+  float radius = 0.5f;         // sphere, capsule, cylinder
+  float height = 1.0f;         // capsule, cylinder
+  bool trigger = false;
+};
+
+struct RigidbodyDesc {
+  float mass = 1.0f;
+  bool kinematic = false;
+  bool useGravity = true;
+  bool freezeRotation = false;
+  std::string collisionDetection = "discrete";  // discrete, continuous, continuousDynamic, continuousSpeculative
+};
+
+// What the renderer should draw; kept as data until a renderer reads it.
+struct VisualDesc {
+  std::string mesh;      // box, cone, barrier, car, wall, bay, spot, road, plane, cylinder, arrow, sprite
+  std::string material;  // a shared material's name, empty for an own material
+  engine::Color color;
+  bool hasColor = false;
+};
+
+struct AudioDesc {
+  std::string clip;
+  float volume = 1.0f;
+  bool loop = false;
+  bool enabled = true;
+};
+
+struct ComponentDesc {
+  std::string type;
+  nlohmann::json params;  // the component's own fields, checked by its kind
+};
+
+struct ObjectDesc {
+  std::string name;
+  std::string tag = "Untagged";
+  bool active = true;
+  engine::Vec3 position{0, 0, 0};
+  engine::Vec3 rotation{0, 0, 0};  // Euler degrees
+  engine::Vec3 scale{1, 1, 1};
+  std::vector<ColliderDesc> colliders;
+  std::optional<RigidbodyDesc> rigidbody;
+  std::optional<VisualDesc> visual;
+  std::optional<AudioDesc> audio;
+  std::vector<ComponentDesc> components;
+  nlohmann::json animation;  // null, or the animation player's description
+  std::vector<ObjectDesc> children;
+
+  bool HasComponent(std::string_view type) const;
+  const ComponentDesc* FindComponent(std::string_view type) const;
+};
+
+struct LevelFile {
+  std::string path;
+  int scene = 0;                           // the scene the file was written for (informational)
+  std::optional<ObjectDesc> secondpoint;   // the scene's second parking point, if the scene has one
+  std::vector<ObjectDesc> levels;          // exactly 20
+};
+
+struct LevelFileError {
+  std::string file;
+  int level = -1;  // template index 0..19, or -1 for the file as a whole
+  std::string reason;
+  // "FILE: level N: REASON" (N counted from 1) or "FILE: REASON".
+  std::string Text() const;
+};
+
+struct LevelFileResult {
+  std::shared_ptr<const LevelFile> file;  // set when the file was accepted
+  std::optional<LevelFileError> error;
+};
+
+// The scene rules a file is checked against (scene 9 needs time limits, scene 15 opponent starts).
+struct SceneRules {
+  bool needsTimeLimit = false;
+  bool needsOpponentStart = false;
+  static SceneRules ForScene(int buildIndex);
+};
+
+inline constexpr int kLevelsPerFile = 20;
+inline constexpr size_t kMaxLevelFileBytes = 8u << 20;
+
+// Parses and checks a level file's text.
+LevelFileResult ParseLevelFile(std::string_view text, const std::string& path, const SceneRules& rules);
+// Reads, parses and checks a file. Accepted files are kept by path and modification time, so a
+// scene that is loaded again does not parse again.
+LevelFileResult LoadLevelFile(const std::string& path, const SceneRules& rules);
+
+// Names of the level scene's objects that level data may refer to as "scene:NAME".
+inline constexpr const char* kSceneLight = "Light";
+bool IsSceneReferenceName(std::string_view name);
+
+// Objects of the level scene that level data may refer to as "scene:NAME".
+using SceneObjects = std::map<std::string, engine::ObjectHandle, std::less<>>;
+
+// Builds one object (and its subtree) from its description. `asTemplate` makes an object outside
+// every scene; otherwise it is created in the active scene under `parent`.
+engine::GameObject* BuildObject(const ObjectDesc& desc, engine::Transform* parent, bool asTemplate,
+                                const SceneObjects& sceneObjects);
+// The 20 level templates of a file, in file order.
+std::vector<engine::ObjectHandle> BuildLevelTemplates(const LevelFile& file, const SceneObjects& sceneObjects);
+
+// Where the level files live ("assets/levels" under the asset root the app sets).
+void SetAssetRoot(std::string root);
+const std::string& AssetRoot();
+std::string LevelFilePath(int buildIndex);
+
+// A file that replaces the shipped level file of every level scene (designers and tests); empty
+// restores the shipped files.
+void SetLevelFileOverride(std::string path);
+const std::string& LevelFileOverride();
+// The file the level scene of this build index plays: the override when set, else the shipped one.
+std::string LevelFileFor(int buildIndex);
+
+}  // namespace content

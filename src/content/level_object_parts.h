@@ -1,0 +1,22 @@
+// The engine parts a level object description may carry besides game components: colliders, a
+// rigid body, the visual hint, a sound player and an animation player.
+#pragma once
+
+#include <string>
+
+#include "content/level_file.h"
+
+namespace content {
+
+// Data a renderer turns into a mesh and material; carried on the object until then.
+class LevelVisual : public engine::ComponentOf<LevelVisual> {
+ public:
+  VisualDesc desc;
+};
+
+// Empty when the animation description is usable; otherwise the reason.
+std::string CheckAnimation(const nlohmann::json& animation);
+// Adds the parts of `desc` (not its components, not its children) to `object`.
+void AttachObjectParts(engine::GameObject& object, const ObjectDesc& desc);
+
+}  // namespace content

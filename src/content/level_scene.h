@@ -1,0 +1,20 @@
+// The level scenes 3..15: the level controller with the scene's level templates, the panels, the
+// crash-penalty popup, the scene's light and the second parking point. The car comes from
+// GlobalManager.Player when the controller starts.
+#pragma once
+
+#include <string>
+
+namespace content {
+
+inline constexpr int kFirstLevelScene = 3;
+inline constexpr int kLastLevelScene = 15;
+
+// The crash limit (`crasheAllowed`) of a level scene.
+int CrashLimitFor(int buildIndex);
+// Empty when the scene's level file is usable; otherwise why the scene cannot start.
+std::string CheckLevelScene(int buildIndex);
+// Builds the scene's objects; runs with the new scene active.
+void BuildLevelScene(int buildIndex);
+
+}  // namespace content

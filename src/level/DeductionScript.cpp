@@ -1,0 +1,3 @@
+#include "level/DeductionScript.h"
+
+void DeductionScript::deductionanimobjectoff() { gameObject()->SetActive(false); }

@@ -1,0 +1,5 @@
+#include "level/LevelsObjects.h"
+
+engine::Handle<LevelsObjects> LevelsObjects::instance;
+
+void LevelsObjects::Start() { instance = this; }

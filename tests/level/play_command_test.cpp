@@ -1,0 +1,94 @@
+// End to end: the game binary plays a level headless from an input script.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct RunOutput {
+  int exitCode;
+  std::string out;
+};
+
+RunOutput Curbside(const std::string& args) {
+  std::string command = std::string(CURBSIDE_BINARY) + " " + args + " 2>&1";
+  RunOutput r{-1, {}};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), n);
+  int status = pclose(pipe);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::string TempPath(const std::string& name) {
+  auto dir = std::filesystem::path(testing::TempDir()) / "curbside_play";
+  std::filesystem::create_directories(dir);
+  return (dir / name).string();
+}
+
+std::string Write(const std::string& name, const std::string& text) {
+  std::string path = TempPath(name);
+  std::ofstream(path) << text;
+  return path;
+}
+
+}  // namespace
+
+TEST(PlayCommand, AScriptedDriveIntoTheSpotCompletesTheLevel) {
+  std::string data = TempPath("data_complete");
+  std::filesystem::remove_all(data);
+  std::string script = Write("straight.txt", "# straight ahead into the bay\n0 throttle 0.5\n");
+  RunOutput r = Curbside("play --headless --mode ClassicMode --level 1 --car 0 --input " + script + " --data-dir " + data);
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find(" parked\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("RESULT outcome=complete coins=50 progress=1 crashes=0 time="), std::string::npos) << r.out;
+  // Exactly one RESULT line, and it is the last.
+  EXPECT_EQ(r.out.find("RESULT"), r.out.rfind("RESULT"));
+  EXPECT_EQ(r.out.back(), '\n');
+  EXPECT_EQ(r.out.find('\n', r.out.find("RESULT")), r.out.size() - 1);
+}
+
+TEST(PlayCommand, StandingStillRunsOutTheGivenTime) {
+  std::string data = TempPath("data_still");
+  std::filesystem::remove_all(data);
+  RunOutput r = Curbside("play --headless --mode SnowMode --level 3 --run-for 2 --data-dir " + data);
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("RESULT outcome=running coins=0 progress=0 crashes=0 time=2.00"), std::string::npos) << r.out;
+}
+
+TEST(PlayCommand, BadArgumentsAndInputsAreRefusedInOneLine) {
+  std::string data = TempPath("data_bad");
+  std::string bad = Write("bad.txt", "0 throttle 0.5\n1 throttle 2\n");
+  struct Case {
+    std::string args;
+    int exitCode;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"play --headless --mode FastMode --level 1", 2, "--mode: 'FastMode' is not a mode"},
+      {"play --headless --mode TimeAttackMode --level 21", 2, "--level: TimeAttackMode has levels 1 to 20"},
+      {"play --headless --mode ClassicMode --level 0", 2, "--level: ClassicMode has levels 1 to 40"},
+      {"play --headless --mode ClassicMode --level 2 --car 9", 2, "--car: there is no car 9"},
+      {"play --headless --mode ClassicMode --level 2 --input " + bad, 2, bad + ": line 2: throttle value 2 lies outside 0..1"},
+  };
+  for (const Case& c : cases) {
+    RunOutput r = Curbside(c.args + " --data-dir " + data);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.out;
+    EXPECT_EQ(r.out, "curbside: " + c.message + "\n") << c.args;
+  }
+}
+
+TEST(PlayCommand, ABrokenLevelFileIsRefusedWithItsReason) {
+  std::string levels = Write("levels.json", "{\"format\": \"curbside-levels\", \"version\": 1, \"levels\": []}");
+  RunOutput r = Curbside("play --headless --mode ClassicMode --level 1 --level-file " + levels + " --data-dir " + TempPath("data_file"));
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  EXPECT_EQ(r.out, "curbside: " + levels + ": 0 levels instead of 20\n");
+}
