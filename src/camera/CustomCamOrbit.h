@@ -1,9 +1,4 @@
-// The drag-orbit camera's shared switch, flipped by the level's orbit control.
+// The drag-orbit camera of the levels; declared in camera/custom_cam_orbit.h.
 #pragma once
 
-#include "platform/engine.h"
-
-class CustomCamOrbit : public engine::ComponentOf<CustomCamOrbit> {
- public:
-  static inline bool RotateIt = false;
-};
+#include "camera/custom_cam_orbit.h"
