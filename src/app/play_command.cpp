@@ -103,6 +103,11 @@ class ScriptPlayer {
           holds_.push_back({c.name, c.time + c.seconds});
         }
         break;
+      case InputCommand::Kind::Back:
+      case InputCommand::Kind::Autoplay:
+        // Commands of whole-game runs (`curbside run --input`); a single level run has no use for them.
+        fmt::print("t={:.2f} {}: ignored by play\n", c.time, c.kind == InputCommand::Kind::Back ? "back" : "autoplay");
+        break;
     }
   }
 
