@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <string>
 
 #include "ads/AdsManager_AdmobMediation.h"
@@ -227,7 +228,9 @@ GameObject* ShowCar(int car, Transform& parent) {
   procedural::CarMeshes meshes = procedural::Car(shape);
 
   GameObject* root = GameObject::Create("ShowCar", &parent);
-  MaterialPtr paint = MakeMaterial("Paint", kShowPaint[size_t(car)], Shading::CarPaint);
+  // Car paint takes its colours from "_ColIn" and "_ColOut"; its main texture is the decal, here none.
+  MaterialPtr paint = MakeMaterial("Paint", {1, 1, 1, 1}, Shading::CarPaint);
+  paint->mainTexture = std::make_shared<Texture>(std::make_shared<Image>(1, 1, Rgba8{0, 0, 0, 0}), "NoDecal");
   paint->SetColor("_ColIn", kShowPaint[size_t(car)]);
   paint->SetColor("_ColOut", {kShowPaint[size_t(car)].r * 0.6f, kShowPaint[size_t(car)].g * 0.6f, kShowPaint[size_t(car)].b * 0.6f, 1});
   paint->smoothness = 0.8f;
@@ -297,6 +300,8 @@ Orbit* BuildShowRoom() {
   if (car < 0 || car >= kCarCount) car = 0;
   GameObject* shown = ShowCar(car, turntable->transform());
   shown->transform().SetLocalPosition({0, 0.16f, 0});
+  // The car stands left of the orbit's centre, clear of the buttons on the right.
+  turntable->transform().SetPosition({-1.3f, 0, 0});
   shown->transform().SetLocalEulerAngles({0, 215, 0});
 
   GameObject* pivot = GameObject::Create("CarPivot");
@@ -373,7 +378,9 @@ void BuildMainPanel(Menu& m) {
   Label("Tagline", p, ui::Place::At({0, 1}, {96, -kTopStrip - 180}, {900, 60}, {0, 1}), "PARK IT LIKE A PRO", 40, kMuted,
         TextAnchor::MiddleLeft);
   int car = PlayerPrefs::GetInt(PrefKeys::SelectedCar);
-  Label("CarName", p, ui::Place::At({0.5f, 0}, {0, 40}, {600, 60}, {0.5f, 0}), CarSpecFor(car).name, 40, kMuted);
+  std::string carName = CarSpecFor(car).name;
+  for (char& ch : carName) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+  Label("CarName", p, ui::Place::At({0.5f, 0}, {-260, 40}, {600, 60}, {0.5f, 0}), carName, 40, kMuted);
 
   Button* play = MakeButton("StartBtn", p, ui::Place::At({1, 0}, {-80, 250}, {560, 170}, {1, 0}), "PLAY", kGreen, 84, 44);
   auto* breathe = play->gameObject()->AddComponent<UiAnimation>();
@@ -415,13 +422,13 @@ void BuildMainPanel(Menu& m) {
 void LevelGrid(Menu& m, Transform& parent, std::string_view mode, int first, int count, Color color, bool opponent) {
   int done = PlayerPrefs::GetInt(PrefKeys::ModeLevels(mode));
   constexpr int kColumns = 5;
-  constexpr float kW = 200, kH = 150, kGapX = 36, kGapY = 30;
+  constexpr float kW = 200, kH = 140, kGapX = 36, kGapY = 24;
   int rows = count / kColumns;
   float gridH = rows * kH + (rows - 1) * kGapY;
   for (int r = 0; r < rows; ++r) {
     float y = gridH / 2 - kH / 2 - r * (kH + kGapY);
     RectTransform* row = ui::CreateRect("Row" + std::to_string(r + 1), parent,
-                                        ui::Place::At({0.5f, 0.5f}, {0, y - 20}, {kColumns * kW + (kColumns - 1) * kGapX, kH}));
+                                        ui::Place::At({0.5f, 0.5f}, {0, y - 70}, {kColumns * kW + (kColumns - 1) * kGapX, kH}));
     row->gameObject()->AddComponent<LevelUnlocking>()->Addition = first - 1 + r * kColumns;
     for (int c = 0; c < kColumns; ++c) {
       int level = first + r * kColumns + c;
@@ -488,7 +495,8 @@ Button* ModeButton(Menu& m, Transform& content, int number, float y) {
   Button* b = MakeButton(std::string(card.mode), content, {{0, 1}, {1, 1}, {0, y}, {-24, 96}, {0.5f, 1}}, "", card.color, 40, 28);
   Transform& t = b->transform();
   t.Find("Text")->gameObject()->SetActive(false);
-  Label("Name", t, {{0, 0.45f}, {1, 1}, {28, -4}, {-56, 0}, {0.5f, 0.5f}}, card.title, 38, kText, TextAnchor::MiddleLeft);
+  // Clear of the padlock on the right.
+  Label("Name", t, {{0, 0.45f}, {1, 1}, {-36, -2}, {-128, -4}, {0.5f, 0.5f}}, card.title, 38, kText, TextAnchor::MiddleLeft);
   int done = PlayerPrefs::GetInt(PrefKeys::ModeLevels(card.mode));
   Label("Progress", t, {{0, 0}, {1, 0.45f}, {28, 8}, {-56, 0}, {0.5f, 0.5f}},
         std::to_string(std::min(done, card.levels)) + " / " + std::to_string(card.levels) + " LEVELS", 28,
@@ -513,12 +521,13 @@ void WireLockedMode(Menu& m, int number, int price) {
   Button* b = m.modeButtons[size_t(number)];
   Popup offer = MakePopup(std::string(card.mode) + "Offer", *m.popups, std::string(card.title) + " LOCKED", "", {1000, 600});
   offer.message->gameObject()->SetName("Note");
-  Button* buy = PopupButton(offer, "BuyBtn", "", kGreen, -170);
+  bool videoOffered = AdsManager_AdmobMediation::Instance() != nullptr;
+  Button* buy = PopupButton(offer, "BuyBtn", "", kGreen, videoOffered ? -170 : 0);
   Coin(buy->transform(), ui::Place::At({0, 0.5f}, {26, 0}, {62, 62}, {0, 0.5f}));
   buy->transform().Find("Text")->gameObject()->GetComponent<RectTransform>()->Stretch(70, 0, 0, 0);
   Button* video = PopupButton(offer, "WatchAdBtn", "\u25B6 VIDEO", kOrange, 170);
   // Without an ad network there is no video to offer.
-  video->gameObject()->SetActive(AdsManager_AdmobMediation::Instance() != nullptr);
+  video->gameObject()->SetActive(videoOffered);
   Button* close = MakeButton("CloseBtn", *offer.card, ui::Place::At({1, 1}, {-20, -24}, {90, 90}, {1, 1}), "\u2715", kRed, 44, 45);
   HideOnClick(close, Owner(m), offer.root);
 
@@ -786,7 +795,8 @@ void BuildPopups(Menu& m) {
 void BuildTutorial(Menu& m) {
   UiImage* dim = Box("TutorialPanel", *m.overlay, ui::Place::Fill(), {0, 0, 0, 0.6f}, 0, false);
   Transform& t = dim->transform();
-  Label("Hint", t, ui::Place::At({0.5f, 1}, {0, -kTopStrip - 40}, {1400, 70}, {0.5f, 1}), "TAP TO START YOUR FIRST PARKING!", 48);
+  Label("Hint", t, ui::Place::At({1, 0}, {-80, 450}, {1000, 70}, {1, 0}), "TAP PLAY FOR YOUR FIRST PARKING!", 44, kText,
+        TextAnchor::MiddleRight);
   // Beside the play button, beside the Classic mode card, above the first level's button.
   GameObject* startGesture = Pointer("StartGesture", t, ui::Place::At({1, 0}, {-720, 335}, {130, 130}, {0.5f, 0.5f}), "\u25B6");
   GameObject* levelGesture = Pointer("LevelGesture", t, ui::Place::At({0, 1}, {540, -215}, {130, 130}, {0.5f, 0.5f}), "\u25C0");
