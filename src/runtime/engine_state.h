@@ -14,13 +14,15 @@
 
 namespace engine {
 
+// A slot's generation is 0 while free and a process-wide unique number while used, so a handle
+// never matches a later occupant of its slot, not even one made by a later engine.
 struct ObjectSlot {
-  uint32_t generation = 1;
+  uint32_t generation = 0;
   std::unique_ptr<GameObject> object;
 };
 
 struct ComponentSlot {
-  uint32_t generation = 1;
+  uint32_t generation = 0;
   Component* component = nullptr;
 };
 
@@ -101,6 +103,9 @@ class EngineCore {
 
   static GameObject* NewObject(std::string name, Transform* parent, bool asTemplate);
   static HandleId ComponentId(const Component* c);
+  static uint32_t AllocObjectSlot();
+  static HandleId AllocComponentSlot();
+  static void FreeComponentSlot(HandleId id);
   static void RegisterComponent(GameObject* owner, std::unique_ptr<Component> component);
   // Brings every component's hooks in line with its enabled flag and its object's activity.
   static void SyncHooks(GameObject* object);

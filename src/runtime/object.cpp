@@ -1,5 +1,6 @@
 // Objects, transforms, activity and hook order, destruction, deep copies.
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <unordered_map>
 
@@ -17,6 +18,9 @@ struct CloneRemap {
 thread_local CloneRemap* t_remap = nullptr;
 
 uint64_t Key(HandleId id) { return (uint64_t(id.index) << 32) | id.generation; }
+
+std::atomic<uint32_t> g_nextGeneration{1};
+uint32_t NextGeneration() { return g_nextGeneration.fetch_add(1); }
 
 // Pre-order list of a subtree, so hooks that change the hierarchy cannot upset the walk.
 void CollectSubtree(GameObject* root, std::vector<GameObject*>& out) {
@@ -131,7 +135,7 @@ bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Engine core: creation and activity
 
-GameObject* EngineCore::NewObject(std::string name, Transform* parent, bool asTemplate) {
+uint32_t EngineCore::AllocObjectSlot() {
   EngineState& s = S();
   uint32_t index;
   if (!s.freeObjects.empty()) {
@@ -141,6 +145,36 @@ GameObject* EngineCore::NewObject(std::string name, Transform* parent, bool asTe
     index = uint32_t(s.objects.size());
     s.objects.emplace_back();
   }
+  s.objects[index].generation = NextGeneration();
+  return index;
+}
+
+HandleId EngineCore::AllocComponentSlot() {
+  EngineState& s = S();
+  uint32_t index;
+  if (!s.freeComponents.empty()) {
+    index = s.freeComponents.back();
+    s.freeComponents.pop_back();
+  } else {
+    index = uint32_t(s.components.size());
+    s.components.emplace_back();
+  }
+  uint32_t generation = NextGeneration();
+  s.components[index].generation = generation;
+  return {index, generation};
+}
+
+void EngineCore::FreeComponentSlot(HandleId id) {
+  EngineState& s = S();
+  ComponentSlot& slot = s.components[id.index];
+  slot.component = nullptr;
+  slot.generation = 0;
+  s.freeComponents.push_back(id.index);
+}
+
+GameObject* EngineCore::NewObject(std::string name, Transform* parent, bool asTemplate) {
+  EngineState& s = S();
+  uint32_t index = AllocObjectSlot();
   ObjectSlot& slot = s.objects[index];
   slot.object.reset(new GameObject());
   GameObject* o = slot.object.get();
@@ -169,18 +203,10 @@ HandleId EngineCore::ComponentId(const Component* c) { return c->id_; }
 
 void EngineCore::RegisterComponent(GameObject* owner, std::unique_ptr<Component> component) {
   EngineState& s = S();
-  uint32_t index;
-  if (!s.freeComponents.empty()) {
-    index = s.freeComponents.back();
-    s.freeComponents.pop_back();
-  } else {
-    index = uint32_t(s.components.size());
-    s.components.emplace_back();
-  }
   Component* c = component.get();
   c->owner_ = owner;
-  c->id_ = {index, s.components[index].generation};
-  s.components[index].component = c;
+  c->id_ = AllocComponentSlot();
+  s.components[c->id_.index].component = c;
   owner->components_.push_back(std::move(component));
   if (!owner->isTemplate_) AddToFrameLists(c);
   if (!owner->pendingActivation_) SyncHooks(owner);
@@ -329,7 +355,6 @@ void EngineCore::FlushDestroys() {
 }
 
 void EngineCore::DestroyComponentNow(Component* c) {
-  EngineState& s = S();
   GameObject* o = c->owner_;
   if (c->isOn_) {
     c->isOn_ = false;
@@ -338,10 +363,7 @@ void EngineCore::DestroyComponentNow(Component* c) {
   c->destroying_ = true;
   if (c->awoken_) Call(c, &Component::OnDestroy, "OnDestroy");
   EndComponentSchedules(c->id_);
-  ComponentSlot& slot = s.components[c->id_.index];
-  slot.component = nullptr;
-  ++slot.generation;
-  s.freeComponents.push_back(c->id_.index);
+  FreeComponentSlot(c->id_);
   auto& list = o->components_;
   auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
   if (it != list.end()) {
@@ -404,15 +426,12 @@ void EngineCore::DestroyNow(GameObject* root) {
     GameObject* o = *it;
     for (auto& c : o->components_) {
       EndComponentSchedules(c->id_);
-      ComponentSlot& slot = s.components[c->id_.index];
-      slot.component = nullptr;
-      ++slot.generation;
-      s.freeComponents.push_back(c->id_.index);
+      FreeComponentSlot(c->id_);
       if (!o->isTemplate_) Bury(std::move(c));
     }
     uint32_t index = o->id_.index;
     ObjectSlot& slot = s.objects[index];
-    ++slot.generation;
+    slot.generation = 0;
     s.freeObjects.push_back(index);
     slot.object.reset();
   }
@@ -443,48 +462,41 @@ GameObject* EngineCore::Copy(const GameObject* original, Transform* parent) {
     o->transform_.localScale_ = src->transform_.localScale_;
     o->transform_.MarkDirty();
   }
-  std::vector<std::pair<const Component*, uint32_t>> reserved;
+  std::vector<std::pair<const Component*, HandleId>> reserved;
   for (const GameObject* src : sources)
     for (const auto& c : src->components_) {
       if (c->destroying_) continue;
-      uint32_t index;
-      if (!s.freeComponents.empty()) {
-        index = s.freeComponents.back();
-        s.freeComponents.pop_back();
-      } else {
-        index = uint32_t(s.components.size());
-        s.components.emplace_back();
-      }
-      reserved.push_back({c.get(), index});
-      remap.components[Key(c->id_)] = {index, s.components[index].generation};
+      HandleId id = AllocComponentSlot();
+      reserved.push_back({c.get(), id});
+      remap.components[Key(c->id_)] = id;
     }
   // Pass 2: component data, copied with the re-pointing table in force.
   t_remap = &remap;
-  std::vector<std::pair<std::unique_ptr<Component>, uint32_t>> made;
-  for (auto& [src, index] : reserved) {
+  std::vector<std::pair<std::unique_ptr<Component>, HandleId>> made;
+  for (auto& [src, id] : reserved) {
     std::unique_ptr<Component> copy;
     try {
       copy = src->Clone();
     } catch (...) {
       ReportException(src, "copy");
     }
-    made.push_back({std::move(copy), index});
+    made.push_back({std::move(copy), id});
   }
   t_remap = nullptr;
   for (size_t i = 0; i < made.size(); ++i) {
-    auto& [copy, index] = made[i];
+    auto& [copy, id] = made[i];
     const Component* src = reserved[i].first;
     GameObject* owner = copies.at(src->owner_);
     if (!copy) {
-      s.freeComponents.push_back(index);
+      FreeComponentSlot(id);
       continue;
     }
     Component* c = copy.get();
     c->owner_ = owner;
-    c->id_ = {index, s.components[index].generation};
+    c->id_ = id;
     c->enabled_ = src->enabled_;
     c->stopsDelaysWhenHidden_ = src->stopsDelaysWhenHidden_;
-    s.components[index].component = c;
+    s.components[id.index].component = c;
     owner->components_.push_back(std::move(copy));
     AddToFrameLists(c);
   }

@@ -229,3 +229,15 @@ TEST_F(LifecycleTest, ExceptionsInHooksAreLoggedAndTheFrameGoesOn) {
   ASSERT_EQ(logLines.size(), 1u);
   EXPECT_NE(logLines[0].find("Update failed: boom"), std::string::npos) << logLines[0];
 }
+
+TEST(HandlesAcrossEngines, AHandleFromAnEarlierEngineReadsNullInTheNext) {
+  ObjectHandle stale;
+  {
+    Engine first;
+    stale = GameObject::Create("first");
+  }
+  Engine second;
+  GameObject* other = GameObject::Create("second");
+  EXPECT_EQ(stale.get(), nullptr) << "the same slot, but another generation";
+  EXPECT_NE(ObjectHandle(other).get(), nullptr);
+}
