@@ -11,7 +11,8 @@
 #include "camera/Orbit.h"
 #include "content/cars.h"
 #include "content/level_cars.h"
-#include "content/menu_music.h"
+#include "content/settings_panel.h"
+#include "content/sound_setup.h"
 #include "level/RotateBehaviour.h"
 #include "menu/CheckMultiplayerUnlock.h"
 #include "menu/CheckUnlockModes.h"
@@ -319,21 +320,6 @@ Orbit* BuildShowRoom() {
   return orbit;
 }
 
-// -- Sound -------------------------------------------------------------------------------------------
-
-void BuildSounds() {
-  GameObject* root = GameObject::Create("SoundsManager");
-  auto* sounds = root->AddComponent<SoundsManager>();
-  auto* loop = GameObject::Create("Music", &root->transform())->AddComponent<AudioSource>();
-  loop->clip = MenuMusicClip();
-  loop->loop = true;
-  loop->playOnAwake = false;
-  auto* single = GameObject::Create("Effects", &root->transform())->AddComponent<AudioSource>();
-  single->playOnAwake = false;
-  sounds->LoopableSource = loop;
-  sounds->SingleShotSource = single;
-}
-
 // -- The menu interface -------------------------------------------------------------------------------
 
 struct Menu {
@@ -362,6 +348,12 @@ void BuildTopBar(Menu& m) {
   Text* cash = Label("MainCashText", pill->transform(), ui::Place::Fill(), "0", 46);
   cash->GetComponent<RectTransform>()->Stretch(84, 0, 18, 0);
   m.manager->MainCashText = cash;
+
+  // Under the level panels' back buttons, which take its place while they are open.
+  Button* quit = MakeButton("QuitBtn", bar->transform(), ui::Place::At({0, 0.5f}, {40, 0}, {200, 96}, {0, 0.5f}), "EXIT", kRed, 38);
+  OnClick(quit, Owner(m), [menu = Handle<MainMenuManager>(m.manager)] {
+    if (menu) menu->Quitbtn();
+  });
 
   Button* settings = MakeButton("SettingsBtn", bar->transform(), ui::Place::At({1, 0.5f}, {-40, 0}, {100, 100}, {1, 0.5f}),
                                 "\u2699", kPanelLight, 60, 50);
@@ -560,7 +552,7 @@ void BuildOpponentPanel(Menu& m) {
   panel->GetComponent<RectTransform>()->Stretch(0, 0, 0, kTopStrip);
   m.aiPanel = panel->gameObject();
   Transform& p = panel->transform();
-  Button* back = MakeButton("BackBtn", p, ui::Place::At({0, 1}, {40, kTopStrip - 15}, {220, 100}, {0, 1}), "\u25C0 BACK", kPanelLight, 38);
+  Button* back = MakeButton("AiBackBtn", p, ui::Place::At({0, 1}, {40, kTopStrip - 15}, {220, 100}, {0, 1}), "\u25C0 BACK", kPanelLight, 38);
   HideOnClick(back, Owner(m), panel->gameObject());
   Title("Title", p, ui::Place::At({0.5f, 1}, {-200, kTopStrip - 10}, {700, 110}, {0.5f, 1}), "VS MODE", 76);
 
@@ -631,7 +623,7 @@ void BuildLevelSelection(Menu& m) {
 
   // Child 1: the header in the top strip.
   RectTransform* header = ui::CreateRect("Header", p, {{0, 1}, {1, 1}, {0, kTopStrip}, {0, kTopStrip}, {0.5f, 1}});
-  Button* back = MakeButton("BackBtn", header->transform(), ui::Place::At({0, 0.5f}, {40, 0}, {220, 100}, {0, 0.5f}),
+  Button* back = MakeButton("LevelsBackBtn", header->transform(), ui::Place::At({0, 0.5f}, {40, 0}, {220, 100}, {0, 0.5f}),
                             "\u25C0 BACK", kPanelLight, 38);
   OnClick(back, Owner(m), [menu = Handle<MainMenuManager>(m.manager)] {
     if (menu) menu->Back();
@@ -834,39 +826,14 @@ std::vector<ObjectHandle> MenuCarTemplates() {
 }
 
 GameObject* BuildMenuSettingsPanel(Transform& parent) {
-  Popup p = MakePopup("SettingsPanel", parent, "SETTINGS", "", {1000, 600});
-  p.message->gameObject()->SetActive(false);
-  struct Row {
-    const char* name;
-    const char* label;
-    std::string_view key;
-  };
-  float y = 60;
-  for (Row row : {Row{"MusicSlider", "MUSIC", PrefKeys::Music}, Row{"SfxSlider", "SOUND", PrefKeys::Sfx}}) {
-    Label(std::string(row.name) + "Label", *p.card, ui::Place::At({0, 0.5f}, {80, y}, {260, 80}, {0, 0.5f}), row.label, 44,
-          kMuted, TextAnchor::MiddleLeft);
-    Slider* slider = ui::CreateSlider(row.name, *p.card, ui::Place::At({0, 0.5f}, {340, y}, {560, 70}, {0, 0.5f}),
-                                      PlayerPrefs::GetFloat(row.key, PrefKeys::VolumeDefault), kGreen);
-    bool music = row.key == PrefKeys::Music;
-    slider->onValueChanged.AddListener(slider, [key = std::string(row.key), music](float value) {
-      PlayerPrefs::SetFloat(key, value);
-      if (SoundsManager* sounds = SoundsManager::instance.get()) {
-        const auto& source = music ? sounds->LoopableSource : sounds->SingleShotSource;
-        if (AudioSource* s = source.get()) s->volume = value;
-      }
-    });
-    y -= 130;
-  }
-  Button* close = PopupButton(p, "CloseBtn", "DONE", kGreen, 0);
-  close->onClick.AddListener(close, [root = ObjectHandle(p.root)] {
-    if (GameObject* o = root.get()) o->SetActive(false);
-  });
-  return p.root;
+  GameObject* panel = BuildSettingsPanel(parent).panel;
+  Lift(panel, kPopupLayer);
+  return panel;
 }
 
 void BuildMainMenuScene() {
   Orbit* orbit = BuildShowRoom();
-  BuildSounds();
+  BuildSoundsManager("music_menu");
 
   Menu m;
   m.manager = GameObject::Create("MainMenuManager")->AddComponent<MainMenuManager>();

@@ -5,7 +5,7 @@
 // Object names that scripts press: "StartBtn", "garrageBtn", "SettingsBtn", "DailyBtn", the mode
 // buttons by their mode names ("ClassicMode" ... "MultiPlayerParking"), "Level1" ... "Level40" on
 // the shown page, "Forward"/"Backward", "Bet100" ..., "BuyBtn", "CloseBtn", "OkBtn", "YesBtn",
-// "NoBtn", "ClaimBtn", "BackBtn".
+// "NoBtn", "ClaimBtn", "LevelsBackBtn", "AiBackBtn", "QuitBtn".
 #pragma once
 
 #include <vector>
@@ -22,7 +22,8 @@ inline constexpr int kBets[] = {50, 100, 250, 500};
 
 void BuildMainMenuScene();
 
-// The menu's settings panel under `parent`, hidden. The settings issue's panel builder replaces it.
+// The menu's settings panel under `parent`, hidden: the settings panel of the levels, drawn over
+// the menu's popups.
 engine::GameObject* BuildMenuSettingsPanel(engine::Transform& parent);
 
 // The seven level-ready car templates, made once per engine run; index = car number.
