@@ -411,7 +411,9 @@ void BuildMainPanel(Menu& m) {
 }
 
 // A grid of level buttons, 5 a row, for levels first..first+count-1, each row opened by progress.
-void LevelGrid(Menu& m, Transform& parent, std::string_view mode, int first, int count, Color color, bool opponent) {
+// `lift` moves the grid up from the centre of its parent (room for a title above it).
+void LevelGrid(Menu& m, Transform& parent, std::string_view mode, int first, int count, Color color, bool opponent,
+               float lift) {
   int done = PlayerPrefs::GetInt(PrefKeys::ModeLevels(mode));
   constexpr int kColumns = 5;
   constexpr float kW = 200, kH = 140, kGapX = 36, kGapY = 24;
@@ -420,7 +422,7 @@ void LevelGrid(Menu& m, Transform& parent, std::string_view mode, int first, int
   for (int r = 0; r < rows; ++r) {
     float y = gridH / 2 - kH / 2 - r * (kH + kGapY);
     RectTransform* row = ui::CreateRect("Row" + std::to_string(r + 1), parent,
-                                        ui::Place::At({0.5f, 0.5f}, {0, y - 70}, {kColumns * kW + (kColumns - 1) * kGapX, kH}));
+                                        ui::Place::At({0.5f, 0.5f}, {0, y + lift}, {kColumns * kW + (kColumns - 1) * kGapX, kH}));
     row->gameObject()->AddComponent<LevelUnlocking>()->Addition = first - 1 + r * kColumns;
     for (int c = 0; c < kColumns; ++c) {
       int level = first + r * kColumns + c;
@@ -459,7 +461,7 @@ GameObject* BuildPage(Menu& m, Transform& pages, int number) {
     RectTransform* levels = ui::CreateRect("Levels" + std::to_string(set * 20 + 1), setsRoot->transform(), ui::Place::Fill());
     Label("Range", levels->transform(), {{0, 1}, {1, 1}, {0, -115}, {0, 50}, {0.5f, 1}},
           "LEVELS " + std::to_string(set * 20 + 1) + " - " + std::to_string(set * 20 + 20), 34, kMuted);
-    LevelGrid(m, levels->transform(), card.mode, set * 20 + 1, 20, card.color, false);
+    LevelGrid(m, levels->transform(), card.mode, set * 20 + 1, 20, card.color, false, -70);
     levels->gameObject()->SetActive(set == 0);
     info->levels.push_back(levels->gameObject());
   }
@@ -552,6 +554,8 @@ void BuildOpponentPanel(Menu& m) {
   panel->GetComponent<RectTransform>()->Stretch(0, 0, 0, kTopStrip);
   m.aiPanel = panel->gameObject();
   Transform& p = panel->transform();
+  // Its own top strip covers the level selection's header beneath.
+  Box("HeaderStrip", p, {{0, 1}, {1, 1}, {0, kTopStrip}, {0, kTopStrip}, {0.5f, 1}}, {0.04f, 0.05f, 0.10f, 1}, 0, false);
   Button* back = MakeButton("AiBackBtn", p, ui::Place::At({0, 1}, {40, kTopStrip - 15}, {220, 100}, {0, 1}), "\u25C0 BACK", kPanelLight, 38);
   HideOnClick(back, Owner(m), panel->gameObject());
   Title("Title", p, ui::Place::At({0.5f, 1}, {-200, kTopStrip - 10}, {700, 110}, {0.5f, 1}), "VS MODE", 76);
@@ -589,7 +593,7 @@ void BuildOpponentPanel(Menu& m) {
   // The level grid sits under the strip.
   RectTransform* grid = ui::CreateRect("Levels", c, ui::Place::Fill());
   grid->Stretch(0, 0, 0, 160);
-  LevelGrid(m, grid->transform(), ModeNames::MultiPlayerParking, 1, 20, kGold, true);
+  LevelGrid(m, grid->transform(), ModeNames::MultiPlayerParking, 1, 20, kGold, true, 0);
   // Opening the panel picks the smallest bet when none is chosen yet.
   panel->gameObject()->SetActive(false);
   m.manager->backClosesFirst.push_back(panel->gameObject());
