@@ -272,7 +272,8 @@ Samples EngineLoop() {
   Samples knock(size_t(period), 0.0f);
   for (int i = 0; i < period; ++i) {
     double t = Seconds(i);
-    knock[size_t(i)] = float(std::sin(kTwoPi * 310 * t) * Decay(t, 0.0045) + 0.5 * std::sin(kTwoPi * 120 * t) * Decay(t, 0.007));
+    knock[size_t(i)] =
+        float(std::sin(kTwoPi * 310 * t) * Decay(t, 0.0045) + 0.5 * std::sin(kTwoPi * 120 * t) * Decay(t, 0.007));
   }
   for (int c = 0; c < n / period; ++c) AddWrapped(s, c * period, knock, 0.9f * cylinder[c % 4]);
   // Intake and exhaust hiss, breathing with the firing.
@@ -313,12 +314,14 @@ Samples ReverseBeeper() {
 Samples GearChange() {
   Rng rng(0x6EA2);
   Samples s = Silence(0.22);
-  Samples click = SweptNoise(rng, 0.03, [](double) { return 3000.0; }, 2.0, [](double t) { return Decay(t, 0.004); });
+  Samples click = SweptNoise(
+      rng, 0.03, [](double) { return 3000.0; }, 2.0, [](double t) { return Decay(t, 0.004); });
   AddAt(s, 0, click, 0.9f);
   AddPartial(s, 0, 1800, 0.35f, 0.005);
   AddPartial(s, 0.012, 140, 0.8f, 0.035);
   AddPartial(s, 0.012, 330, 0.3f, 0.02);
-  Samples detent = SweptNoise(rng, 0.03, [](double) { return 2200.0; }, 2.0, [](double t) { return Decay(t, 0.005); });
+  Samples detent = SweptNoise(
+      rng, 0.03, [](double) { return 2200.0; }, 2.0, [](double t) { return Decay(t, 0.005); });
   AddAt(s, Frames(0.09), detent, 0.5f);
   FadeOut(s, 0.02);
   Normalize(s, 0.85f);
@@ -339,12 +342,16 @@ Samples CrashHit1() {
   Rng rng(0xC1A5);
   Samples s = Silence(0.9);
   AddThump(s, 0, 115, 45, 0.04, 0.12, 1.0f);
-  AddAt(s, 0, SweptNoise(rng, 0.5, [](double) { return 1200.0; }, 0.7, [](double t) { return Decay(t, 0.09); }), 0.9f);
+  AddAt(s, 0,
+        SweptNoise(
+            rng, 0.5, [](double) { return 1200.0; }, 0.7, [](double t) { return Decay(t, 0.09); }),
+        0.9f);
   for (int g = 0; g < 34; ++g) {
     double at = rng.Range(0, 0.26);
     double len = rng.Range(0.002, 0.006);
     float amp = float(rng.Range(0.3, 1.0) * std::exp(-at / 0.12));
-    Samples grain = SweptNoise(rng, len, [](double) { return 2600.0; }, 1.0, [len](double t) { return float(std::sin(kPi * t / len)); });
+    Samples grain = SweptNoise(
+        rng, len, [](double) { return 2600.0; }, 1.0, [len](double t) { return float(std::sin(kPi * t / len)); });
     AddAt(s, Frames(at), grain, amp);
   }
   const double freqs[] = {310, 843, 1377, 2190, 3020};
@@ -372,7 +379,10 @@ Samples CrashHit2() {
       s[i] += amps[k] * osc.Sine(freqs[k] * bend) * Decay(t, taus[k]);
     }
   }
-  AddAt(s, 0, SweptNoise(rng, 0.1, [](double) { return 2500.0; }, 1.0, [](double t) { return Decay(t, 0.015); }), 0.9f);
+  AddAt(s, 0,
+        SweptNoise(
+            rng, 0.1, [](double) { return 2500.0; }, 1.0, [](double t) { return Decay(t, 0.015); }),
+        0.9f);
   AddThump(s, 0, 90, 65, 0.02, 0.08, 0.5f);
   FadeOut(s, 0.04);
   Normalize(s, 0.89f);
@@ -383,11 +393,16 @@ Samples CrashHit2() {
 Samples CrashHit3() {
   Rng rng(0xC3D1);
   Samples s = Silence(0.8);
-  AddAt(s, 0, SweptNoise(rng, 0.3, [](double) { return 900.0; }, 0.8, [](double t) { return Decay(t, 0.05); }), 0.8f);
+  AddAt(s, 0,
+        SweptNoise(
+            rng, 0.3, [](double) { return 900.0; }, 0.8, [](double t) { return Decay(t, 0.05); }),
+        0.8f);
   AddThump(s, 0, 120, 60, 0.03, 0.1, 0.7f);
   Samples scrape = SweptNoise(
       rng, 0.7, [](double t) { return 900 + 1600 * std::exp(-t / 0.2); }, 4.0,
-      [](double t) { return std::min(1.0f, float(t / 0.02)) * Decay(t, 0.25) * float(0.7 + 0.3 * std::sin(kTwoPi * 41 * t)); });
+      [](double t) {
+        return std::min(1.0f, float(t / 0.02)) * Decay(t, 0.25) * float(0.7 + 0.3 * std::sin(kTwoPi * 41 * t));
+      });
   AddAt(s, Frames(0.01), scrape, 1.2f);
   for (int k = 0; k < 8; ++k) AddPartial(s, rng.Range(0.02, 0.4), rng.Range(3500, 7000), 0.18f, rng.Range(0.03, 0.08));
   SoftClip(s, 1.4f);
@@ -415,11 +430,13 @@ Samples Cheering() {
     double centre = 400 * std::pow(2.0, rng.Range(0, 2.3));
     double rates[3] = {rng.Range(1.5, 4), rng.Range(3, 6), rng.Range(0.5, 1.5)};
     double phases[3] = {rng.Range(0, kTwoPi), rng.Range(0, kTwoPi), rng.Range(0, kTwoPi)};
-    Samples band = SweptNoise(rng, length, [centre](double) { return centre; }, rng.Range(2.5, 5), [&](double t) {
-      double m = 0;
-      for (int k = 0; k < 3; ++k) m += std::sin(kTwoPi * rates[k] * t + phases[k]);
-      return float(std::max(0.0, 0.4 + m / 3));
-    });
+    Samples band = SweptNoise(
+        rng, length, [centre](double) { return centre; }, rng.Range(2.5, 5),
+        [&](double t) {
+          double m = 0;
+          for (int k = 0; k < 3; ++k) m += std::sin(kTwoPi * rates[k] * t + phases[k]);
+          return float(std::max(0.0, 0.4 + m / 3));
+        });
     AddAt(s, 0, band, 0.5f / std::sqrt(24.0f));
   }
   // Shouts: sawtooth voices through vowel formants.
@@ -455,7 +472,8 @@ Samples Cheering() {
   whistle(1.4, 0.6, [](double t) { return 2600 + 60 * std::sin(kTwoPi * 6 * t); });
   // Applause: claps at random, thinning out as the cheer ends.
   for (double t = rng.Range(0, 0.05); t < 3.0; t += rng.Range(0.01, 0.08)) {
-    Samples clap = SweptNoise(rng, 0.05, [](double) { return 1400.0; }, 1.2, [](double u) { return Decay(u, 0.012); });
+    Samples clap = SweptNoise(
+        rng, 0.05, [](double) { return 1400.0; }, 1.2, [](double u) { return Decay(u, 0.012); });
     AddAt(s, Frames(t), clap, float(rng.Range(0.25, 0.7)) * (t > 2.3 ? float(std::exp(-(t - 2.3) / 0.3)) : 1.0f));
   }
   for (size_t i = 0; i < s.size(); ++i) s[i] *= swell(Seconds(int(i)));
@@ -479,8 +497,8 @@ Samples CompleteAppear() {
   }
   const int sparkle[] = {96, 98, 100, 103, 105, 108};  // C major pentatonic up high
   for (int k = 0; k < 10; ++k) AddPartial(s, rng.Range(0.3, 0.9), MidiToHz(sparkle[rng.Next() % 6]), 0.12f, 0.15);
-  Samples riser = SweptNoise(rng, 0.25, [](double t) { return 800 + 3200 * t / 0.25; }, 2.0,
-                             [](double t) { return float(t / 0.25) * 0.5f; });
+  Samples riser = SweptNoise(
+      rng, 0.25, [](double t) { return 800 + 3200 * t / 0.25; }, 2.0, [](double t) { return float(t / 0.25) * 0.5f; });
   AddAt(s, 0, riser, 0.4f);
   Samples dry = s;
   AddAt(s, Frames(0.11), dry, 0.3f);
@@ -541,7 +559,8 @@ std::vector<Note> ParseMelody(const std::string& text) {
 
 using Instrument = std::function<Samples(double freq, double seconds, float velocity, Rng& rng)>;
 
-void Play(Samples& loop, double beatSeconds, const std::vector<Note>& notes, const Instrument& instrument, float gain, Rng& rng) {
+void Play(Samples& loop, double beatSeconds, const std::vector<Note>& notes, const Instrument& instrument, float gain,
+          Rng& rng) {
   for (const Note& n : notes) {
     Samples voice = instrument(MidiToHz(n.midi), n.length * beatSeconds, n.velocity, rng);
     AddWrapped(loop, Frames(n.beat * beatSeconds), voice, gain);
@@ -607,7 +626,8 @@ Samples Kick(double, double, float vel, Rng& rng) {
 }
 
 Samples Snare(double, double, float vel, Rng& rng) {
-  Samples s = SweptNoise(rng, 0.2, [](double) { return 1800.0; }, 0.8, [](double t) { return Decay(t, 0.06); });
+  Samples s = SweptNoise(
+      rng, 0.2, [](double) { return 1800.0; }, 0.8, [](double t) { return Decay(t, 0.06); });
   AddPartial(s, 0, 185, 0.5f, 0.05);
   for (float& v : s) v *= vel;
   return s;
@@ -671,7 +691,8 @@ Samples RenderSong(const Song& song, uint32_t seed) {
     for (int b = 0; b < bars; ++b) {
       std::vector<int> tones = song.bars[size_t(b)].tones;
       tones.push_back(tones[0] + 12);
-      for (int k = 0; k < 16; ++k) arp.push_back({4.0 * b + 0.25 * k, 0.25, double(tones[size_t(order[k % 8])] + 12), k % 4 == 0 ? 1.0f : 0.7f});
+      for (int k = 0; k < 16; ++k)
+        arp.push_back({4.0 * b + 0.25 * k, 0.25, double(tones[size_t(order[k % 8])] + 12), k % 4 == 0 ? 1.0f : 0.7f});
     }
     Play(tonal, beat, arp, Pluck, 0.07f, rng);
   }
@@ -713,7 +734,8 @@ std::vector<Note> WalkingBass(const std::vector<Chord>& bars) {
   std::vector<Note> notes;
   for (size_t b = 0; b < bars.size(); ++b) {
     double at = 4.0 * double(b), r = bars[b].root;
-    for (Note n : {Note{0, 1.5, r}, Note{1.5, 0.5, r}, Note{2, 1, r + 7}, Note{3, 0.5, r + 12}, Note{3.5, 0.5, r + 7}}) {
+    for (Note n :
+         {Note{0, 1.5, r}, Note{1.5, 0.5, r}, Note{2, 1, r + 7}, Note{3, 0.5, r + 12}, Note{3.5, 0.5, r + 7}}) {
       n.beat += at;
       notes.push_back(n);
     }
@@ -725,11 +747,13 @@ std::vector<Note> WalkingBass(const std::vector<Chord>& bars) {
 std::vector<Note> PumpingBass(const std::vector<Chord>& bars) {
   std::vector<Note> notes;
   for (size_t b = 0; b < bars.size(); ++b)
-    for (int k = 0; k < 8; ++k) notes.push_back({4.0 * double(b) + 0.5 * k, 0.5, double(bars[b].root + (k % 2 ? 12 : 0)), k % 2 ? 0.8f : 1.0f});
+    for (int k = 0; k < 8; ++k)
+      notes.push_back({4.0 * double(b) + 0.5 * k, 0.5, double(bars[b].root + (k % 2 ? 12 : 0)), k % 2 ? 0.8f : 1.0f});
   return notes;
 }
 
-const Chord kC{{60, 64, 67}, 36}, kAm{{57, 60, 64}, 45}, kF{{57, 60, 65}, 41}, kG{{55, 59, 62}, 43}, kE{{56, 59, 64}, 40};
+const Chord kC{{60, 64, 67}, 36}, kAm{{57, 60, 64}, 45}, kF{{57, 60, 65}, 41}, kG{{55, 59, 62}, 43},
+    kE{{56, 59, 64}, 40};
 
 // 16 s at 120 bpm: an easy-going loop for the menus.
 Samples MenuMusic() {
@@ -768,17 +792,10 @@ struct ClipSpec {
 
 // The file names are the clip names the game asks for.
 const ClipSpec kClips[] = {
-    {"engine_loop", EngineLoop},
-    {"reverse_beeper", ReverseBeeper},
-    {"gear_change", GearChange},
-    {"crash_hit_1", CrashHit1},
-    {"crash_hit_2", CrashHit2},
-    {"crash_hit_3", CrashHit3},
-    {"cheering", Cheering},
-    {"complete appear", CompleteAppear},
-    {"multimedia_button_click_004", ButtonClick},
-    {"music_menu", MenuMusic},
-    {"music_level", LevelMusic},
+    {"engine_loop", EngineLoop}, {"reverse_beeper", ReverseBeeper},   {"gear_change", GearChange},
+    {"crash_hit_1", CrashHit1},  {"crash_hit_2", CrashHit2},          {"crash_hit_3", CrashHit3},
+    {"cheering", Cheering},      {"complete appear", CompleteAppear}, {"multimedia_button_click_004", ButtonClick},
+    {"music_menu", MenuMusic},   {"music_level", LevelMusic},
 };
 
 }  // namespace

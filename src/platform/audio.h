@@ -22,8 +22,10 @@ class AudioClip {
   // Interleaved frames of `channels` samples (1 mono, 2 stereo) at `frequency` frames per second.
   // Floats are -1..1. Bad shapes (no frequency, 0 or more than 2 channels, a partial frame) log an
   // error and give null.
-  static std::shared_ptr<AudioClip> FromFloats(std::string name, int frequency, int channels, std::vector<float> samples);
-  static std::shared_ptr<AudioClip> FromInt16(std::string name, int frequency, int channels, std::vector<int16_t> samples);
+  static std::shared_ptr<AudioClip> FromFloats(std::string name, int frequency, int channels,
+                                               std::vector<float> samples);
+  static std::shared_ptr<AudioClip> FromInt16(std::string name, int frequency, int channels,
+                                              std::vector<int16_t> samples);
 
   const std::string& name() const { return name_; }
   int frequency() const { return frequency_; }
@@ -72,11 +74,11 @@ struct AudioClips {
 class AudioSource : public ComponentOf<AudioSource> {
  public:
   std::shared_ptr<AudioClip> clip;
-  float volume = 1;      // 0..1
-  float pitch = 1;       // playback rate, 0..4: 2 plays an octave up in half the time
+  float volume = 1;  // 0..1
+  float pitch = 1;   // playback rate, 0..4: 2 plays an octave up in half the time
   bool loop = false;
-  bool mute = false;     // silent but still advancing, as a muted channel on a desk
-  bool playOnAwake = true;  // play `clip` whenever the source is enabled (shown, or switched on)
+  bool mute = false;                 // silent but still advancing, as a muted channel on a desk
+  bool playOnAwake = true;           // play `clip` whenever the source is enabled (shown, or switched on)
   bool ignoreListenerPause = false;  // keeps playing through the global pause (pause-panel sounds)
   bool followsTimeScale = false;     // slows, speeds up and stops with the game's time scale
 

@@ -268,10 +268,12 @@ void AudioMixer::MixVoice(Voice& v, float* out, int frames) const {
       if (clip.isInt16()) {
         const int16_t* d = clip.int16Samples().data();
         const float g = gain * (1.0f / 32768.0f);
-        i += stereo ? MixInterior<int16_t, 2>(d, n, pos, v.step, left, g, at) : MixInterior<int16_t, 1>(d, n, pos, v.step, left, g, at);
+        i += stereo ? MixInterior<int16_t, 2>(d, n, pos, v.step, left, g, at)
+                    : MixInterior<int16_t, 1>(d, n, pos, v.step, left, g, at);
       } else {
         const float* d = clip.floatSamples().data();
-        i += stereo ? MixInterior<float, 2>(d, n, pos, v.step, left, gain, at) : MixInterior<float, 1>(d, n, pos, v.step, left, gain, at);
+        i += stereo ? MixInterior<float, 2>(d, n, pos, v.step, left, gain, at)
+                    : MixInterior<float, 1>(d, n, pos, v.step, left, gain, at);
       }
       if (i >= frames) break;
       if (pos < n - 1) continue;  // rounding left it just short of the last frame

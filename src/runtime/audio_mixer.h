@@ -104,7 +104,7 @@ class AudioMixer final : public EngineSystem {
   float master_ = 1;
   int rate_ = kDefaultRate;
   uint32_t device_ = 0;
-  double fedSeconds_ = 0;        // real time fed to the headless mixer
+  double fedSeconds_ = 0;         // real time fed to the headless mixer
   long long headlessFrames_ = 0;  // frames it has mixed for that time
   std::vector<float> scratch_;
   float peak_ = 0, rms_ = 0;

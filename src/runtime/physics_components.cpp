@@ -136,10 +136,18 @@ void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
   btRigidBody* b = LiveBody(*this);
   if (!b || isKinematic_) return;
   switch (mode) {
-    case ForceMode::Force: b->applyCentralForce(ToBt(force)); break;
-    case ForceMode::Acceleration: b->applyCentralForce(ToBt(force * mass_)); break;
-    case ForceMode::Impulse: b->applyCentralImpulse(ToBt(force)); break;
-    case ForceMode::VelocityChange: b->applyCentralImpulse(ToBt(force * mass_)); break;
+    case ForceMode::Force:
+      b->applyCentralForce(ToBt(force));
+      break;
+    case ForceMode::Acceleration:
+      b->applyCentralForce(ToBt(force * mass_));
+      break;
+    case ForceMode::Impulse:
+      b->applyCentralImpulse(ToBt(force));
+      break;
+    case ForceMode::VelocityChange:
+      b->applyCentralImpulse(ToBt(force * mass_));
+      break;
   }
   b->activate(true);
 }
@@ -168,10 +176,18 @@ void Rigidbody::AddForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode) 
   if (!b || isKinematic_) return;
   btVector3 rel = ToBt(worldPoint) - b->getCenterOfMassPosition();
   switch (mode) {
-    case ForceMode::Force: b->applyForce(ToBt(force), rel); break;
-    case ForceMode::Acceleration: b->applyForce(ToBt(force * mass_), rel); break;
-    case ForceMode::Impulse: b->applyImpulse(ToBt(force), rel); break;
-    case ForceMode::VelocityChange: b->applyImpulse(ToBt(force * mass_), rel); break;
+    case ForceMode::Force:
+      b->applyForce(ToBt(force), rel);
+      break;
+    case ForceMode::Acceleration:
+      b->applyForce(ToBt(force * mass_), rel);
+      break;
+    case ForceMode::Impulse:
+      b->applyImpulse(ToBt(force), rel);
+      break;
+    case ForceMode::VelocityChange:
+      b->applyImpulse(ToBt(force * mass_), rel);
+      break;
   }
   b->activate(true);
 }
@@ -179,7 +195,8 @@ void Rigidbody::AddForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode) 
 Vec3 Rigidbody::position() const {
   BodyRecord* rec = record_.get();
   if (!rec) return transform().position();
-  btTransform object = rec->body->getWorldTransform() * btTransform(btQuaternion::getIdentity(), ToBt(-rec->centerOfMass));
+  btTransform object =
+      rec->body->getWorldTransform() * btTransform(btQuaternion::getIdentity(), ToBt(-rec->centerOfMass));
   return FromBt(object.getOrigin());
 }
 
@@ -333,7 +350,8 @@ void MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> ind
     kept.insert(kept.end(), {a, b, c});
   }
   if (mesh->indices.size() % 3 != 0) ++dropped;
-  if (dropped) log::Warning("physics: mesh collider on '{}': {} triangle(s) outside the vertex list dropped", name(), dropped);
+  if (dropped)
+    log::Warning("physics: mesh collider on '{}': {} triangle(s) outside the vertex list dropped", name(), dropped);
   mesh->indices = std::move(kept);
   SetMesh(std::shared_ptr<const TriangleMesh>(std::move(mesh)));
 }
@@ -353,52 +371,31 @@ void MeshCollider::SetConvex(bool convex) {
 
 GameObject* RaycastHit::gameObject() const { return collider ? collider->gameObject() : nullptr; }
 
-namespace {
-
-// The closest hit, skipping triggers unless asked, and remembering which compound child it was.
-struct ClosestHit : btCollisionWorld::ClosestRayResultCallback {
-  bool triggers = false;
-  int childIndex = -1;
-  ClosestHit(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (!triggers && !o->hasContactResponse()) return false;
-    return o->getUserIndex() != kOwnerNone;
-  }
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    if (r.m_hitFraction <= m_closestHitFraction)
-      childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
-  }
-};
-
-}  // namespace
-
 bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, QueryTriggers triggers) {
   PhysicsWorld* w = WorldOrWarn();
   float length = glm::length(direction);
   if (!w || !(length > 1e-6f) || !(maxDistance > 0)) return false;
   maxDistance = std::min(maxDistance, 1e5f);  // "infinite" rays stay finite for Bullet
   w->Sync();
-  btVector3 from = ToBt(origin);
-  btVector3 to = ToBt(origin + direction / length * maxDistance);
-  ClosestHit cb(from, to);
-  cb.triggers = triggers == QueryTriggers::Collide;
-  w->dynamics().rayTest(from, to, cb);
-  if (!cb.hasHit()) return false;
-  const btCollisionObject* o = cb.m_collisionObject;
+  bool withTriggers = triggers == QueryTriggers::Collide;
+  auto accept = [](const btCollisionObject* o, const void* context) {
+    return *static_cast<const bool*>(context) || o->hasContactResponse();
+  };
+  PhysicsWorld::RayHit found;
+  if (!w->ClosestRay(origin, origin + direction / length * maxDistance, accept, &withTriggers, &found)) return false;
+  const btCollisionObject* o = found.object;
   ColliderRecord* rec = nullptr;
   if (o->getUserIndex() == kOwnerCollider) {
     rec = static_cast<ColliderRecord*>(o->getUserPointer());
   } else if (o->getUserIndex() == kOwnerBody) {
     auto* b = static_cast<BodyRecord*>(o->getUserPointer());
-    if (cb.childIndex >= 0 && size_t(cb.childIndex) < b->solids.size()) rec = b->solids[size_t(cb.childIndex)];
+    if (found.childIndex >= 0 && size_t(found.childIndex) < b->solids.size()) rec = b->solids[size_t(found.childIndex)];
   }
   if (!rec) return false;
   if (hit) {
-    hit->point = FromBt(cb.m_hitPointWorld);
-    hit->normal = glm::normalize(FromBt(cb.m_hitNormalWorld));
-    hit->distance = float(cb.m_closestHitFraction) * maxDistance;
+    hit->point = found.point;
+    hit->normal = found.normal;
+    hit->distance = found.fraction * maxDistance;
     hit->collider = rec->collider;
     hit->rigidbody = rec->body ? rec->body->rigidbody : nullptr;
   }

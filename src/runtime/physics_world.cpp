@@ -32,9 +32,12 @@ void NoProfileLeave() {}
 
 BodyRecord* OwnerBody(const btCollisionObject* o) {
   switch (o->getUserIndex()) {
-    case kOwnerBody: return static_cast<BodyRecord*>(o->getUserPointer());
-    case kOwnerCollider: return static_cast<ColliderRecord*>(o->getUserPointer())->body;
-    default: return nullptr;
+    case kOwnerBody:
+      return static_cast<BodyRecord*>(o->getUserPointer());
+    case kOwnerCollider:
+      return static_cast<ColliderRecord*>(o->getUserPointer())->body;
+    default:
+      return nullptr;
   }
 }
 
@@ -57,23 +60,30 @@ struct OverlapFilter : btOverlapFilterCallback {
 
 ColliderRecord* ColliderOf(const btCollisionObject* o, int childIndex) {
   switch (o->getUserIndex()) {
-    case kOwnerCollider: return static_cast<ColliderRecord*>(o->getUserPointer());
+    case kOwnerCollider:
+      return static_cast<ColliderRecord*>(o->getUserPointer());
     case kOwnerBody: {
       auto* b = static_cast<BodyRecord*>(o->getUserPointer());
       if (childIndex >= 0 && size_t(childIndex) < b->solids.size()) return b->solids[size_t(childIndex)];
       return b->solids.size() == 1 ? b->solids[0] : nullptr;
     }
-    default: return nullptr;
+    default:
+      return nullptr;
   }
 }
 
 Vec3 ShapeCenter(const Collider& c) {
   switch (c.kind()) {
-    case ColliderKind::Box: return static_cast<const BoxCollider&>(c).center();
-    case ColliderKind::Sphere: return static_cast<const SphereCollider&>(c).center();
-    case ColliderKind::Capsule: return static_cast<const CapsuleCollider&>(c).center();
-    case ColliderKind::Cylinder: return static_cast<const CylinderCollider&>(c).center();
-    case ColliderKind::Mesh: return {0, 0, 0};
+    case ColliderKind::Box:
+      return static_cast<const BoxCollider&>(c).center();
+    case ColliderKind::Sphere:
+      return static_cast<const SphereCollider&>(c).center();
+    case ColliderKind::Capsule:
+      return static_cast<const CapsuleCollider&>(c).center();
+    case ColliderKind::Cylinder:
+      return static_cast<const CylinderCollider&>(c).center();
+    case ColliderKind::Mesh:
+      return {0, 0, 0};
   }
   return {0, 0, 0};
 }
@@ -189,7 +199,6 @@ void Teleport(BodyRecord& rec, const btTransform& objectPose) {
 
 }  // namespace
 
-
 // ---------------------------------------------------------------------------------------------
 // [SECTION] World lifetime
 
@@ -206,8 +215,9 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine), impl_(std::make_u
   // Box against box: Bullet's dedicated algorithm forgets its points every step unless boxes
   // overlap, so a car resting against a prop would touch it anew every few steps. The general
   // convex algorithm keeps points until the boxes are 2 cm apart.
-  s.dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
-                                           s.configuration.getCollisionAlgorithmCreateFunc(CONVEX_SHAPE_PROXYTYPE, CONVEX_SHAPE_PROXYTYPE));
+  s.dispatcher.registerCollisionCreateFunc(
+      BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
+      s.configuration.getCollisionAlgorithmCreateFunc(CONVEX_SHAPE_PROXYTYPE, CONVEX_SHAPE_PROXYTYPE));
   s.world.getSolverInfo().m_numIterations = 10;
   // Push overlaps apart by position, not by velocity, so that a hit does not bounce a car back into
   // a second contact.
@@ -387,7 +397,8 @@ void PhysicsImpl::ApplyBodySettings(BodyRecord& rec) {
     }
     // Bullet marks zero-mass bodies static; a kinematic body must stay kinematic only.
     b.setMassProps(0, btVector3(0, 0, 0));
-    b.setCollisionFlags((b.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT);
+    b.setCollisionFlags((b.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                        btCollisionObject::CF_KINEMATIC_OBJECT);
     b.forceActivationState(DISABLE_DEACTIVATION);
   } else {
     btVector3 inertia(0, 0, 0);
@@ -642,12 +653,12 @@ void PhysicsImpl::SyncPoses() {
       b->poseVersion = t.poseVersion();
     }
   }
+  rescaled.clear();
   for (ColliderRecord* c : ownObjects) {
     Transform& t = c->collider->transform();
     if (t.poseVersion() == c->poseVersion) continue;
     if (t.lossyScale() != c->scale) {
-      c->shapeDirty = true;
-      Resolve(*c);  // new scale, new shape; the pairs stay
+      rescaled.push_back(c);  // re-made below: that changes this list
       continue;
     }
     c->object->setWorldTransform(ColliderWorldPose(*c->collider));
@@ -655,6 +666,11 @@ void PhysicsImpl::SyncPoses() {
     if (!c->body) WakeBodiesNear(*c->object);
     t.localToWorldMatrix();
     c->poseVersion = t.poseVersion();
+  }
+  for (ColliderRecord* c : rescaled) {
+    c->shapeDirty = true;
+    Resolve(*c);  // new scale, new shape; the pairs stay
+    if (c->object && !c->body) WakeBodiesNear(*c->object);
   }
 }
 
@@ -713,6 +729,129 @@ void PhysicsWorld::FixedStep(float dt) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// [SECTION] Rays
+
+namespace {
+
+// Ray against a box in its own frame (slab test); a ray starting inside hits at once.
+bool RayBox(const btTransform& pose, const btVector3& half, const btVector3& from, const btVector3& to,
+            btScalar maxFraction, btScalar* fraction, btVector3* normal) {
+  btTransform inv = pose.inverse();
+  btVector3 o = inv(from);
+  btVector3 d = inv.getBasis() * (to - from);
+  btScalar tmin = 0, tmax = maxFraction;
+  int axis = -1;
+  btScalar side = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(d[i]) < 1e-9f) {
+      if (std::abs(o[i]) > half[i]) return false;
+      continue;
+    }
+    btScalar inv_d = 1 / d[i];
+    btScalar t1 = (-half[i] - o[i]) * inv_d;
+    btScalar t2 = (half[i] - o[i]) * inv_d;
+    btScalar s = -1;
+    if (t1 > t2) {
+      std::swap(t1, t2);
+      s = 1;
+    }
+    if (t1 > tmin) {
+      tmin = t1;
+      axis = i;
+      side = s;
+    }
+    tmax = std::min(tmax, t2);
+    if (tmin > tmax) return false;
+  }
+  *fraction = tmin;
+  btVector3 n(0, 0, 0);
+  if (axis >= 0) {
+    n[axis] = side;
+    *normal = pose.getBasis() * n;
+  } else {
+    *normal = -(to - from).normalized();
+  }
+  return true;
+}
+
+struct BulletRayResult : btCollisionWorld::RayResultCallback {
+  btVector3 normal{0, 1, 0};
+  int childIndex = -1;
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    return r.m_hitFraction;
+  }
+};
+
+struct RayWalker : btBroadphaseRayCallback {
+  btVector3 from, to;
+  btTransform fromT, toT;
+  PhysicsWorld::RayFilter accept;
+  const void* context;
+  PhysicsWorld::RayHit best;
+  btVector3 bestNormal{0, 1, 0};
+
+  RayWalker(const btVector3& f, const btVector3& t, PhysicsWorld::RayFilter a, const void* c)
+      : from(f),
+        to(t),
+        fromT(btQuaternion::getIdentity(), f),
+        toT(btQuaternion::getIdentity(), t),
+        accept(a),
+        context(c) {
+    btVector3 dir = (to - from).normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = dir.dot(to - from);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (best.fraction <= 0) return false;
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o->getUserIndex() == kOwnerNone || (accept && !accept(o, context))) return true;
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      btScalar f;
+      btVector3 n;
+      if (RayBox(o->getWorldTransform(), static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), from, to,
+                 best.fraction, &f, &n) &&
+          f < best.fraction) {
+        best = {o, -1, float(f), {}, {}};
+        bestNormal = n;
+      }
+      return true;
+    }
+    BulletRayResult r;
+    r.m_closestHitFraction = best.fraction;
+    btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(o), shape, o->getWorldTransform(), r);
+    if (r.hasHit() && r.m_closestHitFraction < best.fraction) {
+      best = {o, r.childIndex, float(r.m_closestHitFraction), {}, {}};
+      bestNormal = r.normal;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+bool PhysicsWorld::ClosestRay(Vec3 from, Vec3 to, RayFilter accept, const void* context, RayHit* hit) {
+  RayWalker walker(ToBt(from), ToBt(to), accept, context);
+  impl_->broadphase.rayTest(walker.from, walker.to, walker);
+  if (!walker.best.object) return false;
+  if (hit) {
+    *hit = walker.best;
+    hit->point = from + (to - from) * walker.best.fraction;
+    hit->normal = glm::normalize(FromBt(walker.bestNormal));
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
 // [SECTION] Contact pairs and events
 
 namespace {
@@ -745,7 +884,8 @@ void PhysicsImpl::GatherPairs() {
       ColliderRecord* a = swap ? c1 : c0;
       ColliderRecord* b = swap ? c0 : c1;
       PairKey key{a->serial, b->serial};
-      auto it = std::lower_bound(touching.begin(), touching.end(), key, [](const TrackedPair& t, const PairKey& k) { return t.key < k; });
+      auto it = std::lower_bound(touching.begin(), touching.end(), key,
+                                 [](const TrackedPair& t, const PairKey& k) { return t.key < k; });
       bool wasTouching = it != touching.end() && it->key == key;
       if (!wasTouching && p.getDistance() > kTouchSlop) continue;
       TrackedPair pair;
@@ -764,8 +904,10 @@ void PhysicsImpl::GatherPairs() {
       scratch.push_back(pair);
     }
   }
-  std::stable_sort(scratch.begin(), scratch.end(), [](const TrackedPair& x, const TrackedPair& y) { return x.key < y.key; });
-  scratch.erase(std::unique(scratch.begin(), scratch.end(), [](const TrackedPair& x, const TrackedPair& y) { return x.key == y.key; }),
+  std::stable_sort(scratch.begin(), scratch.end(),
+                   [](const TrackedPair& x, const TrackedPair& y) { return x.key < y.key; });
+  scratch.erase(std::unique(scratch.begin(), scratch.end(),
+                            [](const TrackedPair& x, const TrackedPair& y) { return x.key == y.key; }),
                 scratch.end());
 
   // Compare with the pairs of the last step: new ones begin, ones missing too long end.

@@ -66,6 +66,17 @@ class PhysicsWorld : public EngineSystem {
   // deleting the action.
   void AttachAction(Rigidbody& rigidbody, btActionInterface* action);
   void DetachAction(btActionInterface* action);
+  // The closest hit along from→to among objects `accept` lets through (boxes are tested exactly,
+  // other shapes by Bullet). Does not sync: the step and Physics::Raycast do that first.
+  struct RayHit {
+    const btCollisionObject* object = nullptr;
+    int childIndex = -1;  // compound child hit, for bodies
+    float fraction = 1;   // along from→to
+    Vec3 point{0, 0, 0};
+    Vec3 normal{0, 1, 0};
+  };
+  using RayFilter = bool (*)(const btCollisionObject* object, const void* context);
+  bool ClosestRay(Vec3 from, Vec3 to, RayFilter accept, const void* context, RayHit* hit);
   // True when this collision object is part of the given body (its own ray must skip it).
   static bool IsBodyObject(const btCollisionObject* object, const btRigidBody* body);
   // Unique per world made in this process: lets holders of backend pointers tell worlds apart.

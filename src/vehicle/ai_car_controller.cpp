@@ -22,9 +22,8 @@ Vec3 Carrot(const std::vector<AiWaypoint>& path, size_t index, Vec3 start, Vec3 
   float len = glm::length(ab);
   float t = len > 1e-4f ? std::clamp(glm::dot(Flat(from - a), ab) / (len * len), 0.0f, 1.0f) : 1.0f;
   float left = ahead - (1 - t) * len;
-  Vec3 point = a + (b - a) * t;
   if (left <= 0) return a + (b - a) * (t + ahead / std::max(len, 1e-4f));
-  point = b;
+  Vec3 point = b;
   for (size_t i = index + 1; i < path.size() && left > 0 && path[i].reverse == path[index].reverse; ++i) {
     Vec3 seg = path[i].position - path[i - 1].position;
     float segLen = glm::length(Flat(seg));
@@ -67,7 +66,8 @@ void AiCarController::FixedUpdate() {
     return;
   }
   // Pass every waypoint we are close enough to (the last one needs the tighter goal radius).
-  while (size_t(index_) + 1 < path.size() && FlatDistance(pos, path[size_t(index_)].position) < waypointRadius) ++index_;
+  while (size_t(index_) + 1 < path.size() && FlatDistance(pos, path[size_t(index_)].position) < waypointRadius)
+    ++index_;
   const AiWaypoint& wp = path[size_t(index_)];
   bool last = size_t(index_) + 1 == path.size();
   float toWaypoint = FlatDistance(pos, wp.position);

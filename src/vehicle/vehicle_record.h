@@ -13,11 +13,11 @@ namespace engine {
 // Wheel rays see solid colliders only: never the car itself, never triggers.
 class CarRaycaster : public btVehicleRaycaster {
  public:
-  CarRaycaster(btDynamicsWorld& world, const btRigidBody& chassis) : world_(world), chassis_(chassis) {}
+  CarRaycaster(PhysicsWorld& world, const btRigidBody& chassis) : world_(world), chassis_(chassis) {}
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
 
  private:
-  btDynamicsWorld& world_;
+  PhysicsWorld& world_;
   const btRigidBody& chassis_;
 };
 

@@ -24,12 +24,17 @@ TEST_F(AudioTest, EveryClipTheGameNamesIsInTheAssets) {
     float minSeconds, maxSeconds;
     enum { Once, GatedLoop, Loop } kind;  // a gated loop (the beeper) is silent at its seam
   } cases[] = {
-      {"engine_loop", 1, 4, Case::Loop},         {"reverse_beeper", 0.5f, 2, Case::GatedLoop},
-      {"gear_change", 0.05f, 0.5f, Case::Once},  {"crash_hit_1", 0.2f, 1.5f, Case::Once},
-      {"crash_hit_2", 0.2f, 1.5f, Case::Once},   {"crash_hit_3", 0.2f, 1.5f, Case::Once},
-      {"cheering", 2, 6, Case::Once},            {"complete appear", 0.5f, 3, Case::Once},
+      {"engine_loop", 1, 4, Case::Loop},
+      {"reverse_beeper", 0.5f, 2, Case::GatedLoop},
+      {"gear_change", 0.05f, 0.5f, Case::Once},
+      {"crash_hit_1", 0.2f, 1.5f, Case::Once},
+      {"crash_hit_2", 0.2f, 1.5f, Case::Once},
+      {"crash_hit_3", 0.2f, 1.5f, Case::Once},
+      {"cheering", 2, 6, Case::Once},
+      {"complete appear", 0.5f, 3, Case::Once},
       {"multimedia_button_click_004", 0.02f, 0.3f, Case::Once},
-      {"music_menu", 8, 16.5f, Case::Loop},      {"music_level", 8, 16.5f, Case::Loop},
+      {"music_menu", 8, 16.5f, Case::Loop},
+      {"music_level", 8, 16.5f, Case::Loop},
   };
   for (const Case& c : cases) {
     auto clip = AudioClips::Load(c.name);

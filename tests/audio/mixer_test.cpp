@@ -249,7 +249,8 @@ TEST_F(AudioTest, TheFirstSoundMayStartInsideThePhysicsStep) {
 TEST_F(AudioTest, EngineSoundFollowsEngineSpeedAndMaximumVolume) {
   struct Case {
     float speed, maxVolume, pitch, volume;
-  } cases[] = {{0, 1, 0.7f, 0.5f}, {1, 1, 2.0f, 1.0f}, {0.5f, 0.3f, 1.35f, 0.225f}, {-1, 1, 0.7f, 0.5f}, {3, 0.5f, 2.0f, 0.5f}, {1, 0, 2.0f, 0}};
+  } cases[] = {{0, 1, 0.7f, 0.5f},  {1, 1, 2.0f, 1.0f},    {0.5f, 0.3f, 1.35f, 0.225f},
+               {-1, 1, 0.7f, 0.5f}, {3, 0.5f, 2.0f, 0.5f}, {1, 0, 2.0f, 0}};
   AudioSource* engineLoop = NewSource(Constant(0.5f, 1));
   for (const Case& c : cases) {
     DriveEngineSound(*engineLoop, c.speed, c.maxVolume);
@@ -285,5 +286,6 @@ TEST(AudioDeviceTest, TheDeviceCallbackPullsTheMixOnItsOwnThread) {
   mixer.CloseDevice();
   long long mixed = mixer.mixedFrames();
   engine.Tick(0.1f);
-  EXPECT_NEAR(double(mixer.mixedFrames()), double(mixed) + 0.1 * mixer.outputRate(), 1) << "headless again after closing";
+  EXPECT_NEAR(double(mixer.mixedFrames()), double(mixed) + 0.1 * mixer.outputRate(), 1)
+      << "headless again after closing";
 }
