@@ -7,6 +7,7 @@
 #include "app/play_command.h"
 #include "app/prefs_command.h"
 #include "app/run_command.h"
+#include "app/screenshot_command.h"
 #include "content/level_cars.h"
 
 namespace cli {
@@ -26,6 +27,8 @@ int Run(int argc, char** argv) {
   AddPrefsCommand(app, common, action);
   AddRunCommand(app, common, action);
   AddPlayCommand(app, common, action, content::LevelCarTemplate);
+  AddScreenshotCommand(app, common, action);
+  AddWindowCommand(app, common, action);
 
   try {
     app.parse(argc, argv);

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "content/chase_camera.h"
 #include "content/level_file.h"
 #include "content/level_hud.h"
 #include "content/level_panels.h"
@@ -12,6 +13,8 @@
 #include "level/GameManager.h"
 #include "level/HudManager.h"
 #include "level/LevelRules.h"
+#include "platform/animation.h"
+#include "platform/render.h"
 #include "platform/ui_build.h"
 
 using engine::GameObject;
@@ -64,6 +67,8 @@ void BuildLevelScene(int buildIndex) {
   }
   GameObject* light = Make(kSceneLight, nullptr);
   light->transform().SetEulerAngles({50, -30, 0});
+  light->AddComponent<engine::Light>();
+  BuildChaseCameraRig();
 
   SceneObjects sceneObjects{{kSceneLight, light->handle()}};
   GameObject* secondpoint = file.file->secondpoint ? BuildObject(*file.file->secondpoint, nullptr, false, sceneObjects)

@@ -127,7 +127,8 @@ using MeshPtr = std::shared_ptr<Mesh>;
 // Primitives, centred on the origin unless said otherwise. UVs run 0..1 across each face, times
 // `uvScale` where given (for tiling textures in metres).
 namespace meshes {
-MeshPtr Box(Vec3 size = {1, 1, 1});
+// metresPerUv > 0: UVs in metres (one texture repeat per that many metres) instead of 0..1 a face.
+MeshPtr Box(Vec3 size = {1, 1, 1}, float metresPerUv = 0);
 // Axis along Y; caps included.
 MeshPtr Cylinder(float radius = 0.5f, float height = 1, int segments = 24);
 // Lying in XZ, facing up; uvScale repeats the texture across it.

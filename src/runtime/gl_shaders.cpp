@@ -1,7 +1,7 @@
 // The renderer's shaders. Lighting is done in linear light: colour textures are sRGB textures
-// (decoded by the sampler), material colours are decoded in the shader, and the result is tone
-// mapped and encoded back to sRGB at the end of each fragment shader, since the GLES 3.0 default
-// framebuffer cannot be asked to do it.
+// (decoded by the sampler), uniform colours arrive decoded from the CPU, vertex colours are
+// decoded per vertex, and each fragment shader tone maps and encodes its result (a square root:
+// gamma 2, cheap on software rasterisers), since the GLES 3.0 default framebuffer cannot do it.
 #include "runtime/gl_shaders.h"
 
 namespace engine::shaders {
@@ -17,17 +17,16 @@ const char* const kEsHeader = "#version 300 es\nprecision highp float;\nprecisio
   "uniform vec3 uSunDir;\n"                                                              \
   "uniform vec3 uSunColor;\n"                                                            \
   "uniform float uExposure;\n"                                                           \
-  "vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }\n"                \
   "vec3 skyColor(vec3 d) {\n"                                                            \
   "  float h = d.y;\n"                                                                   \
-  "  vec3 up = mix(uSkyHorizon, uSkyTop, pow(clamp(h, 0.0, 1.0), 0.55));\n"              \
+  "  vec3 up = mix(uSkyHorizon, uSkyTop, sqrt(clamp(h, 0.0, 1.0)));\n"                   \
   "  vec3 down = mix(uSkyHorizon, uGround, clamp(-h * 6.0, 0.0, 1.0));\n"               \
   "  return h >= 0.0 ? up : down;\n"                                                     \
   "}\n"                                                                                  \
   "vec3 finish(vec3 c) {\n"                                                              \
   "  c *= uExposure;\n"                                                                  \
   "  c = (c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14);\n"                    \
-  "  return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2));\n"                                 \
+  "  return sqrt(clamp(c, 0.0, 1.0));\n"                                                 \
   "}\n"
 
 const char* const kLitVertex = R"(
@@ -50,7 +49,7 @@ void main() {
   vWorldPos = world.xyz;
   vNormal = normalize(uNormalMatrix * aNormal);
   vUv = aUv * uUvTransform.xy + uUvTransform.zw;
-  vColor = aColor;
+  vColor = vec4(aColor.rgb * aColor.rgb, aColor.a);
   vShadowPos = uShadowMatrix * vec4(world.xyz + vNormal * 0.04, 1.0);
   gl_Position = uViewProj * world;
 }
@@ -69,7 +68,10 @@ uniform vec3 uEmission;
 uniform vec3 uColIn;
 uniform vec3 uColOut;
 uniform int uShading;  // 0 lit, 1 car paint, 2 unlit
-uniform float uSmoothness;
+uniform float uSpecPower;  // from the material's smoothness, worked out on the CPU
+uniform float uSpecular;   // strength of the sun's highlight; 0 skips specular entirely
+uniform float uReflect;    // sky reflection of smooth non-paint surfaces
+uniform float uDecal;      // 1 when a car paint has a decal texture
 uniform float uShadowOn;
 uniform float uShadowStrength;
 uniform vec2 uShadowTexel;
@@ -84,16 +86,14 @@ float shadowFactor() {
   if (uShadowOn < 0.5) return 1.0;
   vec3 p = vShadowPos.xyz / vShadowPos.w;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float s = 0.0;
-  s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z));
-  s *= 0.25;
+  // Two bilinear compares half a texel apart: soft enough edges at a quarter of the cost of four.
+  float s = texture(uShadowMap, vec3(p.xy + vec2(-0.35, 0.25) * uShadowTexel, p.z));
+  s += texture(uShadowMap, vec3(p.xy + vec2(0.35, -0.25) * uShadowTexel, p.z));
+  s *= 0.5;
   // Fade out toward the edge of the shadowed area instead of cutting off.
   vec2 edge = min(p.xy, 1.0 - p.xy);
   float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
-  return mix(1.0, mix(1.0, s, uShadowStrength), fade);
+  return 1.0 - (1.0 - s) * uShadowStrength * fade;
 }
 
 void main() {
@@ -101,14 +101,14 @@ void main() {
   if (!gl_FrontFacing) n = -n;
   vec3 v = normalize(uCamPos - vWorldPos);
   vec4 tex = texture(uMainTex, vUv);
-  vec3 base = toLinear(uColor.rgb) * toLinear(vColor.rgb);
+  vec3 base = uColor.rgb * vColor.rgb;
   float alpha = uColor.a * vColor.a;
   float nv = clamp(dot(n, v), 0.0, 1.0);
+  float rim = 1.0 - nv;
   vec3 albedo;
   if (uShading == 1) {
-    float f = pow(1.0 - nv, 2.0);
-    albedo = base * mix(toLinear(uColIn), toLinear(uColOut), f);
-    albedo = mix(albedo, tex.rgb, tex.a);
+    albedo = base * mix(uColIn, uColOut, rim * rim);
+    albedo = mix(albedo, tex.rgb, tex.a * uDecal);
   } else {
     albedo = base * tex.rgb;
     alpha *= tex.a;
@@ -117,32 +117,31 @@ void main() {
   if (uShading == 2) {
     color = albedo;
   } else {
-    vec3 l = normalize(uSunDir);
-    float ndl = max(dot(n, l), 0.0);
-    float shadow = shadowFactor();
+    float ndl = max(dot(n, uSunDir), 0.0);
+    float shadow = ndl > 0.0 ? shadowFactor() : 1.0;
     vec3 ambient = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
-    color = albedo * (uSunColor * ndl * shadow + ambient);
-    vec3 h = normalize(l + v);
-    float specPower = exp2(uSmoothness * 10.0 + 1.0);
-    float fresnel = 0.04 + 0.96 * pow(1.0 - nv, 5.0);
-    float spec = pow(max(dot(n, h), 0.0), specPower) * (specPower + 8.0) / 25.0;
-    color += uSunColor * spec * ndl * shadow * mix(0.04, 1.0, uSmoothness * uSmoothness) * 0.5;
-    if (uShading == 1) {
-      // Clear coat: a sharp sun glint and the sky in the lacquer.
-      float coat = pow(max(dot(n, h), 0.0), 600.0) * 30.0;
-      color += uSunColor * coat * ndl * shadow * 0.08;
-      vec3 r = reflect(-v, n);
-      color += skyColor(r) * (0.06 + 0.5 * fresnel) * mix(0.6, 1.0, shadow) * 0.55;
-    } else if (uSmoothness > 0.6) {
-      vec3 r = reflect(-v, n);
-      color += skyColor(r) * fresnel * (uSmoothness - 0.5) * 1.2;
+    color = albedo * (uSunColor * (ndl * shadow) + ambient);
+    if (uSpecular > 0.0) {
+      vec3 h = normalize(uSunDir + v);
+      float nh = max(dot(n, h), 0.0);
+      float rim2 = rim * rim;
+      float fresnel = 0.04 + 0.96 * rim2 * rim2 * rim;
+      color += uSunColor * (pow(nh, uSpecPower) * uSpecular * ndl * shadow);
+      if (uShading == 1) {
+        // Clear coat: the sky in the lacquer.
+        vec3 r = reflect(-v, n);
+        color += skyColor(r) * ((0.06 + 0.5 * fresnel) * (0.6 + 0.4 * shadow) * 0.55);
+      } else if (uReflect > 0.0) {
+        vec3 r = reflect(-v, n);
+        color += skyColor(r) * (fresnel * uReflect);
+      }
     }
   }
-  color += toLinear(uEmission);
+  color += uEmission;
   if (uFog.z > 0.5) {
     float d = length(vWorldPos - uCamPos);
     float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    color = mix(color, toLinear(uFogColor), f * f * (3.0 - 2.0 * f));
+    color = mix(color, uFogColor, f * f * (3.0 - 2.0 * f));
   }
   fragColor = vec4(finish(color), alpha);
 }
@@ -181,7 +180,9 @@ void main() {
   vec3 d = normalize(vDir);
   vec3 c = skyColor(d);
   float s = max(dot(d, normalize(uSunDir)), 0.0);
-  c += uSunColor * (pow(s, 900.0) * 18.0 + pow(s, 12.0) * 0.18) * uSunDisc;
+  float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
+  float disc = smoothstep(0.9992, 0.9996, s);
+  c += uSunColor * (disc * 14.0 + s16 * 0.12) * uSunDisc;
   fragColor = vec4(finish(c), 1.0);
 }
 )";
@@ -208,7 +209,7 @@ layout(location = 0) out vec4 fragColor;
 void main() {
   vec2 c = vUv.xy * 2.0 - 1.0;
   float a = vColor.a;
-  vec3 col = toLinear(vColor.rgb);
+  vec3 col = vColor.rgb * vColor.rgb;
   if (vUv.z < 0.5) {
     a *= clamp(1.0 - dot(c, c), 0.0, 1.0);
     col *= uSunColor * 0.5 + uAmbSky;

@@ -212,9 +212,9 @@ MeshPtr Named(const char* name) {
 }
 }  // namespace
 
-MeshPtr Box(Vec3 size) {
+MeshPtr Box(Vec3 size, float metresPerUv) {
   auto m = Named("Box");
-  MeshBuilder(*m).Box(Vec3(0), size);
+  MeshBuilder(*m).Box(Vec3(0), size, metresPerUv);
   return m;
 }
 

@@ -65,6 +65,7 @@ CarProfile ProfileFor(const CarShape& s) {
     case CarStyle::Suv: return {0.40f, 1.12f, 1.78f, 0.24f * L, 0.09f * L, 0.62f, 0.22f, 0.92f, 1.00f, 0.10f};
     case CarStyle::Sports: return {0.20f, 0.78f, 1.18f, 0.33f * L, 0.16f * L, 0.95f, 0.70f, 0.58f, 0.70f, 0.14f};
     case CarStyle::Van: return {0.34f, 1.02f, 1.98f, 0.16f * L, 0.04f * L, 0.55f, 0.06f, 0.86f, 0.98f, 0.08f};
+    case CarStyle::Pickup: return {0.42f, 1.10f, 1.80f, 0.22f * L, 0.40f * L, 0.58f, 0.10f, 0.92f, 1.08f, 0.10f};
     case CarStyle::Sedan:
     default: return {0.26f, 0.94f, 1.42f, 0.27f * L, 0.20f * L, 0.70f, 0.55f, 0.72f, 0.80f, 0.13f};
   }
@@ -78,14 +79,29 @@ CarProfile ProfileFor(const CarShape& s) {
 CarMeshes Car(const CarShape& shape) {
   CarMeshes out;
   const float L = shape.length, W = shape.width, r = shape.wheelRadius;
-  const CarProfile p = ProfileFor(shape);
+  CarProfile p = ProfileFor(shape);
+  if (shape.height > 0) {
+    // Keep the floor where the style has it and stretch the rest to the asked roof height.
+    float k = (shape.height - p.bottom) / (p.roof - p.bottom);
+    for (float* h : {&p.belt, &p.nose, &p.tail}) *h = p.bottom + (*h - p.bottom) * k;
+    p.roof = shape.height;
+  }
   const float zf = L * 0.5f, zr = -L * 0.5f;
-  const float wheelBase = L * 0.60f;
+  const float wheelBase = shape.wheelbase > 0 ? shape.wheelbase : L * 0.60f;
   out.wheelRadius = r;
   out.height = p.roof;
 
   auto body = NewMesh("CarBody", kCarBodyParts);
   MeshBuilder b(*body);
+  b.EnableColors();
+  // Detail parts share one sub-mesh; their vertex colours tell them apart.
+  enum class Part { Paint, Glass, Trim, Headlight, TailHousing, Chrome };
+  auto part = [&](Part p) {
+    static const Color colors[] = {{1, 1, 1, 1}, {0.10f, 0.13f, 0.17f, 1}, {0.09f, 0.09f, 0.10f, 1},
+                                   {0.97f, 0.97f, 0.93f, 1}, {0.50f, 0.05f, 0.05f, 1}, {0.86f, 0.87f, 0.88f, 1}};
+    b.SetSubmesh(p == Part::Paint ? kCarPaint : kCarDetails);
+    b.SetColor(colors[int(p)]);
+  };
 
   // Lower body: floor, front face, bonnet, belt line, boot, rear face.
   const float cabinFront = zf - p.hood, cabinRear = zr + p.trunk;
@@ -94,7 +110,7 @@ CarMeshes Car(const CarShape& shape) {
       {zf - 0.22f, p.nose + (p.belt - p.nose) * 0.75f}, {cabinFront, p.belt}, {cabinRear, p.belt},
       {zr + 0.10f, p.tail + (p.belt - p.tail) * 0.6f}, {zr, p.tail}, {zr, p.bottom + 0.12f},
   };
-  b.SetSubmesh(kCarPaint);
+  part(Part::Paint);
   b.ExtrudeProfile(lower, -W * 0.5f, W * 0.5f, 0.07f);
 
   // Cabin: narrower, its sides leaning in (the inset caps), glass laid on as panels.
@@ -110,7 +126,7 @@ CarMeshes Car(const CarShape& shape) {
   float bPillar = (cabinFront + cabinRear) * 0.5f + (shape.style == CarStyle::Van ? 0.6f : 0.05f);
   std::vector<Vec2> frontWindow = ClipZ(sideOutline, bPillar + 0.05f, false);
   std::vector<Vec2> rearWindow = ClipZ(sideOutline, bPillar - 0.05f, true);
-  b.SetSubmesh(kCarGlass);
+  part(Part::Glass);
   for (int side = 0; side < 2; ++side) {
     float x = (side ? cw : -cw) + (side ? 0.004f : -0.004f);
     b.SidePolygon(frontWindow, x, side == 1);
@@ -133,26 +149,33 @@ CarMeshes Car(const CarShape& shape) {
   const float lampY = p.nose - 0.10f, tailY = p.tail - 0.10f;
   for (int side = -1; side <= 1; side += 2) {
     float x = float(side) * (W * 0.5f - 0.30f);
-    b.SetSubmesh(kCarHeadlights);
+    part(Part::Headlight);
     b.Panel({x, lampY, zf + 0.004f}, {0, 0, 1}, {0, 1, 0}, {0.20f, 0.065f});
-    b.SetSubmesh(kCarTaillights);
+    part(Part::TailHousing);
     b.Panel({x, tailY, zr - 0.004f}, {0, 0, -1}, {0, 1, 0}, {0.22f, 0.07f});
+    out.tailLights[side < 0 ? 0 : 1] = {x, tailY, zr};
   }
-  b.SetSubmesh(kCarTrim);
+  if (shape.style == CarStyle::Pickup) {
+    // The open load bed: a dark floor just inside the side walls.
+    part(Part::Trim);
+    float z0 = zr + 0.12f, z1 = cabinRear - 0.06f, y = p.belt + 0.003f, x = W * 0.5f - 0.12f;
+    b.Quad({-x, y, z0}, {-x, y, z1}, {x, y, z1}, {x, y, z0});
+  }
+  part(Part::Trim);
   b.Panel({0, p.nose - 0.24f, zf + 0.004f}, {0, 0, 1}, {0, 1, 0}, {W * 0.5f - 0.55f, 0.09f});  // grille
   b.Box({0, p.bottom + 0.09f, zf - 0.02f}, {W - 0.08f, 0.14f, 0.08f});                       // front bumper lip
   b.Box({0, p.bottom + 0.09f, zr + 0.02f}, {W - 0.08f, 0.14f, 0.08f});                       // rear bumper lip
   for (int side = -1; side <= 1; side += 2) b.Box({float(side) * (W * 0.5f - 0.005f), p.bottom + 0.07f, 0}, {0.03f, 0.10f, wheelBase - 2 * r - 0.1f});  // sills
-  b.SetSubmesh(kCarChrome);
+  part(Part::Chrome);
   b.Panel({0, tailY - 0.16f, zr - 0.005f}, {0, 0, -1}, {0, 1, 0}, {0.26f, 0.06f});  // number plate
   b.Panel({0, p.bottom + 0.22f, zf + 0.005f}, {0, 0, 1}, {0, 1, 0}, {0.26f, 0.06f});
   // Mirrors at the front of the side windows.
-  b.SetSubmesh(kCarPaint);
+  part(Part::Paint);
   for (int side = -1; side <= 1; side += 2)
     b.Box({float(side) * (cw + 0.06f), p.belt + 0.08f, cabinFront - 0.15f}, {0.12f, 0.09f, 0.16f});
   // Dark wheel arches on the body sides, behind the tyres' tops.
-  b.SetSubmesh(kCarTrim);
-  const float wheelX = W * 0.5f - shape.wheelWidth * 0.5f + 0.015f;
+  part(Part::Trim);
+  const float wheelX = shape.track > 0 ? shape.track * 0.5f : W * 0.5f - shape.wheelWidth * 0.5f + 0.015f;
   out.wheelPositions[0] = {-wheelX, r, wheelBase * 0.5f};
   out.wheelPositions[1] = {wheelX, r, wheelBase * 0.5f};
   out.wheelPositions[2] = {-wheelX, r, -wheelBase * 0.5f};
@@ -182,13 +205,15 @@ CarMeshes Car(const CarShape& shape) {
   MeshBuilder w(*wheel);
   const float ww = shape.wheelWidth;
   w.SetSubmesh(0);
-  w.Cylinder({0, 0, 0}, {1, 0, 0}, r, ww * 0.8f, 24, false);
-  w.Cylinder({ww * 0.45f, 0, 0}, {1, 0, 0}, r * 0.96f, ww * 0.1f, 24, false, r * 0.86f);
-  w.Cylinder({-ww * 0.45f, 0, 0}, {-1, 0, 0}, r * 0.96f, ww * 0.1f, 24, false, r * 0.86f);
+  // 16 sides: round enough at parking distances, and cheap (cars carry four, lots carry dozens).
+  const int sides = 16;
+  w.Cylinder({0, 0, 0}, {1, 0, 0}, r, ww * 0.8f, sides, false);
+  w.Cylinder({ww * 0.45f, 0, 0}, {1, 0, 0}, r * 0.96f, ww * 0.1f, sides, false, r * 0.86f);
+  w.Cylinder({-ww * 0.45f, 0, 0}, {-1, 0, 0}, r * 0.96f, ww * 0.1f, sides, false, r * 0.86f);
   w.SetSubmesh(1);
   for (int side = -1; side <= 1; side += 2) {
     Vec3 axis(float(side), 0, 0);
-    w.Cylinder({float(side) * ww * 0.5f, 0, 0}, axis, r * 0.87f, 0.001f, 24, true);
+    w.Cylinder({float(side) * ww * 0.5f, 0, 0}, axis, r * 0.87f, 0.001f, sides, true);
   }
   out.wheel = wheel;
 
@@ -221,7 +246,7 @@ MeshPtr TrafficCone(float h) {
     float y0 = base + (h - base) * bands[i], y1 = base + (h - base) * bands[i + 1];
     float ra = r0 + (r1 - r0) * bands[i], rb = r0 + (r1 - r0) * bands[i + 1];
     b.SetSubmesh(i % 2 ? 1 : 0);
-    b.Cylinder({0, (y0 + y1) * 0.5f, 0}, {0, 1, 0}, ra, y1 - y0, 18, i == 4, rb);
+    b.Cylinder({0, (y0 + y1) * 0.5f, 0}, {0, 1, 0}, ra, y1 - y0, 12, i == 4, rb);
   }
   return m;
 }

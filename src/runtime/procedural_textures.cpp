@@ -128,14 +128,14 @@ TexturePtr Asphalt(int size, uint32_t seed) {
       float broad = Fbm(u, v, 4, 3, seed);
       float grain = Fbm(u, v, 64, 2, seed + 7);
       float fine = Hash(x, y, seed + 3);
-      float g = 0.20f + 0.07f * broad + 0.06f * grain + 0.05f * (fine - 0.5f);
+      float g = 0.22f + 0.06f * broad + 0.05f * grain + 0.04f * (fine - 0.5f);
       // Light aggregate stones and dark tar spots.
       if (fine > 0.985f) g += 0.12f;
       float tar = Fbm(u + 0.37f, v, 6, 3, seed + 11);
       if (tar > 0.66f) g -= 0.05f * std::clamp((tar - 0.66f) * 10, 0.0f, 1.0f);
       // Hairline cracks along noise ridges.
       float ridge = std::abs(Fbm(u, v + 0.5f, 5, 4, seed + 19) - 0.5f);
-      if (ridge < 0.006f) g -= 0.05f;
+      if (ridge < 0.004f) g -= 0.025f;
       Put(*img, x, y, {g * 0.98f, g, g * 1.03f});
     });
     return Make(img, "Asphalt");

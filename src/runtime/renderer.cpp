@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -28,7 +31,6 @@ constexpr float kSunScale = 2.9f;
 constexpr float kAmbientScale = 1.05f;
 
 Vec3 Linear(Color c) { return glm::pow(glm::max(Vec3(c.r, c.g, c.b), Vec3(0)), Vec3(2.2f)); }
-Vec3 Rgb(Color c) { return {c.r, c.g, c.b}; }
 
 struct Program {
   GLuint id = 0;
@@ -84,7 +86,12 @@ struct GpuMesh {
   std::weak_ptr<Mesh> source;
   uint64_t version = 0;
   GLuint vao = 0, vbo = 0, ebo = 0;
-  std::vector<std::pair<size_t, GLsizei>> ranges;  // byte offset, index count per sub-mesh
+  struct Range {
+    size_t offset;       // bytes into the index buffer
+    GLsizei count;       // indices
+    GLuint first, last;  // the vertices it uses
+  };
+  std::vector<Range> ranges;  // per sub-mesh
   Bounds bounds;
 };
 
@@ -129,6 +136,58 @@ Bounds Transformed(const Bounds& local, const Mat4& m) {
   return {c - ext, c + ext};
 }
 
+// Renderers that have not moved for this many frames are drawn merged with the others of their
+// material: a software rasteriser pays a lot per draw, so a parking lot of a few hundred props
+// turns into a few dozen draws.
+constexpr long long kSettleFrames = 8;
+
+struct StaticBatch {
+  uint64_t signature = 0;
+  long long lastUsed = 0;
+  MeshPtr mesh;  // world-space geometry of every member, one sub-mesh
+};
+
+struct Settle {
+  unsigned long long pose = 0;
+  long long since = 0;
+  long long seen = 0;
+};
+
+uint64_t Mix(uint64_t h, uint64_t v) {
+  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  return h;
+}
+
+struct BatchMember {
+  const MeshRenderer* renderer;
+  int submesh;
+};
+
+// Appends one sub-mesh of a renderer's mesh to `out` in world space.
+void AppendWorld(Mesh& out, const Mesh& mesh, int submesh, const Mat4& model) {
+  const auto& idx = mesh.submeshes[size_t(submesh)];
+  glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+  bool mirrored = glm::determinant(glm::mat3(model)) < 0;
+  std::unordered_map<uint32_t, uint32_t> remap;
+  remap.reserve(idx.size());
+  auto& tris = out.submeshes[0];
+  size_t firstIndex = tris.size();
+  for (uint32_t old : idx) {
+    if (old >= mesh.positions.size()) return;
+    auto [it, fresh] = remap.try_emplace(old, uint32_t(out.positions.size()));
+    if (fresh) {
+      out.positions.push_back(Vec3(model * Vec4(mesh.positions[old], 1)));
+      Vec3 n = old < mesh.normals.size() ? mesh.normals[old] : Vec3(0, 1, 0);
+      out.normals.push_back(glm::normalize(normalMatrix * n));
+      out.uvs.push_back(old < mesh.uvs.size() ? mesh.uvs[old] : Vec2(0));
+      out.colors.push_back(old < mesh.colors.size() ? mesh.colors[old] : Color{});
+    }
+    tris.push_back(it->second);
+  }
+  if (mirrored)
+    for (size_t i = firstIndex; i + 2 < tris.size(); i += 3) std::swap(tris[i + 1], tris[i + 2]);
+}
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -150,6 +209,9 @@ struct Renderer::Impl {
   long long frame = 0;
   Material fallbackMaterial{"Default", Color{0.8f, 0.8f, 0.8f, 1}};
   std::vector<DrawItem> opaque, transparent;
+  std::map<std::pair<const Material*, bool>, StaticBatch> batches;
+  std::map<std::pair<const Material*, bool>, std::pair<uint64_t, std::vector<BatchMember>>> pending;
+  std::unordered_map<uint64_t, Settle> settle;
   std::vector<float> scratch;
   float maxAnisotropy = 1;
 
@@ -189,13 +251,15 @@ bool Renderer::Impl::Init() {
   const uint8_t whitePixel[4] = {255, 255, 255, 255};
   glGenTextures(1, &white);
   glBindTexture(GL_TEXTURE_2D, white);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
+  // sRGB like every material texture: one texture format keeps the software rasteriser's shader
+  // variants (compiled on first use) to a minimum.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-  if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
+  if (options.anisotropy > 1 && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
-    maxAnisotropy = std::min(maxAnisotropy, 4.0f);
+    maxAnisotropy = std::min(maxAnisotropy, float(options.anisotropy));
   }
   for (int wrap = 0; wrap < 2; ++wrap)
     for (int filter = 0; filter < 3; ++filter) {
@@ -205,7 +269,7 @@ bool Renderer::Impl::Init() {
       glSamplerParameteri(s, GL_TEXTURE_WRAP_S, w);
       glSamplerParameteri(s, GL_TEXTURE_WRAP_T, w);
       glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, filter == 0 ? GL_NEAREST : GL_LINEAR);
-      glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, filter == 0 ? GL_NEAREST : filter == 1 ? GL_LINEAR : GL_LINEAR_MIPMAP_LINEAR);
+      glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, filter == 0 ? GL_NEAREST : filter == 1 ? GL_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
       if (filter == 2 && maxAnisotropy > 1) glSamplerParameterf(s, GL_TEXTURE_MAX_ANISOTROPY_EXT, maxAnisotropy);
       samplers[wrap][filter] = s;
     }
@@ -306,22 +370,32 @@ const GpuMesh& Renderer::Impl::MeshFor(const MeshPtr& mesh) {
   g.source = mesh;
   g.version = mesh->version();
   g.bounds = mesh->bounds();
-  const size_t n = mesh->positions.size();
-  scratch.assign(n * 12, 0);
-  for (size_t i = 0; i < n; ++i) {
-    float* v = &scratch[i * 12];
-    Vec3 p = mesh->positions[i];
-    Vec3 nn = i < mesh->normals.size() ? mesh->normals[i] : Vec3(0, 1, 0);
-    Vec2 uv = i < mesh->uvs.size() ? mesh->uvs[i] : Vec2(0);
-    Color c = i < mesh->colors.size() ? mesh->colors[i] : Color{};
-    float values[12] = {p.x, p.y, p.z, nn.x, nn.y, nn.z, uv.x, uv.y, c.r, c.g, c.b, c.a};
-    std::copy(values, values + 12, v);
-  }
+  // Each sub-mesh gets its own contiguous run of vertices (shared ones are copied), so a draw of
+  // one sub-mesh only transforms its own vertices: software rasterisers shade every vertex between
+  // the lowest and highest index a draw uses.
+  scratch.clear();
   std::vector<uint32_t> indices;
+  std::vector<uint32_t> remap(mesh->positions.size());
   g.ranges.clear();
-  for (const auto& s : mesh->submeshes) {
-    g.ranges.emplace_back(indices.size() * sizeof(uint32_t), GLsizei(s.size()));
-    indices.insert(indices.end(), s.begin(), s.end());
+  uint32_t next = 0;
+  for (const auto& sub : mesh->submeshes) {
+    std::fill(remap.begin(), remap.end(), UINT32_MAX);
+    uint32_t first = next;
+    size_t start = indices.size();
+    for (uint32_t old : sub) {
+      if (old >= remap.size()) continue;
+      if (remap[old] == UINT32_MAX) {
+        remap[old] = next++;
+        Vec3 p = mesh->positions[old];
+        Vec3 nn = old < mesh->normals.size() ? mesh->normals[old] : Vec3(0, 1, 0);
+        Vec2 uv = old < mesh->uvs.size() ? mesh->uvs[old] : Vec2(0);
+        Color c = old < mesh->colors.size() ? mesh->colors[old] : Color{};
+        float values[12] = {p.x, p.y, p.z, nn.x, nn.y, nn.z, uv.x, uv.y, c.r, c.g, c.b, c.a};
+        scratch.insert(scratch.end(), values, values + 12);
+      }
+      indices.push_back(remap[old]);
+    }
+    g.ranges.push_back({start * sizeof(uint32_t), GLsizei(indices.size() - start), first, next > first ? next - 1 : first});
   }
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -382,34 +456,79 @@ void Renderer::Impl::EnsureSceneTarget(int w, int h) {
 void Renderer::Impl::Collect(const Mat4& viewProj, const Vec3& camPos, const Vec3& camForward) {
   opaque.clear();
   transparent.clear();
+  for (auto& [key, group] : pending) {
+    group.first = 0;
+    group.second.clear();
+  }
   auto planes = FrustumPlanes(viewProj);
+  auto add = [&](const GpuMesh& g, int s, const Material* m, const Mat4& model, const Bounds& wb, bool casts) {
+    bool visible = !BoxOutside(planes, wb);
+    if (!visible) ++stats.culled;
+    if (!visible && !casts) return;
+    float depth = glm::dot(wb.center() - camPos, camForward);
+    DrawItem item{&g, s, m, model, depth, casts};
+    if (m->transparent) {
+      if (visible) transparent.push_back(item);
+    } else {
+      // Invisible casters still go to the shadow pass; the flag keeps them out of the main pass.
+      item.depth = visible ? depth : -1e30f;
+      opaque.push_back(item);
+    }
+  };
   for (const auto& h : render_registry::Renderers()) {
     MeshRenderer* r = h.get();
     if (!r || !r->mesh || r->mesh->positions.empty()) continue;
+    uint64_t id = (uint64_t(h.id().index) << 32) | h.id().generation;
+    Settle& st = settle[id];
+    unsigned long long pose = r->transform().poseVersion();
+    if (st.pose != pose || st.seen != frame - 1) {
+      st.pose = pose;
+      st.since = frame;
+    }
+    st.seen = frame;
+    bool isStatic = frame - st.since >= kSettleFrames;
     const GpuMesh& g = MeshFor(r->mesh);
     const Mat4& model = r->transform().localToWorldMatrix();
     Bounds wb = Transformed(g.bounds, model);
-    bool visible = !BoxOutside(planes, wb);
-    if (!visible) ++stats.culled;
-    if (!visible && !r->castShadows) continue;
-    float depth = glm::dot(wb.center() - camPos, camForward);
     const auto& mats = r->sharedMaterials();
     for (int s = 0; s < int(g.ranges.size()); ++s) {
-      if (g.ranges[size_t(s)].second == 0) continue;
+      if (g.ranges[size_t(s)].count == 0) continue;
       const Material* m = mats.empty() ? &fallbackMaterial : mats[size_t(std::min(s, int(mats.size()) - 1))].get();
       if (!m) m = &fallbackMaterial;
-      DrawItem item{&g, s, m, model, depth, r->castShadows};
-      if (m->transparent) {
-        if (visible) transparent.push_back(item);
+      // Static transparent pieces batch too: they are decals and glows whose order among the pieces
+      // of one material does not show.
+      if (isStatic) {
+        auto& group = pending[{m, r->castShadows}];
+        group.first = Mix(Mix(Mix(Mix(group.first, id), uint64_t(s)), pose), Mix(uint64_t(uintptr_t(r->mesh.get())), r->mesh->version()));
+        group.second.push_back({r, s});
       } else {
-        // Invisible casters still go to the shadow pass; the flag below keeps them out of the main pass.
-        item.depth = visible ? depth : -1e30f;
-        opaque.push_back(item);
+        add(g, s, m, model, wb, r->castShadows);
       }
     }
   }
+  for (auto& [key, group] : pending) {
+    if (group.second.empty()) continue;
+    StaticBatch& batch = batches[key];
+    batch.lastUsed = frame;
+    if (!batch.mesh || batch.signature != group.first) {
+      auto mesh = std::make_shared<Mesh>();
+      mesh->name = "StaticBatch";
+      mesh->submeshes.resize(1);
+      for (const BatchMember& member : group.second)
+        AppendWorld(*mesh, *member.renderer->mesh, member.submesh, member.renderer->transform().localToWorldMatrix());
+      batch.mesh = mesh;
+      batch.signature = group.first;
+    }
+    const GpuMesh& g = MeshFor(batch.mesh);
+    add(g, 0, key.first, Mat4(1), g.bounds, key.second);
+  }
+  std::erase_if(batches, [&](const auto& b) { return b.second.lastUsed != frame; });
+  std::erase_if(pending, [](const auto& p) { return p.second.second.empty(); });
+  if (frame % 300 == 0) std::erase_if(settle, [&](const auto& e) { return e.second.seen != frame; });
+  // By material (state changes cost a software rasteriser dearly), then front to back so hidden
+  // pixels fail the depth test before they are shaded.
   std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-    return a.material != b.material ? a.material < b.material : a.mesh < b.mesh;
+    return a.material != b.material ? a.material < b.material : a.depth < b.depth;
   });
   std::sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 }
@@ -458,8 +577,8 @@ Mat4 Renderer::Impl::ShadowPass(const Vec3& camPos, const Vec3& camForward, cons
       bound = item.mesh;
     }
     glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(item.model));
-    auto [offset, count] = item.mesh->ranges[size_t(item.submesh)];
-    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset));
+    const GpuMesh::Range& range = item.mesh->ranges[size_t(item.submesh)];
+    glDrawRangeElements(GL_TRIANGLES, range.first, range.last, range.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(range.offset));
     ++stats.drawCalls;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
@@ -493,13 +612,21 @@ void Renderer::Impl::DrawItems(const std::vector<DrawItem>& items, const Mat4& v
     const Material* m = item.material;
     if (m != current) {
       current = m;
-      glUniform4f(lit["uColor"], m->color.r, m->color.g, m->color.b, m->color.a);
-      glUniform3fv(lit["uEmission"], 1, glm::value_ptr(Rgb(m->emission)));
-      Color in = m->GetColor("_ColIn"), out = m->GetColor("_ColOut");
-      glUniform3f(lit["uColIn"], in.r, in.g, in.b);
-      glUniform3f(lit["uColOut"], out.r, out.g, out.b);
+      Vec3 color = Linear(m->color);
+      glUniform4f(lit["uColor"], color.r, color.g, color.b, m->color.a);
+      glUniform3fv(lit["uEmission"], 1, glm::value_ptr(Linear(m->emission)));
+      glUniform3fv(lit["uColIn"], 1, glm::value_ptr(Linear(m->GetColor("_ColIn"))));
+      glUniform3fv(lit["uColOut"], 1, glm::value_ptr(Linear(m->GetColor("_ColOut"))));
       glUniform1i(lit["uShading"], int(m->shading));
-      glUniform1f(lit["uSmoothness"], m->smoothness);
+      float smooth = std::clamp(m->smoothness, 0.0f, 1.0f);
+      float power = std::exp2(smooth * 10.0f + 1.0f);
+      // Normalised Blinn-Phong, scaled down for rough surfaces; rough ones skip it altogether.
+      float specular = smooth < 0.12f ? 0.0f : (power + 8.0f) / 50.0f * (0.04f + 0.96f * smooth * smooth);
+      if (m->shading == Shading::CarPaint) specular = std::max(specular, 0.5f);
+      glUniform1f(lit["uSpecPower"], power);
+      glUniform1f(lit["uSpecular"], specular);
+      glUniform1f(lit["uReflect"], smooth > 0.6f ? (smooth - 0.5f) * 1.2f : 0.0f);
+      glUniform1f(lit["uDecal"], m->mainTexture && m->mainTexture->image ? 1.0f : 0.0f);
       glUniform4f(lit["uUvTransform"], m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x, m->mainTextureOffset.y);
       glActiveTexture(GL_TEXTURE0);
       const Texture* tex = m->mainTexture.get();
@@ -520,10 +647,11 @@ void Renderer::Impl::DrawItems(const std::vector<DrawItem>& items, const Mat4& v
     glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(item.model));
     glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
     glUniformMatrix3fv(normalLoc, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    auto [offset, count] = item.mesh->ranges[size_t(item.submesh)];
-    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset));
+    const GpuMesh::Range& range = item.mesh->ranges[size_t(item.submesh)];
+    glDrawRangeElements(GL_TRIANGLES, range.first, range.last, range.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(range.offset));
     ++stats.drawCalls;
-    stats.triangles += count / 3;
+    stats.triangles += range.count / 3;
+    stats.vertices += int(range.last - range.first + 1);
   }
 }
 
@@ -654,7 +782,28 @@ void Renderer::Impl::CollectGarbage() {
     }
 }
 
+namespace {
+// CURBSIDE_RENDER_PROFILE=1 prints how long each pass takes (finishing the GL work between
+// passes, so it slows the frame down; for finding where time goes, not for measuring frames).
+struct PassTimer {
+  bool on = std::getenv("CURBSIDE_RENDER_PROFILE") != nullptr;
+  std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+  std::string line;
+  void Mark(const char* pass) {
+    if (!on) return;
+    glFinish();
+    auto now = std::chrono::steady_clock::now();
+    line += fmt::format(" {} {:.2f}", pass, std::chrono::duration<double, std::milli>(now - last).count());
+    last = now;
+  }
+  ~PassTimer() {
+    if (on) log::Info("renderer passes (ms):{}", line);
+  }
+};
+}  // namespace
+
 void Renderer::RenderFrame(int width, int height) {
+  PassTimer timer;
   Impl& r = *impl_;
   if (!r.ok || width <= 0 || height <= 0) return;
   r.stats = {};
@@ -672,6 +821,7 @@ void Renderer::RenderFrame(int width, int height) {
     Mat4 view = cam->viewMatrix(), proj = cam->projectionMatrix(aspect);
     Mat4 viewProj = proj * view;
     r.Collect(viewProj, camPos, camForward);
+    timer.Mark("collect");
 
     Light* sun = render_registry::Sun();
     Vec3 toLight = sun ? -sun->transform().forward() : glm::normalize(Vec3(0.3f, 1, 0.2f));
@@ -679,6 +829,7 @@ void Renderer::RenderFrame(int width, int height) {
     bool shadowsOn = false;
     Mat4 shadowMatrix(1);
     if (sun && sun->shadows && sun->intensity > 0) shadowMatrix = r.ShadowPass(camPos, camForward, toLight, shadowsOn);
+    timer.Mark("shadow");
 
     glBindFramebuffer(GL_FRAMEBUFFER, msaa ? r.sceneFbo : 0);
     glViewport(0, 0, width, height);
@@ -701,12 +852,13 @@ void Renderer::RenderFrame(int width, int height) {
     float texel = 1.0f / float(std::max(r.options.shadowMapSize, 1));
     glUniform2f(lit["uShadowTexel"], texel, texel);
     glUniform3fv(lit["uCamPos"], 1, glm::value_ptr(camPos));
-    glUniform3f(lit["uFogColor"], rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
+    glUniform3fv(lit["uFogColor"], 1, glm::value_ptr(Linear(rs.fogColor)));
     glUniform3f(lit["uFog"], rs.fogStart, rs.fogEnd, rs.fog ? 1.0f : 0.0f);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, r.shadowTex);
     glBindSampler(1, 0);
     r.DrawItems(r.opaque, viewProj);
+    timer.Mark("opaque");
 
     if (cam->clearFlags == CameraClear::Sky) {
       glDisable(GL_CULL_FACE);
@@ -720,6 +872,7 @@ void Renderer::RenderFrame(int width, int height) {
       ++r.stats.drawCalls;
     }
 
+    timer.Mark("sky");
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -727,9 +880,11 @@ void Renderer::RenderFrame(int width, int height) {
       glUseProgram(lit.id);
       r.DrawItems(r.transparent, viewProj);
     }
+    timer.Mark("transparent");
     glUseProgram(r.particle.id);
     r.SetFrameUniforms(r.particle, toLight, sunColor);
     r.DrawParticles(viewProj, *cam);
+    timer.Mark("particles");
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   } else {
@@ -745,8 +900,10 @@ void Renderer::RenderFrame(int width, int height) {
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
+  timer.Mark("resolve");
   glViewport(0, 0, width, height);
   r.DrawUi(width, height);
+  timer.Mark("ui");
   glBindVertexArray(0);
 }
 

@@ -14,14 +14,16 @@ namespace engine {
 
 struct RendererOptions {
   int msaaSamples = 4;       // 0: no multisampling
-  int shadowMapSize = 2048;  // texels per side; 0: no shadows
+  int shadowMapSize = 1024;  // texels per side; 0: no shadows
   float shadowDistance = 70; // metres in front of the camera that receive shadows
+  int anisotropy = 1;        // texture filtering along grazing views (ground markings); 1: off
   bool gles = false;         // compile the shaders as GLSL ES 3.00
 };
 
 struct RenderStats {
   int drawCalls = 0;
   int triangles = 0;
+  int vertices = 0;  // transformed by the main pass
   int culled = 0;
   int particles = 0;
   int uiBatches = 0;

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "camera/auto_cam.h"
+#include "camera/AutoCam.h"
 #include "camera/camera_math.h"
 #include "platform/physics.h"
 #include "runtime/engine.h"

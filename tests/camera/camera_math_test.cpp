@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "camera/camera_math.h"
-#include "camera/custom_cam_orbit.h"
+#include "camera/CustomCamOrbit.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "camera/custom_cam_orbit.h"
-#include "camera/look_at.h"
-#include "camera/smooth_follow.h"
+#include "camera/CustomCamOrbit.h"
+#include "camera/LookAt.h"
+#include "camera/SmoothFollow.h"
 #include "runtime/engine.h"
 #include "runtime/headless_runner.h"
 #include "runtime/input_system.h"

@@ -1,4 +1,4 @@
-#include "camera/custom_cam_orbit.h"
+#include "camera/CustomCamOrbit.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "camera/abstract_target_follower.h"
+#include "camera/AbstractTargetFollower.h"
 
 void AbstractTargetFollower::FindAndTargetPlayer() {
   if (engine::GameObject* pivot = engine::GameObject::FindWithTag("pivot")) SetTarget(&pivot->transform());

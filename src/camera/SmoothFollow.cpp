@@ -1,4 +1,4 @@
-#include "camera/smooth_follow.h"
+#include "camera/SmoothFollow.h"
 
 #include "camera/camera_math.h"
 

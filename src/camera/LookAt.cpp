@@ -1,4 +1,4 @@
-#include "camera/look_at.h"
+#include "camera/LookAt.h"
 
 void LookAt::LateUpdate() {
   if (engine::Transform* t = target.get()) transform().LookAt(t->position(), {0, 1, 0});

@@ -1,4 +1,4 @@
-#include "camera/auto_cam.h"
+#include "camera/AutoCam.h"
 
 #include <cmath>
 #include <glm/gtc/constants.hpp>

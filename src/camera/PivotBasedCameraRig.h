@@ -2,7 +2,7 @@
 // camera derives from it; the rig's own fields are kept for scenes that name them.
 #pragma once
 
-#include "camera/abstract_target_follower.h"
+#include "camera/AbstractTargetFollower.h"
 
 class PivotBasedCameraRig : public AbstractTargetFollower {
  public:

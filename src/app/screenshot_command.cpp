@@ -1,0 +1,277 @@
+#include "app/screenshot_command.h"
+
+#include <fmt/format.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app/data_dir.h"
+#include "content/BuildList.h"
+#include "content/KeyboardCarDriver.h"
+#include "content/car_visuals.h"
+#include "content/demo_scene.h"
+#include "content/level_cars.h"
+#include "content/level_file.h"
+#include "content/level_look.h"
+#include "content/level_scene.h"
+#include "level/GameManager.h"
+#include "level/HudManager.h"
+#include "level/LevelRules.h"
+#include "menu/MainMenuManager.h"
+#include "platform/input.h"
+#include "runtime/game_window.h"
+#include "runtime/physics_world.h"
+#include "runtime/png_writer.h"
+#include "runtime/ui_system.h"
+#include "runtime/windowed_runner.h"
+#include "state/GlobalManager.h"
+#include "state/PrefKeys.h"
+
+namespace cli {
+
+double MillisecondsSinceProcessStart() {
+  // Field 22 of /proc/self/stat: start time in clock ticks after boot.
+  std::ifstream stat("/proc/self/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  size_t close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream rest(text.substr(close + 2));
+  std::string field;
+  unsigned long long start = 0;
+  for (int i = 3; i <= 22 && rest >> field; ++i)
+    if (i == 22) start = std::stoull(field);
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  double ticks = double(sysconf(_SC_CLK_TCK));
+  return (double(now.tv_sec) + double(now.tv_nsec) * 1e-9 - double(start) / ticks) * 1000.0;
+}
+
+double PeakResidentMegabytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return -1;
+}
+
+namespace {
+
+// Dresses level objects with meshes as they appear (the level is copied from its template when
+// its controller starts, a frame after the scene loads).
+class LevelDresser : public engine::EngineSystem {
+ public:
+  explicit LevelDresser(engine::Engine& e) : engine_(e) { e.AddSystem(this); }
+  ~LevelDresser() override { engine_.RemoveSystem(this); }
+  void Render() override {
+    size_t n = engine_.LiveObjectCount();
+    if (n == seen_) return;
+    content::DressLevelVisuals();
+    seen_ = engine_.LiveObjectCount();
+  }
+
+ private:
+  engine::Engine& engine_;
+  size_t seen_ = 0;
+};
+
+// Puts the chosen scene on screen: the demo lot, or a level as the menu would start it.
+bool StartScene(const ScreenshotArgs& args, int& sceneIndex) {
+  if (args.scene == "demo") {
+    engine::SceneManager::SetBuildList({DemoSceneEntry(std::clamp(args.car, 0, 6))});
+    sceneIndex = 0;
+    return true;
+  }
+  if (!args.scene.empty()) {
+    PrintError(fmt::format("--scene: '{}' is not a scene (only 'demo')", args.scene));
+    return false;
+  }
+  const ModeEntry* mode = LevelRules::FindMode(args.mode);
+  if (!mode) {
+    PrintError(fmt::format("--mode: '{}' is not a mode", args.mode));
+    return false;
+  }
+  int scene = LevelRules::SceneFor(*mode, args.level);
+  if (scene < 0) {
+    PrintError(fmt::format("--level: {} has levels 1 to {}", args.mode, mode->levels));
+    return false;
+  }
+  content::SetAssetRoot(CURBSIDE_ASSET_DIR);
+  if (std::string reason = content::CheckLevelScene(scene); !reason.empty()) {
+    PrintError(reason);
+    return false;
+  }
+  engine::GameObject* car = content::LevelCarTemplate(std::clamp(args.car, 0, 6));
+  AddCarVisuals(car, std::clamp(args.car, 0, 6));
+  engine::PlayerPrefs::SetString(PrefKeys::Mode, args.mode);
+  MainMenuManager::currentLevel = args.level;
+  GlobalManager::Player = car;
+  engine::SceneManager::SetBuildList(content::BuildList());
+  sceneIndex = scene;
+  return true;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+}  // namespace
+
+int RunScreenshotCommand(const CommonOptions& /*common*/, const ScreenshotArgs& args) {
+  if (args.frames < 1) {
+    PrintError("--frames: at least 1");
+    return kExitUsage;
+  }
+  // A screenshot never touches the player's save: it runs on the in-memory store.
+  engine::Engine engine;
+  engine::Random::InitState(args.seed);
+  engine::PhysicsWorld physics(engine);
+  engine::UiSystem ui;
+  ui.Install();
+  engine::WindowOptions options;
+  options.title = "Curbside screenshot";
+  options.width = args.width;
+  options.height = args.height;
+  options.vsync = false;
+  options.resizable = false;
+  options.renderer.msaaSamples = args.msaa;
+  auto window = engine::GameWindow::Open(engine, options);
+  if (!window) {
+    PrintError("no window: a display with OpenGL 3.3 is needed (try xvfb-run)");
+    return kExitFailed;
+  }
+  LevelDresser dresser(engine);
+  int scene = 0;
+  if (!StartScene(args, scene)) return kExitUsage;
+  engine::SceneManager::LoadScene(scene);
+
+  double firstFrameMs = -1;
+  window->SetFrameDrawnListener([&] {
+    if (firstFrameMs < 0) firstFrameMs = MillisecondsSinceProcessStart();
+  });
+  bool written = false;
+  std::vector<double> frameMs;
+  using clock = std::chrono::steady_clock;
+  for (int f = 1; f <= args.frames && !engine.quitRequested(); ++f) {
+    if (f == args.frames)
+      window->CaptureNextFrame([&](const engine::Image& image) { written = engine::WritePng(image, args.out); });
+    auto t0 = clock::now();
+    engine.Tick(1.0f / 60.0f);
+    frameMs.push_back(std::chrono::duration<double, std::milli>(clock::now() - t0).count());
+  }
+  if (!written) {
+    PrintError(fmt::format("could not write {}", args.out));
+    return kExitFailed;
+  }
+  fmt::print("wrote {} ({}x{}, {} frames)\n", args.out, window->drawableWidth(), window->drawableHeight(), args.frames);
+  if (args.stats) {
+    // The first frames build the scene and upload meshes and textures; time the settled ones.
+    std::vector<double> settled(frameMs.begin() + std::min<long>(long(frameMs.size()) / 2, 10), frameMs.end());
+    const engine::RenderStats& s = window->renderer().stats();
+    fmt::print("first frame {:.1f} ms after process start\n", firstFrameMs);
+    fmt::print("frame median {:.2f} ms over {} frames (max {:.2f} ms)\n", Median(settled), settled.size(),
+               settled.empty() ? 0.0 : *std::max_element(settled.begin(), settled.end()));
+    fmt::print("last frame {} draw calls, {} triangles, {} vertices, {} particles, {} culled\n", s.drawCalls, s.triangles, s.vertices,
+               s.particles, s.culled);
+    fmt::print("peak memory {:.1f} MB\n", PeakResidentMegabytes());
+  }
+  std::fflush(stdout);
+  return kExitOk;
+}
+
+namespace {
+
+int RunWindow(const CommonOptions& common, const ScreenshotArgs& args) {
+  engine::Engine engine;
+  bool demo = args.scene == "demo";
+  if (!demo) {
+    auto opened = OpenStore(common.dataDir);
+    if (opened.store) {
+      engine.SetPrefsStore(std::move(opened.store));
+    } else {
+      engine::log::Error("{}; progress will not be saved this run", opened.error);
+    }
+  }
+  engine::PhysicsWorld physics(engine);
+  engine::UiSystem ui;
+  ui.Install();
+  engine::WindowOptions options;
+  options.width = args.width;
+  options.height = args.height;
+  options.renderer.msaaSamples = args.msaa;
+  auto window = engine::GameWindow::Open(engine, options);
+  if (!window) {
+    PrintError("no window: a display with OpenGL 3.3 is needed");
+    return kExitFailed;
+  }
+  LevelDresser dresser(engine);
+  int scene = 0;
+  if (!StartScene(args, scene)) return kExitUsage;
+  if (!demo) {
+    // Keyboard driving next to the on-screen controls; R works the HUD's gear button.
+    auto* keys = GlobalManager::Player->AddComponent<KeyboardCarDriver>();
+    keys->backLights = CarMaterialsFor(std::clamp(args.car, 0, 6)).backLights;
+    keys->onGearPressed = [] {
+      GameManager* gm = GameManager::gm.get();
+      HudManager* hud = HudManager::hud.get();
+      if (gm) gm->Gear_value(hud ? hud->offD.get() : nullptr, hud ? hud->offR.get() : nullptr);
+    };
+  }
+  engine::SceneManager::LoadScene(scene);
+  // In the demo the back button (Esc) leaves; in a level the game's own panels answer it.
+  struct Quitter : engine::EngineSystem {
+    engine::Engine& e;
+    bool demo;
+    Quitter(engine::Engine& en, bool d) : e(en), demo(d) {}
+    void Render() override {
+      if (demo && engine::Input::backButtonDown()) e.RequestQuit();
+    }
+  } quitter(engine, demo);
+  engine.AddSystem(&quitter);
+  engine::WindowedRunner runner(engine, *window);
+  runner.Run();
+  engine.RemoveSystem(&quitter);
+  return kExitOk;
+}
+
+void AddSceneOptions(CLI::App* cmd, ScreenshotArgs& a) {
+  cmd->add_option("--mode", a.mode, "Mode name, e.g. ClassicMode (default ClassicMode)");
+  cmd->add_option("--level", a.level, "Level number within the mode (default 1)");
+  cmd->add_option("--scene", a.scene, "'demo': the built-in demo parking lot instead of a level");
+  cmd->add_option("--car", a.car, "Car number 0..6 (default 1)")->check(CLI::Range(0, 6));
+  cmd->add_option("--width", a.width, "Window width in points (default 1280)")->check(CLI::Range(64, 7680));
+  cmd->add_option("--height", a.height, "Window height in points (default 720)")->check(CLI::Range(64, 4320));
+  cmd->add_option("--msaa", a.msaa, "Multisampling samples, 0 for none (default 4)")->check(CLI::Range(0, 16));
+}
+
+}  // namespace
+
+void AddScreenshotCommand(CLI::App& app, const CommonOptions& common, Action& action) {
+  auto args = std::make_shared<ScreenshotArgs>();
+  CLI::App* cmd = app.add_subcommand("screenshot",
+                                     "Render a level (or --scene demo) in a window for F frames of 1/60 s and write the last "
+                                     "frame as a PNG. Needs a display (xvfb-run works).");
+  AddSceneOptions(cmd, *args);
+  cmd->add_option("--frames", args->frames, "Frames to run before the picture (default 60)")->check(CLI::PositiveNumber);
+  cmd->add_option("--out", args->out, "PNG file to write (default screenshot.png)");
+  cmd->add_option("--seed", args->seed, "Seed of the game's random numbers (default 1)");
+  cmd->add_flag("--stats", args->stats, "Print frame times, time to the first frame and peak memory");
+  cmd->callback([&, args] { action = [&common, args] { return RunScreenshotCommand(common, *args); }; });
+}
+
+void AddWindowCommand(CLI::App& app, const CommonOptions& common, Action& action) {
+  auto args = std::make_shared<ScreenshotArgs>();
+  CLI::App* cmd = app.add_subcommand("window",
+                                     "Play in a window: a level (--mode, --level) or the demo lot (--scene demo). Arrows/WASD "
+                                     "drive, space brakes, R changes gear, F11 full screen; Esc is the back button.");
+  AddSceneOptions(cmd, *args);
+  cmd->callback([&, args] { action = [&common, args] { return RunWindow(common, *args); }; });
+}
+
+}  // namespace cli

@@ -1,0 +1,40 @@
+// The windowed commands:
+//   `curbside screenshot --mode MODE --level N --frames F --out FILE.png` renders the level (or,
+//   with `--scene demo`, the built-in demo parking lot) for F frames of 1/60 s and writes the last
+//   frame as a PNG. Needs a display (tests and benchmarks use Xvfb).
+//   `curbside window [--scene demo | --mode MODE --level N]` plays in a window: keyboard driving
+//   (arrows/WASD, space, R gear), F11 full screen, Esc the back button (quits the demo).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/cli.h"
+
+namespace cli {
+
+struct ScreenshotArgs {
+  std::string mode = "ClassicMode";
+  int level = 1;
+  std::string scene;  // "demo": the built-in parking lot instead of a level
+  int frames = 60;
+  std::string out = "screenshot.png";
+  int car = 1;
+  int width = 1280, height = 720;
+  uint32_t seed = 1;  // the shared random stream (rain, level choices)
+  int msaa = 4;
+  bool stats = false;  // print frame times, the first frame's time and peak memory
+};
+
+// Renders and writes the PNG; returns the exit code.
+int RunScreenshotCommand(const CommonOptions& common, const ScreenshotArgs& args);
+
+void AddScreenshotCommand(CLI::App& app, const CommonOptions& common, Action& action);
+void AddWindowCommand(CLI::App& app, const CommonOptions& common, Action& action);
+
+// Milliseconds since this process started (from the kernel's record of its start).
+double MillisecondsSinceProcessStart();
+// The process's peak resident memory, megabytes.
+double PeakResidentMegabytes();
+
+}  // namespace cli

@@ -1,0 +1,36 @@
+#include "content/chase_camera.h"
+
+#include "camera/AutoCam.h"
+#include "platform/render.h"
+
+namespace content {
+
+engine::GameObject* BuildChaseCameraRig() {
+  auto* rigObject = engine::GameObject::Create("CameraRig");
+  auto* rig = rigObject->AddComponent<AutoCam>();
+  rig->m_FollowVelocity = false;  // heading mode: the levels follow the car's facing
+  rig->m_MoveSpeed = 6;
+  rig->m_TurnSpeed = 3;
+  auto* pivot = engine::GameObject::Create("Pivot", &rigObject->transform());
+  pivot->transform().SetLocalPosition({0, 0.9f, 0});
+  auto* camObject = engine::GameObject::Create("MainCamera", &pivot->transform());
+  camObject->SetTag("MainCamera");
+  camObject->transform().SetLocalPosition({0, 2.5f, -7.6f});
+  camObject->transform().SetLocalRotation(engine::EulerDegrees(17, 0, 0));
+  auto* camera = camObject->AddComponent<engine::Camera>();
+  camera->fieldOfView = 55;
+  camera->nearClipPlane = 0.2f;
+  camera->farClipPlane = 400;
+  auto* rain = engine::GameObject::Create("Rain", &camObject->transform());
+  rain->transform().SetLocalPosition({0, 5, 9});
+  engine::ParticleSystem::ConfigureRain(*rain->AddComponent<engine::ParticleSystem>());
+  rain->SetActive(false);
+  // Until the first step finds the pivot, stand where the car will be.
+  if (engine::GameObject* target = engine::GameObject::FindWithTag("pivot")) {
+    rigObject->transform().SetPositionAndRotation(target->transform().position(), target->transform().rotation());
+    rig->SetTarget(&target->transform());
+  }
+  return rigObject;
+}
+
+}  // namespace content
