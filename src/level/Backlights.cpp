@@ -10,7 +10,11 @@ void Paint(engine::Material& m, engine::Color c) {
 
 }  // namespace
 
-void Backlights::Awake() { instance = this; }
+void Backlights::Awake() {
+  instance = this;
+  // The material is shared by every copy of the car: a new car starts with its lamps dim.
+  DimLights();
+}
 
 void Backlights::BrightLights() {
   if (BackLights) Paint(*BackLights, BrightColor);

@@ -11,7 +11,7 @@ class Backlights : public engine::ComponentOf<Backlights> {
 
   // -- Set by the car's builder. The material is shared by both rear lamps.
   engine::MaterialPtr BackLights;
-  engine::Color DimColor{0.45f, 0.04f, 0.03f, 1};
+  engine::Color DimColor{0.55f, 0.04f, 0.04f, 1};
   engine::Color BrightColor{1.0f, 0.12f, 0.08f, 1};
   engine::ObjectHandle ReverseLight;
 
