@@ -34,6 +34,7 @@
 #include "menu/UiAnimation.h"
 #include "menu/myGradient.h"
 #include "platform/audio.h"
+#include "platform/physics.h"
 #include "platform/procedural.h"
 #include "platform/render.h"
 #include "platform/ui_build.h"
@@ -208,53 +209,20 @@ MaterialPtr Emissive(std::string name, Color color, Color glow) {
   return m;
 }
 
-constexpr std::array<Color, kCarCount> kShowPaint = {{
-    {0.85f, 0.12f, 0.12f, 1}, {0.12f, 0.32f, 0.78f, 1}, {0.98f, 0.62f, 0.08f, 1}, {0.12f, 0.14f, 0.16f, 1},
-    {0.92f, 0.92f, 0.90f, 1}, {0.16f, 0.55f, 0.30f, 1}, {0.95f, 0.85f, 0.15f, 1},
-}};
-constexpr std::array<procedural::CarStyle, kCarCount> kShowStyle = {
-    procedural::CarStyle::Hatchback, procedural::CarStyle::Sedan, procedural::CarStyle::Sports,
-    procedural::CarStyle::Suv,       procedural::CarStyle::Suv,   procedural::CarStyle::Van,
-    procedural::CarStyle::Hatchback,
-};
-
-// The chosen car as a model on the turntable (no physics: it only turns).
+// The chosen car on the turntable: copies of the look of its level template (body, wheels and
+// lamps, with the car's shared materials, so the garage's paint shows here too), without the
+// physics: the car only turns with the table.
 GameObject* ShowCar(int car, Transform& parent) {
-  const CarSpec& spec = CarSpecFor(car);
-  procedural::CarShape shape;
-  shape.style = kShowStyle[size_t(car)];
-  shape.length = spec.length;
-  shape.width = spec.width;
-  shape.wheelRadius = spec.wheelRadius;
-  procedural::CarMeshes meshes = procedural::Car(shape);
-
   GameObject* root = GameObject::Create("ShowCar", &parent);
-  // Car paint takes its colours from "_ColIn" and "_ColOut"; its main texture is the decal, here none.
-  MaterialPtr paint = MakeMaterial("Paint", {1, 1, 1, 1}, Shading::CarPaint);
-  paint->mainTexture = std::make_shared<Texture>(std::make_shared<Image>(1, 1, Rgba8{0, 0, 0, 0}), "NoDecal");
-  paint->SetColor("_ColIn", kShowPaint[size_t(car)]);
-  paint->SetColor("_ColOut", {kShowPaint[size_t(car)].r * 0.6f, kShowPaint[size_t(car)].g * 0.6f, kShowPaint[size_t(car)].b * 0.6f, 1});
-  paint->smoothness = 0.8f;
-  MaterialPtr glass = MakeMaterial("Glass", {0.08f, 0.10f, 0.14f, 0.85f});
-  glass->smoothness = 0.9f;
-  MaterialPtr trim = MakeMaterial("Trim", {0.07f, 0.07f, 0.08f, 1});
-  MaterialPtr chrome = MakeMaterial("Chrome", {0.8f, 0.82f, 0.85f, 1});
-  chrome->smoothness = 0.95f;
-  std::vector<MaterialPtr> bodyMaterials = {paint,  glass, trim, Emissive("Headlights", {1, 1, 0.95f, 1}, {0.9f, 0.9f, 0.8f, 1}),
-                                            Emissive("Taillights", {0.7f, 0.05f, 0.05f, 1}, {0.5f, 0.02f, 0.02f, 1}), chrome};
-  GameObject* body = GameObject::Create("Body", &root->transform());
-  body->AddComponent<MeshRenderer>(meshes.body, bodyMaterials);
-
-  auto rim = MakeMaterial("Rim", {0.9f, 0.9f, 0.92f, 1});
-  rim->mainTexture = procedural::RimTexture(car % procedural::kRimStyles);
-  rim->transparent = true;
-  std::vector<MaterialPtr> wheelMaterials = {MakeMaterial("Tyre", {0.05f, 0.05f, 0.05f, 1}), rim};
-  const char* names[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
-  for (int i = 0; i < 4; ++i) {
-    GameObject* wheel = GameObject::Create(names[i], &root->transform());
-    wheel->transform().SetLocalPosition(meshes.wheelPositions[i]);
-    if (i % 2 == 1) wheel->transform().SetLocalEulerAngles({0, 180, 0});  // rim faces outward
-    wheel->AddComponent<MeshRenderer>(meshes.wheel, wheelMaterials);
+  GameObject* source = MenuCarTemplates()[size_t(car)].get();
+  if (!source) return root;
+  for (int i = 0; i < source->transform().childCount(); ++i) {
+    GameObject* part = source->transform().GetChild(i)->gameObject();
+    if (!part->GetComponentInChildren<MeshRenderer>(true)) continue;
+    GameObject* copy = Instantiate(part, &root->transform());
+    copy->transform().SetLocalPosition(part->transform().localPosition());
+    copy->transform().SetLocalRotation(part->transform().localRotation());
+    for (Collider* collider : copy->GetComponentsInChildren<Collider>(true)) Destroy(collider);
   }
   return root;
 }
