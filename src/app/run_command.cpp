@@ -39,10 +39,14 @@ struct RunArgs {
 
 std::string_view ClickName(engine::ClickResult r) {
   switch (r) {
-    case engine::ClickResult::Clicked: return "clicked";
-    case engine::ClickResult::NotFound: return "no active object of that name";
-    case engine::ClickResult::NoHandler: return "nothing to press there";
-    case engine::ClickResult::NotInteractable: return "not pressable";
+    case engine::ClickResult::Clicked:
+      return "clicked";
+    case engine::ClickResult::NotFound:
+      return "no active object of that name";
+    case engine::ClickResult::NoHandler:
+      return "nothing to press there";
+    case engine::ClickResult::NotInteractable:
+      return "not pressable";
   }
   return "?";
 }

@@ -95,8 +95,8 @@ constexpr int kMultiPlayerCard = 7;
 
 void Passive(Graphic* g) { g->raycastTarget = false; }
 
-Text* Label(std::string name, Transform& parent, const ui::Place& place, std::string text, int size, Color color = kText,
-            TextAnchor align = TextAnchor::MiddleCenter, bool bold = true) {
+Text* Label(std::string name, Transform& parent, const ui::Place& place, std::string text, int size,
+            Color color = kText, TextAnchor align = TextAnchor::MiddleCenter, bool bold = true) {
   Text* t = ui::CreateText(std::move(name), parent, place, std::move(text), size, color, align, bold);
   Passive(t);
   return t;
@@ -111,7 +111,8 @@ Text* Title(std::string name, Transform& parent, const ui::Place& place, std::st
   return t;
 }
 
-UiImage* Box(std::string name, Transform& parent, const ui::Place& place, Color color, float radius = 0, bool passive = true) {
+UiImage* Box(std::string name, Transform& parent, const ui::Place& place, Color color, float radius = 0,
+             bool passive = true) {
   UiImage* image = ui::CreateImage(std::move(name), parent, place, color, radius);
   if (passive) Passive(image);
   return image;
@@ -120,8 +121,10 @@ UiImage* Box(std::string name, Transform& parent, const ui::Place& place, Color 
 Button* MakeButton(std::string name, Transform& parent, const ui::Place& place, std::string label, Color color,
                    int fontSize = 44, float radius = 30) {
   // A darker lip under the face gives the flat button some depth.
-  Button* b = ui::CreateButton(std::move(name), parent, place, std::move(label), {color, radius, kText, fontSize, true});
-  UiImage* shine = Box("Shine", b->transform(), {{0, 0.5f}, {1, 1}, {0, -4}, {-16, -8}, {0.5f, 1}}, {1, 1, 1, 0.12f}, radius * 0.8f);
+  Button* b =
+      ui::CreateButton(std::move(name), parent, place, std::move(label), {color, radius, kText, fontSize, true});
+  UiImage* shine =
+      Box("Shine", b->transform(), {{0, 0.5f}, {1, 1}, {0, -4}, {-16, -8}, {0.5f, 1}}, {1, 1, 1, 0.12f}, radius * 0.8f);
   shine->transform().SetSiblingIndex(0);
   return b;
 }
@@ -149,10 +152,13 @@ void Coin(Transform& parent, const ui::Place& place) {
 GameObject* Padlock(std::string name, Transform& parent, const ui::Place& place) {
   UiImage* badge = Box(std::move(name), parent, place, {0, 0, 0, 0.55f}, place.size.y / 2);
   float s = place.size.y;
-  UiImage* shackle = Box("Shackle", badge->transform(), ui::Place::At({0.5f, 0.5f}, {0, s * 0.12f}, {s * 0.42f, s * 0.46f}), kGold, s * 0.21f);
+  UiImage* shackle = Box("Shackle", badge->transform(),
+                         ui::Place::At({0.5f, 0.5f}, {0, s * 0.12f}, {s * 0.42f, s * 0.46f}), kGold, s * 0.21f);
   Box("Hole", shackle->transform(), ui::Place::Fill(s * 0.07f), {0.05f, 0.05f, 0.08f, 1}, s * 0.14f);
-  UiImage* body = Box("Body", badge->transform(), ui::Place::At({0.5f, 0.5f}, {0, -s * 0.12f}, {s * 0.56f, s * 0.40f}), kGold, s * 0.07f);
-  Box("Keyhole", body->transform(), ui::Place::At({0.5f, 0.5f}, {0, 0}, {s * 0.08f, s * 0.16f}), {0.45f, 0.28f, 0.02f, 1}, s * 0.04f);
+  UiImage* body = Box("Body", badge->transform(), ui::Place::At({0.5f, 0.5f}, {0, -s * 0.12f}, {s * 0.56f, s * 0.40f}),
+                      kGold, s * 0.07f);
+  Box("Keyhole", body->transform(), ui::Place::At({0.5f, 0.5f}, {0, 0}, {s * 0.08f, s * 0.16f}),
+      {0.45f, 0.28f, 0.02f, 1}, s * 0.04f);
   return badge->gameObject();
 }
 
@@ -181,7 +187,8 @@ Popup MakePopup(std::string name, Transform& parent, std::string title, std::str
   root->AddComponent<PopUpsMngr>();
   Lift(root, kPopupLayer);
   UiImage* card = Box("Card", backdrop->transform(), ui::Place::At({0.5f, 0.5f}, {0, 0}, size), kPanel, 40, false);
-  UiImage* header = Box("Header", card->transform(), {{0, 1}, {1, 1}, {0, -14}, {-28, 120}, {0.5f, 1}}, kPanelLight, 30);
+  UiImage* header =
+      Box("Header", card->transform(), {{0, 1}, {1, 1}, {0, -14}, {-28, 120}, {0.5f, 1}}, kPanelLight, 30);
   Title("Title", header->transform(), ui::Place::Fill(), std::move(title), 60);
   Text* body = Label("Message", card->transform(), {{0, 0}, {1, 1}, {0, 10}, {-100, -300}, {0.5f, 0.5f}},
                      std::move(message), 38, kMuted, TextAnchor::MiddleCenter, false);
@@ -192,7 +199,8 @@ Popup MakePopup(std::string name, Transform& parent, std::string title, std::str
 }
 
 Button* PopupButton(Popup& p, std::string name, std::string label, Color color, float x, float width = 320) {
-  return MakeButton(std::move(name), *p.card, ui::Place::At({0.5f, 0}, {x, 40}, {width, 110}, {0.5f, 0}), std::move(label), color);
+  return MakeButton(std::move(name), *p.card, ui::Place::At({0.5f, 0}, {x, 40}, {width, 110}, {0.5f, 0}),
+                    std::move(label), color);
 }
 
 void HideOnClick(Button* b, const Component* owner, GameObject* what) {
@@ -261,8 +269,9 @@ Orbit* BuildShowRoom() {
   plate->AddComponent<MeshRenderer>(meshes::Cylinder(3.4f, 0.16f, 64), std::vector<MaterialPtr>{metal});
   plate->transform().SetLocalPosition({0, 0.08f, 0});
   GameObject* ring = GameObject::Create("Glow", &turntable->transform());
-  ring->AddComponent<MeshRenderer>(meshes::Cylinder(3.55f, 0.05f, 64),
-                                   std::vector<MaterialPtr>{Emissive("Ring", {1, 0.55f, 0.12f, 1}, {1, 0.5f, 0.1f, 1})});
+  ring->AddComponent<MeshRenderer>(
+      meshes::Cylinder(3.55f, 0.05f, 64),
+      std::vector<MaterialPtr>{Emissive("Ring", {1, 0.55f, 0.12f, 1}, {1, 0.5f, 0.1f, 1})});
   ring->transform().SetLocalPosition({0, 0.03f, 0});
 
   int car = PlayerPrefs::GetInt(PrefKeys::SelectedCar);
@@ -311,20 +320,23 @@ const Component* Owner(const Menu& m) { return m.manager; }
 
 void BuildTopBar(Menu& m) {
   UiImage* bar = Box("TopBar", *m.overlay, {{0, 1}, {1, 1}, {0, 0}, {0, kTopStrip}, {0.5f, 1}}, kStrip);
-  UiImage* pill = Box("CoinPill", bar->transform(), ui::Place::At({1, 0.5f}, {-170, 0}, {330, 86}, {1, 0.5f}), {0, 0, 0, 0.5f}, 43);
+  UiImage* pill =
+      Box("CoinPill", bar->transform(), ui::Place::At({1, 0.5f}, {-170, 0}, {330, 86}, {1, 0.5f}), {0, 0, 0, 0.5f}, 43);
   Coin(pill->transform(), ui::Place::At({0, 0.5f}, {10, 0}, {66, 66}, {0, 0.5f}));
   Text* cash = Label("MainCashText", pill->transform(), ui::Place::Fill(), "0", 46);
   cash->GetComponent<RectTransform>()->Stretch(84, 0, 18, 0);
   m.manager->MainCashText = cash;
 
   // Under the level panels' back buttons, which take its place while they are open.
-  Button* quit = MakeButton("QuitBtn", bar->transform(), ui::Place::At({0, 0.5f}, {40, 0}, {200, 96}, {0, 0.5f}), "EXIT", kRed, 38);
+  Button* quit = MakeButton("QuitBtn", bar->transform(), ui::Place::At({0, 0.5f}, {40, 0}, {200, 96}, {0, 0.5f}),
+                            "EXIT", kRed, 38);
   OnClick(quit, Owner(m), [menu = Handle<MainMenuManager>(m.manager)] {
     if (menu) menu->Quitbtn();
   });
 
-  Button* settings = MakeButton("SettingsBtn", bar->transform(), ui::Place::At({1, 0.5f}, {-40, 0}, {100, 100}, {1, 0.5f}),
-                                "\u2699", kPanelLight, 60, 50);
+  Button* settings =
+      MakeButton("SettingsBtn", bar->transform(), ui::Place::At({1, 0.5f}, {-40, 0}, {100, 100}, {1, 0.5f}), "\u2699",
+                 kPanelLight, 60, 50);
   OnClick(settings, Owner(m), [panel = ObjectHandle(m.settingsPanel)] {
     if (GameObject* p = panel.get()) p->SetActive(true);
   });
@@ -334,28 +346,32 @@ void BuildMainPanel(Menu& m) {
   RectTransform* panel = ui::CreateRect("MainPanel", *m.overlay, ui::Place::Fill());
   m.mainPanel = panel->gameObject();
   Transform& p = panel->transform();
-  Title("Logo", p, ui::Place::At({0, 1}, {90, -kTopStrip - 30}, {900, 150}, {0, 1}), "CURBSIDE", 140, TextAnchor::MiddleLeft);
-  Label("Tagline", p, ui::Place::At({0, 1}, {96, -kTopStrip - 180}, {900, 60}, {0, 1}), "PARK IT LIKE A PRO", 40, kMuted,
+  Title("Logo", p, ui::Place::At({0, 1}, {90, -kTopStrip - 30}, {900, 150}, {0, 1}), "CURBSIDE", 140,
         TextAnchor::MiddleLeft);
+  Label("Tagline", p, ui::Place::At({0, 1}, {96, -kTopStrip - 180}, {900, 60}, {0, 1}), "PARK IT LIKE A PRO", 40,
+        kMuted, TextAnchor::MiddleLeft);
   int car = PlayerPrefs::GetInt(PrefKeys::SelectedCar);
   std::string carName = CarSpecFor(car).name;
   for (char& ch : carName) ch = char(std::toupper(static_cast<unsigned char>(ch)));
   Label("CarName", p, ui::Place::At({0.5f, 0}, {-260, 40}, {600, 60}, {0.5f, 0}), carName, 40, kMuted);
 
-  Button* play = MakeButton("StartBtn", p, ui::Place::At({1, 0}, {-80, 250}, {560, 170}, {1, 0}), "PLAY", kGreen, 84, 44);
+  Button* play =
+      MakeButton("StartBtn", p, ui::Place::At({1, 0}, {-80, 250}, {560, 170}, {1, 0}), "PLAY", kGreen, 84, 44);
   auto* breathe = play->gameObject()->AddComponent<UiAnimation>();
   breathe->pulse = true;
   Lift(play->gameObject(), kLiftedLayer);
   m.startBtn = play;
   // The main panel becomes the current panel first, so the level selection replaces it.
-  OnClick(play, Owner(m), [menu = Handle<MainMenuManager>(m.manager), main = ObjectHandle(m.mainPanel),
-                           levels = ObjectHandle(m.levelSelection)] {
-    if (!menu) return;
-    menu->TurnOnPanel(main.get());
-    menu->TurnOnPanel(levels.get());
-  });
+  OnClick(play, Owner(m),
+          [menu = Handle<MainMenuManager>(m.manager), main = ObjectHandle(m.mainPanel),
+           levels = ObjectHandle(m.levelSelection)] {
+            if (!menu) return;
+            menu->TurnOnPanel(main.get());
+            menu->TurnOnPanel(levels.get());
+          });
 
-  Button* garage = MakeButton("garrageBtn", p, ui::Place::At({1, 0}, {-355, 90}, {285, 130}, {1, 0}), "GARAGE", kBlue, 48);
+  Button* garage =
+      MakeButton("garrageBtn", p, ui::Place::At({1, 0}, {-355, 90}, {285, 130}, {1, 0}), "GARAGE", kBlue, 48);
   Lift(garage->gameObject(), kLiftedLayer);
   OnClick(garage, Owner(m), [soon = ObjectHandle(m.comingSoon)] {
     if (GameObject* s = soon.get()) s->SetActive(true);
@@ -389,8 +405,9 @@ void LevelGrid(Menu& m, Transform& parent, std::string_view mode, int first, int
   float gridH = rows * kH + (rows - 1) * kGapY;
   for (int r = 0; r < rows; ++r) {
     float y = gridH / 2 - kH / 2 - r * (kH + kGapY);
-    RectTransform* row = ui::CreateRect("Row" + std::to_string(r + 1), parent,
-                                        ui::Place::At({0.5f, 0.5f}, {0, y + lift}, {kColumns * kW + (kColumns - 1) * kGapX, kH}));
+    RectTransform* row =
+        ui::CreateRect("Row" + std::to_string(r + 1), parent,
+                       ui::Place::At({0.5f, 0.5f}, {0, y + lift}, {kColumns * kW + (kColumns - 1) * kGapX, kH}));
     row->gameObject()->AddComponent<LevelUnlocking>()->Addition = first - 1 + r * kColumns;
     for (int c = 0; c < kColumns; ++c) {
       int level = first + r * kColumns + c;
@@ -398,8 +415,8 @@ void LevelGrid(Menu& m, Transform& parent, std::string_view mode, int first, int
       bool next = level == done + 1;
       Color face = complete ? kGreen : next ? color : kGrey;
       Button* b = MakeButton("Level" + std::to_string(level), row->transform(),
-                             ui::Place::At({0, 0.5f}, {c * (kW + kGapX), 0}, {kW, kH}, {0, 0.5f}), std::to_string(level),
-                             face, 64, 28);
+                             ui::Place::At({0, 0.5f}, {c * (kW + kGapX), 0}, {kW, kH}, {0, 0.5f}),
+                             std::to_string(level), face, 64, 28);
       b->interactable = false;
       if (complete) Label("Done", b->transform(), ui::Place::At({1, 1}, {-10, -8}, {50, 50}, {1, 1}), "\u2713", 40);
       if (next) b->gameObject()->AddComponent<UiAnimation>()->pulse = true;
@@ -426,7 +443,8 @@ GameObject* BuildPage(Menu& m, Transform& pages, int number) {
   RectTransform* setsRoot = ui::CreateRect("Sets", p, ui::Place::Fill());
   auto* info = setsRoot->gameObject()->AddComponent<LevelInfo>();
   for (int set = 0; set * 20 < card.levels; ++set) {
-    RectTransform* levels = ui::CreateRect("Levels" + std::to_string(set * 20 + 1), setsRoot->transform(), ui::Place::Fill());
+    RectTransform* levels =
+        ui::CreateRect("Levels" + std::to_string(set * 20 + 1), setsRoot->transform(), ui::Place::Fill());
     Label("Range", levels->transform(), {{0, 1}, {1, 1}, {0, -115}, {0, 50}, {0.5f, 1}},
           "LEVELS " + std::to_string(set * 20 + 1) + " - " + std::to_string(set * 20 + 20), 34, kMuted);
     LevelGrid(m, levels->transform(), card.mode, set * 20 + 1, 20, card.color, false, -70);
@@ -435,8 +453,10 @@ GameObject* BuildPage(Menu& m, Transform& pages, int number) {
   }
   if (info->levels.size() > 1) {
     auto* manager = page->gameObject()->AddComponent<LevelManager>();
-    Button* forward = MakeButton("Forward", p, ui::Place::At({1, 0.5f}, {-24, -20}, {90, 180}, {1, 0.5f}), "\u25B6", kPanelLight, 50);
-    Button* backward = MakeButton("Backward", p, ui::Place::At({0, 0.5f}, {24, -20}, {90, 180}, {0, 0.5f}), "\u25C0", kPanelLight, 50);
+    Button* forward =
+        MakeButton("Forward", p, ui::Place::At({1, 0.5f}, {-24, -20}, {90, 180}, {1, 0.5f}), "\u25B6", kPanelLight, 50);
+    Button* backward =
+        MakeButton("Backward", p, ui::Place::At({0, 0.5f}, {24, -20}, {90, 180}, {0, 0.5f}), "\u25C0", kPanelLight, 50);
     backward->gameObject()->SetActive(false);
     manager->forward = forward->gameObject();
     manager->backward = backward->gameObject();
@@ -454,11 +474,13 @@ GameObject* BuildPage(Menu& m, Transform& pages, int number) {
 // A card of the mode list: its colour, title, level count and progress.
 Button* ModeButton(Menu& m, Transform& content, int number, float y) {
   const ModeCard& card = kModeCards[size_t(number)];
-  Button* b = MakeButton(std::string(card.mode), content, {{0, 1}, {1, 1}, {0, y}, {-24, 96}, {0.5f, 1}}, "", card.color, 40, 28);
+  Button* b = MakeButton(std::string(card.mode), content, {{0, 1}, {1, 1}, {0, y}, {-24, 96}, {0.5f, 1}}, "",
+                         card.color, 40, 28);
   Transform& t = b->transform();
   t.Find("Text")->gameObject()->SetActive(false);
   // Clear of the padlock on the right.
-  Label("Name", t, {{0, 0.45f}, {1, 1}, {-36, -2}, {-128, -4}, {0.5f, 0.5f}}, card.title, 38, kText, TextAnchor::MiddleLeft);
+  Label("Name", t, {{0, 0.45f}, {1, 1}, {-36, -2}, {-128, -4}, {0.5f, 0.5f}}, card.title, 38, kText,
+        TextAnchor::MiddleLeft);
   int done = PlayerPrefs::GetInt(PrefKeys::ModeLevels(card.mode));
   Label("Progress", t, {{0, 0}, {1, 0.45f}, {28, 8}, {-56, 0}, {0.5f, 0.5f}},
         std::to_string(std::min(done, card.levels)) + " / " + std::to_string(card.levels) + " LEVELS", 28,
@@ -481,7 +503,8 @@ void WireFreeMode(Menu& m, int number) {
 void WireLockedMode(Menu& m, int number, int price) {
   const ModeCard& card = kModeCards[size_t(number)];
   Button* b = m.modeButtons[size_t(number)];
-  Popup offer = MakePopup(std::string(card.mode) + "Offer", *m.popups, std::string(card.title) + " LOCKED", "", {1000, 600});
+  Popup offer =
+      MakePopup(std::string(card.mode) + "Offer", *m.popups, std::string(card.title) + " LOCKED", "", {1000, 600});
   offer.message->gameObject()->SetName("Note");
   bool videoOffered = AdsManager_AdmobMediation::Instance() != nullptr;
   Button* buy = PopupButton(offer, "BuyBtn", "", kGreen, videoOffered ? -170 : 0);
@@ -490,7 +513,8 @@ void WireLockedMode(Menu& m, int number, int price) {
   Button* video = PopupButton(offer, "WatchAdBtn", "\u25B6 VIDEO", kOrange, 170);
   // Without an ad network there is no video to offer.
   video->gameObject()->SetActive(videoOffered);
-  Button* close = MakeButton("CloseBtn", *offer.card, ui::Place::At({1, 1}, {-20, -24}, {90, 90}, {1, 1}), "\u2715", kRed, 44, 45);
+  Button* close =
+      MakeButton("CloseBtn", *offer.card, ui::Place::At({1, 1}, {-20, -24}, {90, 90}, {1, 1}), "\u2715", kRed, 44, 45);
   HideOnClick(close, Owner(m), offer.root);
 
   auto* locker = b->gameObject()->AddComponent<ModeLocker>();
@@ -507,13 +531,14 @@ void WireLockedMode(Menu& m, int number, int price) {
   OnClick(video, Owner(m), [h = Handle<ModeLocker>(locker)] {
     if (h) h->WatchAdForAllCars();
   });
-  OnClick(b, Owner(m), [h = Handle<ModeLocker>(locker), opening = Handle<LevelPanelsOpening>(m.opening),
-                        page = ObjectHandle(m.pages[size_t(number)]), number] {
-    if (!h) return;
-    h->CheckStatus();
-    // An unlocked mode's page is now shown: make it the page of the tab too.
-    if (page && page->activeSelf() && opening) opening->OpenLevels(number);
-  });
+  OnClick(b, Owner(m),
+          [h = Handle<ModeLocker>(locker), opening = Handle<LevelPanelsOpening>(m.opening),
+           page = ObjectHandle(m.pages[size_t(number)]), number] {
+            if (!h) return;
+            h->CheckStatus();
+            // An unlocked mode's page is now shown: make it the page of the tab too.
+            if (page && page->activeSelf() && opening) opening->OpenLevels(number);
+          });
   m.manager->backClosesFirst.push_back(offer.root);
 }
 
@@ -523,16 +548,18 @@ void BuildOpponentPanel(Menu& m) {
   m.aiPanel = panel->gameObject();
   Transform& p = panel->transform();
   // Its own top strip covers the level selection's header beneath.
-  Box("HeaderStrip", p, {{0, 1}, {1, 1}, {0, kTopStrip}, {0, kTopStrip}, {0.5f, 1}}, {0.04f, 0.05f, 0.10f, 1}, 0, false);
-  Button* back = MakeButton("AiBackBtn", p, ui::Place::At({0, 1}, {40, kTopStrip - 15}, {220, 100}, {0, 1}), "\u25C0 BACK", kPanelLight, 38);
+  Box("HeaderStrip", p, {{0, 1}, {1, 1}, {0, kTopStrip}, {0, kTopStrip}, {0.5f, 1}}, {0.04f, 0.05f, 0.10f, 1}, 0,
+      false);
+  Button* back = MakeButton("AiBackBtn", p, ui::Place::At({0, 1}, {40, kTopStrip - 15}, {220, 100}, {0, 1}),
+                            "\u25C0 BACK", kPanelLight, 38);
   HideOnClick(back, Owner(m), panel->gameObject());
   Title("Title", p, ui::Place::At({0.5f, 1}, {-200, kTopStrip - 10}, {700, 110}, {0.5f, 1}), "VS MODE", 76);
 
   UiImage* card = Box("Card", p, ui::Place::Fill(), kPanel, 40, false);
   card->GetComponent<RectTransform>()->Stretch(60, 40, 60, 30);
   Transform& c = card->transform();
-  Label("Hint", c, {{0, 1}, {1, 1}, {0, -30}, {-80, 50}, {0.5f, 1}}, "BEAT THE OPPONENT TO THE SPOT AND WIN THE BET", 34,
-        kMuted);
+  Label("Hint", c, {{0, 1}, {1, 1}, {0, -30}, {-80, 50}, {0.5f, 1}}, "BEAT THE OPPONENT TO THE SPOT AND WIN THE BET",
+        34, kMuted);
   UiImage* pill = Box("CoinPill", c, ui::Place::At({1, 1}, {-40, -100}, {300, 80}, {1, 1}), {0, 0, 0, 0.5f}, 40);
   Coin(pill->transform(), ui::Place::At({0, 0.5f}, {10, 0}, {60, 60}, {0, 0.5f}));
   Text* cash = Label("MainCashTextAi", pill->transform(), ui::Place::Fill(), "0", 42);
@@ -555,7 +582,8 @@ void BuildOpponentPanel(Menu& m) {
     OnClick(bet, Owner(m), [menu = Handle<MainMenuManager>(m.manager), betButtons, amount = kBets[i]] {
       if (menu) menu->BetAmount(amount);
       for (size_t k = 0; k < betButtons.size(); ++k)
-        if (GameObject* o = betButtons[k].get()) o->GetComponent<UiImage>()->color = kBets[k] == amount ? kGold : kPanelLight;
+        if (GameObject* o = betButtons[k].get())
+          o->GetComponent<UiImage>()->color = kBets[k] == amount ? kGold : kPanelLight;
     });
   }
   // The level grid sits under the strip.
@@ -565,13 +593,14 @@ void BuildOpponentPanel(Menu& m) {
   // Opening the panel picks the smallest bet when none is chosen yet.
   panel->gameObject()->SetActive(false);
   m.manager->backClosesFirst.push_back(panel->gameObject());
-  OnClick(m.modeButtons[kMultiPlayerCard], Owner(m), [menu = Handle<MainMenuManager>(m.manager), panel = ObjectHandle(panel->gameObject()),
-                                                      first = betButtons.front()] {
-    if (menu && MainMenuManager::CurrentBet <= 0)
-      if (GameObject* b = first.get()) b->GetComponent<Button>()->onClick.Invoke();
-    if (GameObject* o = panel.get()) o->SetActive(true);
-    if (menu) menu->ShowCoins();
-  });
+  OnClick(m.modeButtons[kMultiPlayerCard], Owner(m),
+          [menu = Handle<MainMenuManager>(m.manager), panel = ObjectHandle(panel->gameObject()),
+           first = betButtons.front()] {
+            if (menu && MainMenuManager::CurrentBet <= 0)
+              if (GameObject* b = first.get()) b->GetComponent<Button>()->onClick.Invoke();
+            if (GameObject* o = panel.get()) o->SetActive(true);
+            if (menu) menu->ShowCoins();
+          });
 }
 
 void BuildLevelSelection(Menu& m) {
@@ -584,7 +613,8 @@ void BuildLevelSelection(Menu& m) {
   Transform& p = panel->transform();
 
   // Child 0: the mode list; its content (child 0) is also the tab strip.
-  UiImage* column = Box("ModeColumn", p, {{0, 0}, {0, 1}, {40 + 210, 0}, {420, -60}, {0.5f, 0.5f}}, {0, 0, 0, 0.35f}, 30, false);
+  UiImage* column =
+      Box("ModeColumn", p, {{0, 0}, {0, 1}, {40 + 210, 0}, {420, -60}, {0.5f, 0.5f}}, {0, 0, 0, 0.35f}, 30, false);
   column->gameObject()->AddComponent<RectMask>();
   auto* scroll = column->gameObject()->AddComponent<ScrollRect>();
   scroll->horizontal = false;
@@ -595,8 +625,8 @@ void BuildLevelSelection(Menu& m) {
 
   // Child 1: the header in the top strip.
   RectTransform* header = ui::CreateRect("Header", p, {{0, 1}, {1, 1}, {0, kTopStrip}, {0, kTopStrip}, {0.5f, 1}});
-  Button* back = MakeButton("LevelsBackBtn", header->transform(), ui::Place::At({0, 0.5f}, {40, 0}, {220, 100}, {0, 0.5f}),
-                            "\u25C0 BACK", kPanelLight, 38);
+  Button* back = MakeButton("LevelsBackBtn", header->transform(),
+                            ui::Place::At({0, 0.5f}, {40, 0}, {220, 100}, {0, 0.5f}), "\u25C0 BACK", kPanelLight, 38);
   OnClick(back, Owner(m), [menu = Handle<MainMenuManager>(m.manager)] {
     if (menu) menu->Back();
   });
@@ -612,7 +642,8 @@ void BuildLevelSelection(Menu& m) {
   }
 
   // The mode buttons, with the scroll offset that brings each into view (0: they all fit).
-  for (int i = 0; i < int(kModeCards.size()); ++i) ModeButton(m, content->transform(), i, -12 - i * kStep)->GetComponent<GetMyName>()->savedypos = 0;
+  for (int i = 0; i < int(kModeCards.size()); ++i)
+    ModeButton(m, content->transform(), i, -12 - i * kStep)->GetComponent<GetMyName>()->savedypos = 0;
   UiImage* highlight = Box("HighlightedImg", m.modeButtons[0]->transform(), ui::Place::Fill(-8), {1, 1, 1, 0.22f}, 36);
   Box("Accent", highlight->transform(), {{0, 0}, {0, 1}, {10, 0}, {14, -36}, {0, 0.5f}}, kGold, 7);
   m.opening->HighlightedImg = highlight->gameObject();
@@ -628,8 +659,10 @@ void BuildLevelSelection(Menu& m) {
 
   // Locks of the menu, and of earlier releases' keys.
   for (int i : {0, 1, 2, 5, 6}) WireFreeMode(m, i);
-  GameObject* timerLock = Padlock("TimerModelockimg", m.modeButtons[3]->transform(), ui::Place::At({1, 0.5f}, {-20, 0}, {78, 78}, {1, 0.5f}));
-  GameObject* snowLock = Padlock("SnowModelockimg", m.modeButtons[4]->transform(), ui::Place::At({1, 0.5f}, {-20, 0}, {78, 78}, {1, 0.5f}));
+  GameObject* timerLock = Padlock("TimerModelockimg", m.modeButtons[3]->transform(),
+                                  ui::Place::At({1, 0.5f}, {-20, 0}, {78, 78}, {1, 0.5f}));
+  GameObject* snowLock = Padlock("SnowModelockimg", m.modeButtons[4]->transform(),
+                                 ui::Place::At({1, 0.5f}, {-20, 0}, {78, 78}, {1, 0.5f}));
   m.manager->TimerModelockimg = timerLock;
   m.manager->SnowModelockimg = snowLock;
   auto* legacy = column->gameObject()->AddComponent<CheckUnlockModes>();
@@ -648,19 +681,21 @@ void WireLocks(Menu& m) {
                            "Complete 10 levels in any mode to race an opponent for coins.");
   HideOnClick(PopupButton(notYet, "OkBtn", "OK", kGreen, 0), Owner(m), notYet.root);
   m.manager->backClosesFirst.push_back(notYet.root);
-  Button* lock = MakeButton("MultiLock", multi->transform(), ui::Place::Fill(), "", {0.05f, 0.05f, 0.08f, 0.55f}, 30, 30);
+  Button* lock =
+      MakeButton("MultiLock", multi->transform(), ui::Place::Fill(), "", {0.05f, 0.05f, 0.08f, 0.55f}, 30, 30);
   lock->transform().Find("Text")->gameObject()->SetActive(false);
   Padlock("Padlock", lock->transform(), ui::Place::At({1, 0.5f}, {-20, 0}, {78, 78}, {1, 0.5f}));
   auto* locking = lock->gameObject()->AddComponent<MultiLocking>();
   locking->NotiPanel = notYet.root;
   locking->AiLevelPanle = m.aiPanel;
-  OnClick(lock, Owner(m), [name = Handle<GetMyName>(multi->GetComponent<GetMyName>()), locking = Handle<MultiLocking>(locking),
-                           menu = Handle<MainMenuManager>(m.manager)] {
-    if (name) name->Myname();
-    if (menu && MainMenuManager::CurrentBet <= 0) menu->BetAmount(kBets[0]);
-    if (locking) locking->chekLock();
-    if (menu) menu->ShowCoins();
-  });
+  OnClick(lock, Owner(m),
+          [name = Handle<GetMyName>(multi->GetComponent<GetMyName>()), locking = Handle<MultiLocking>(locking),
+           menu = Handle<MainMenuManager>(m.manager)] {
+            if (name) name->Myname();
+            if (menu && MainMenuManager::CurrentBet <= 0) menu->BetAmount(kBets[0]);
+            if (locking) locking->chekLock();
+            if (menu) menu->ShowCoins();
+          });
   multi->gameObject()->AddComponent<CheckMultiplayerUnlock>()->MultiplayerLock = lock->gameObject();
 }
 
@@ -674,7 +709,8 @@ void BuildPopups(Menu& m) {
   HideOnClick(PopupButton(noBet, "OkBtn", "OK", kGreen, 0), Owner(m), noBet.root);
   m.manager->NoCoinAiPanel = noBet.root;
 
-  Popup soon = MakePopup("ComingSoonPopup", *m.popups, "GARAGE", "The garage opens soon: new cars, paints, rims and decals.");
+  Popup soon =
+      MakePopup("ComingSoonPopup", *m.popups, "GARAGE", "The garage opens soon: new cars, paints, rims and decals.");
   HideOnClick(PopupButton(soon, "OkBtn", "OK", kGreen, 0), Owner(m), soon.root);
   m.comingSoon = soon.root;
 
@@ -689,13 +725,16 @@ void BuildPopups(Menu& m) {
   for (int d = 0; d < 7; ++d) {
     UiImage* tile = Box("Day" + std::to_string(d + 1), days->transform(),
                         ui::Place::At({0, 0.5f}, {float(d) * 200 + 5, 0}, {190, 230}, {0, 0.5f}), kPanelLight, 24);
-    Label("Name", tile->transform(), {{0, 1}, {1, 1}, {0, -12}, {0, 50}, {0.5f, 1}}, "DAY " + std::to_string(d + 1), 34);
-    UiImage* gift = Box("Gift", tile->transform(), ui::Place::At({0.5f, 0.5f}, {0, -20}, {90, 80}), d == 6 ? kGold : kPurple, 12);
+    Label("Name", tile->transform(), {{0, 1}, {1, 1}, {0, -12}, {0, 50}, {0.5f, 1}}, "DAY " + std::to_string(d + 1),
+          34);
+    UiImage* gift =
+        Box("Gift", tile->transform(), ui::Place::At({0.5f, 0.5f}, {0, -20}, {90, 80}), d == 6 ? kGold : kPurple, 12);
     Box("Ribbon", gift->transform(), ui::Place::Anchors({0.42f, 0}, {0.58f, 1}), kGold, 0);
     Box("Lid", gift->transform(), {{0, 1}, {1, 1}, {0, 6}, {14, 22}, {0.5f, 1}}, d == 6 ? kGold : kPurple, 6);
     UiImage* border = Box("YellowBorder", tile->transform(), ui::Place::Fill(-8), {1, 0.8f, 0.2f, 0.35f}, 30);
     border->gameObject()->SetActive(false);
-    UiImage* clock = Box("TimerClock", tile->transform(), ui::Place::At({1, 0}, {-10, 10}, {56, 56}, {1, 0}), kText, 28);
+    UiImage* clock =
+        Box("TimerClock", tile->transform(), ui::Place::At({1, 0}, {-10, 10}, {56, 56}, {1, 0}), kText, 28);
     UiImage* hand = Box("Hand", clock->transform(), ui::Place::At({0.5f, 0.5f}, {0, 8}, {6, 22}), kPanel, 3);
     hand->transform().SetLocalEulerAngles({0, 0, -30});
     Box("Hub", clock->transform(), ui::Place::At({0.5f, 0.5f}, {0, 0}, {10, 10}), kPanel, 5);
@@ -718,7 +757,8 @@ void BuildPopups(Menu& m) {
   UiImage* avatar = Box("Avatar", *search.card, ui::Place::At({0.5f, 0.5f}, {0, 10}, {200, 200}), kText, 100);
   auto* random = avatar->gameObject()->AddComponent<RandomAvatat>();
   Label("AiName", avatar->transform(), ui::Place::At({0.5f, 0}, {0, -20}, {600, 60}, {0.5f, 1}), "", 44);
-  UiImage* stake = Box("Stake", *search.card, ui::Place::At({0.5f, 0}, {0, 50}, {360, 80}, {0.5f, 0}), {0, 0, 0, 0.5f}, 40);
+  UiImage* stake =
+      Box("Stake", *search.card, ui::Place::At({0.5f, 0}, {0, 50}, {360, 80}, {0.5f, 0}), {0, 0, 0, 0.5f}, 40);
   Coin(stake->transform(), ui::Place::At({0, 0.5f}, {10, 0}, {60, 60}, {0, 0.5f}));
   Text* betText = Label("BettingText", stake->transform(), ui::Place::Fill(), "0", 44);
   betText->GetComponent<RectTransform>()->Stretch(76, 0, 16, 0);
@@ -733,7 +773,8 @@ void BuildPopups(Menu& m) {
         float dx = float(x) - 31.5f, dy = float(y) - 31.5f;
         if (dx * dx + dy * dy < 31 * 31) face->SetPixel(x, y, skin);
         for (float ex : {20.0f, 43.0f})
-          if ((float(x) - ex) * (float(x) - ex) + (float(y) - 26) * (float(y) - 26) < 16) face->SetPixel(x, y, {20, 20, 30, 255});
+          if ((float(x) - ex) * (float(x) - ex) + (float(y) - 26) * (float(y) - 26) < 16)
+            face->SetPixel(x, y, {20, 20, 30, 255});
         if (y > 40 && y < 45 && x > 20 && x < 44) face->SetPixel(x, y, {60, 20, 20, 255});
       }
     face->MarkChanged();
@@ -762,9 +803,12 @@ void BuildTutorial(Menu& m) {
   Label("Hint", t, ui::Place::At({1, 0}, {-80, 450}, {1000, 70}, {1, 0}), "TAP PLAY FOR YOUR FIRST PARKING!", 44, kText,
         TextAnchor::MiddleRight);
   // Beside the play button, beside the Classic mode card, above the first level's button.
-  GameObject* startGesture = Pointer("StartGesture", t, ui::Place::At({1, 0}, {-720, 335}, {130, 130}, {0.5f, 0.5f}), "\u25B6");
-  GameObject* levelGesture = Pointer("LevelGesture", t, ui::Place::At({0, 1}, {540, -215}, {130, 130}, {0.5f, 0.5f}), "\u25C0");
-  GameObject* nextGesture = Pointer("NextGesture", t, ui::Place::At({0, 1}, {718, -225}, {130, 130}, {0.5f, 0.5f}), "\u25BC");
+  GameObject* startGesture =
+      Pointer("StartGesture", t, ui::Place::At({1, 0}, {-720, 335}, {130, 130}, {0.5f, 0.5f}), "\u25B6");
+  GameObject* levelGesture =
+      Pointer("LevelGesture", t, ui::Place::At({0, 1}, {540, -215}, {130, 130}, {0.5f, 0.5f}), "\u25C0");
+  GameObject* nextGesture =
+      Pointer("NextGesture", t, ui::Place::At({0, 1}, {718, -225}, {130, 130}, {0.5f, 0.5f}), "\u25BC");
   levelGesture->SetActive(false);
   nextGesture->SetActive(false);
   Lift(startGesture, kLiftedLayer + 1);

@@ -28,13 +28,15 @@ void Camera2D() {
 // A parking sign and the game's name in a gold gradient.
 Transform& Logo(Transform& root, float y) {
   RectTransform* logo = ui::CreateRect("Logo", root, ui::Place::At({0.5f, 0.5f}, {0, y}, {1200, 420}));
-  UiImage* sign = ui::CreateImage("Sign", logo->transform(), ui::Place::At({0.5f, 1}, {0, 0}, {200, 200}, {0.5f, 1}), kBlue, 40);
+  UiImage* sign =
+      ui::CreateImage("Sign", logo->transform(), ui::Place::At({0.5f, 1}, {0, 0}, {200, 200}, {0.5f, 1}), kBlue, 40);
   sign->raycastTarget = false;
   ui::CreateImage("Rim", sign->transform(), ui::Place::Fill(10), {1, 1, 1, 0.9f}, 32)->raycastTarget = false;
   ui::CreateImage("Face", sign->transform(), ui::Place::Fill(18), kBlue, 26)->raycastTarget = false;
-  ui::CreateText("P", sign->transform(), ui::Place::Fill(), "P", 150, {1, 1, 1, 1}, TextAnchor::MiddleCenter, true)->raycastTarget = false;
-  Text* name = ui::CreateText("Name", logo->transform(), ui::Place::At({0.5f, 0}, {0, 40}, {1200, 170}, {0.5f, 0}), "CURBSIDE",
-                              150, {1, 1, 1, 1}, TextAnchor::MiddleCenter, true);
+  ui::CreateText("P", sign->transform(), ui::Place::Fill(), "P", 150, {1, 1, 1, 1}, TextAnchor::MiddleCenter, true)
+      ->raycastTarget = false;
+  Text* name = ui::CreateText("Name", logo->transform(), ui::Place::At({0.5f, 0}, {0, 40}, {1200, 170}, {0.5f, 0}),
+                              "CURBSIDE", 150, {1, 1, 1, 1}, TextAnchor::MiddleCenter, true);
   name->raycastTarget = false;
   auto* gradient = name->gameObject()->AddComponent<myGradient>();
   gradient->topColor = {255, 226, 120, 255};
@@ -65,13 +67,14 @@ void BuildLoadingScene() {
   Canvas* canvas = ui::CreateCanvas("LoadingCanvas");
   ui::CreateImage("Backdrop", canvas->transform(), ui::Place::Fill(), kBackdrop)->raycastTarget = false;
   Logo(canvas->transform(), 90);
-  UiImage* track = ui::CreateImage("Track", canvas->transform(), ui::Place::At({0.5f, 0}, {0, 200}, {900, 36}, {0.5f, 0}),
-                                   {1, 1, 1, 0.15f}, 18);
+  UiImage* track = ui::CreateImage("Track", canvas->transform(),
+                                   ui::Place::At({0.5f, 0}, {0, 200}, {900, 36}, {0.5f, 0}), {1, 1, 1, 0.15f}, 18);
   track->raycastTarget = false;
-  UiImage* fill = ui::CreateImage("Fill", track->transform(), ui::Place::Anchors({0, 0}, {0, 1}), {1, 0.62f, 0.15f, 1}, 18);
+  UiImage* fill =
+      ui::CreateImage("Fill", track->transform(), ui::Place::Anchors({0, 0}, {0, 1}), {1, 0.62f, 0.15f, 1}, 18);
   fill->raycastTarget = false;
-  ui::CreateText("Label", canvas->transform(), ui::Place::At({0.5f, 0}, {0, 260}, {900, 60}, {0.5f, 0}), "LOADING...", 40,
-                 kMuted, TextAnchor::MiddleCenter, true)
+  ui::CreateText("Label", canvas->transform(), ui::Place::At({0.5f, 0}, {0, 260}, {900, 60}, {0.5f, 0}), "LOADING...",
+                 40, kMuted, TextAnchor::MiddleCenter, true)
       ->raycastTarget = false;
   auto* bar = GameObject::Create("LoadingBar")->AddComponent<LoadingBar>();
   bar->seconds = kLoadingDelay;

@@ -7,8 +7,8 @@
 
 void CheckUnlockModes::OnEnable() {
   const std::pair<std::string_view, engine::ObjectHandle*> locks[] = {
-      {PrefKeys::UnlockModernMode, &ModernModeLock}, {PrefKeys::UnlockMissionMode, &MissionModeLock},
-      {PrefKeys::UnlockTimerMode, &TimerModeLock},   {PrefKeys::UnlockSnowMode, &SnowModeLock},
+      {PrefKeys::UnlockModernMode, &ModernModeLock},       {PrefKeys::UnlockMissionMode, &MissionModeLock},
+      {PrefKeys::UnlockTimerMode, &TimerModeLock},         {PrefKeys::UnlockSnowMode, &SnowModeLock},
       {PrefKeys::UnlockChallengeMode, &ChallengeModeLock}, {PrefKeys::UnlockQuickMode, &QuickModeLock},
   };
   for (const auto& [key, image] : locks) {

@@ -15,7 +15,8 @@ void ShowEntry(const std::vector<engine::ObjectHandle>& table, int i, bool shown
 void DailyRewardHandler::OnEnable() {
   Days.clear();
   if (engine::GameObject* strip = Day.get())
-    for (int i = 0; i < strip->transform().childCount(); ++i) Days.push_back(strip->transform().GetChild(i)->gameObject());
+    for (int i = 0; i < strip->transform().childCount(); ++i)
+      Days.push_back(strip->transform().GetChild(i)->gameObject());
   if (engine::GameObject* button = rewardBtn.get()) {
     if (auto* pressable = button->GetComponent<engine::Button>()) pressable->interactable = true;
     if (auto* animation = button->GetComponent<UiAnimation>()) animation->SetEnabled(true);

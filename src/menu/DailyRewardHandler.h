@@ -8,8 +8,8 @@
 
 class DailyRewardHandler : public engine::ComponentOf<DailyRewardHandler> {
  public:
-  engine::ObjectHandle rewardBtn;  // the claim button, with an animation component
-  engine::ObjectHandle Day;        // its children are the day tiles, in day order
+  engine::ObjectHandle rewardBtn;                   // the claim button, with an animation component
+  engine::ObjectHandle Day;                         // its children are the day tiles, in day order
   std::vector<engine::ObjectHandle> YellowBorders;  // by day number from 0
   std::vector<engine::ObjectHandle> TimerClocks;    // by day number from 0
 

@@ -63,7 +63,8 @@ void LevelPanelsOpening::StopAnim() {
   lastpanel = Page(a);
   MoveHighlightTo(a);
   engine::Transform* button = ChildAt(Content ? &Content->transform() : nullptr, a);
-  if (GetMyName* name = button ? button->gameObject()->GetComponent<GetMyName>() : nullptr) ChangeValue(name->savedypos);
+  if (GetMyName* name = button ? button->gameObject()->GetComponent<GetMyName>() : nullptr)
+    ChangeValue(name->savedypos);
 }
 
 void LevelPanelsOpening::OpenLevels(int panelnum) {

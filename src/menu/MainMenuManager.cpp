@@ -179,8 +179,8 @@ void MainMenuManager::LoadLevel() {
   }
   GlobalManager::Player = Cars.empty() ? engine::ObjectHandle() : Cars[size_t(selected)];
 
-  bool classicFirstBeforeTutorial = mode == ModeNames::ClassicMode && currentLevel == 1 &&
-                                    !(PlayerPrefs::GetInt(PrefKeys::Tutorial) > 0);
+  bool classicFirstBeforeTutorial =
+      mode == ModeNames::ClassicMode && currentLevel == 1 && !(PlayerPrefs::GetInt(PrefKeys::Tutorial) > 0);
   if (!classicFirstBeforeTutorial) ShowInterstitialWithFallback();
 
   const ModeEntry* entry = LevelRules::FindMode(mode);
@@ -194,7 +194,8 @@ void MainMenuManager::LoadLevel() {
   } else {
     engine::log::Warning("{} has no level {}", mode, currentLevel);
   }
-  if (FirebaseAnalyticsManager* analytics = FirebaseAnalyticsManager::instance(); analytics && analytics->firebaseInitialized)
+  if (FirebaseAnalyticsManager* analytics = FirebaseAnalyticsManager::instance();
+      analytics && analytics->firebaseInitialized)
     analytics->NonParameterEvent("level_start_" + std::to_string(currentLevel) + std::string(entry->suffix));
 }
 

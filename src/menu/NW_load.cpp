@@ -2,7 +2,9 @@
 
 #include <exception>
 
-void NW_load::Start() { Invoke("Load_Scene", delay, [this] { Load_Scene(); }); }
+void NW_load::Start() {
+  Invoke("Load_Scene", delay, [this] { Load_Scene(); });
+}
 
 void NW_load::Load_Scene() {
   try {

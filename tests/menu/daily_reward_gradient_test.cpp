@@ -151,8 +151,8 @@ TEST_F(GradientTest, ADisabledGradientLeavesTheGraphicsOwnColour) {
 
 TEST_F(GradientTest, TheInterfaceAppliesItToADrawnText) {
   engine::Canvas* canvas = engine::ui::CreateCanvas("Menu");
-  engine::UiImage* image = engine::ui::CreateImage("Panel", canvas->transform(),
-                                                    engine::ui::Place::At({0.5f, 0.5f}, {0, 0}, {400, 200}), {1, 0, 0, 1});
+  engine::UiImage* image = engine::ui::CreateImage(
+      "Panel", canvas->transform(), engine::ui::Place::At({0.5f, 0.5f}, {0, 0}, {400, 200}), {1, 0, 0, 1});
   auto* effect = image->gameObject()->AddComponent<myGradient>();
   effect->topColor = {0, 255, 0, 255};
   effect->bottomColor = {0, 0, 255, 255};

@@ -40,9 +40,9 @@ TEST(EndToEnd, PlayFromTheSplashThenRestartWithTheProgressKept) {
                             "25 press YesBtn\n");
   BinaryResult run = RunBinary({"run", "--headless", "--run-for", "60", "--input", first, "--data-dir", data});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  for (const char* line : {"scene 0 Splash\n", "scene 1 Loading\n", "scene 2 Mainmenu\n", "press Level1: clicked\n",
-                           "scene 3 Classic1\n", "complete coins=50\n", "press NextBtn: clicked\n",
-                           "press MenuBtn: clicked\n", "press YesBtn: clicked\n"})
+  for (const char* line :
+       {"scene 0 Splash\n", "scene 1 Loading\n", "scene 2 Mainmenu\n", "press Level1: clicked\n", "scene 3 Classic1\n",
+        "complete coins=50\n", "press NextBtn: clicked\n", "press MenuBtn: clicked\n", "press YesBtn: clicked\n"})
     EXPECT_TRUE(Has(run.out, line)) << line << "\n" << run.out;
   // Quitting ends the run at once, long before --run-for.
   EXPECT_TRUE(Has(run.out, "t=25.02 quit\nEND coins=50 tutorial=1 ClassicMode=1\n")) << run.out;

@@ -152,7 +152,9 @@ TEST_F(LevelSelectionTest, PagesTurnForwardAndBackAcrossThreePages) {
   manager->forward = forward;
   manager->backward = backward;
   runner.Step();
-  auto shown = [&] { return std::vector<bool>{turned[0]->activeSelf(), turned[1]->activeSelf(), turned[2]->activeSelf()}; };
+  auto shown = [&] {
+    return std::vector<bool>{turned[0]->activeSelf(), turned[1]->activeSelf(), turned[2]->activeSelf()};
+  };
 
   manager->Forward();
   EXPECT_THAT(shown(), ElementsAre(false, true, false));

@@ -58,14 +58,21 @@ class ScriptedAds : public engine::ComponentOf<ScriptedAds, AdsManager_AdmobMedi
  private:
   static std::string Kind(InterstitialType t) {
     switch (t) {
-      case InterstitialType::interstitial: return "interstitial";
-      case InterstitialType::interstitialStatic: return "interstitialStatic";
-      case InterstitialType::interstitial_withoutFB: return "interstitial_withoutFB";
+      case InterstitialType::interstitial:
+        return "interstitial";
+      case InterstitialType::interstitialStatic:
+        return "interstitialStatic";
+      case InterstitialType::interstitial_withoutFB:
+        return "interstitial_withoutFB";
     }
     return "?";
   }
-  static std::string Banner(BannerType t) { return t == BannerType::SmallBannerType ? "Small" : t == BannerType::LargeBannerType ? "Large" : "Other"; }
-  static std::string Position(AdPosition p) { return p == AdPosition::Top ? "Top" : p == AdPosition::TopRight ? "TopRight" : "Other"; }
+  static std::string Banner(BannerType t) {
+    return t == BannerType::SmallBannerType ? "Small" : t == BannerType::LargeBannerType ? "Large" : "Other";
+  }
+  static std::string Position(AdPosition p) {
+    return p == AdPosition::Top ? "Top" : p == AdPosition::TopRight ? "TopRight" : "Other";
+  }
 };
 
 class ScriptedPromotion : public Vexa_Handler {
@@ -97,11 +104,13 @@ struct MenuTest : EngineTest {
     Vexa_Handler::Install(promotion);
     engine::SetAnalyticsBackend(analytics);
     std::vector<engine::SceneEntry> scenes;
-    for (const char* name : {"Splash", "Loading", "Mainmenu", "Classic1", "Classic2", "Modern1", "Modern2", "Mission1",
-                             "Mission2", "TimeAttack", "Snow", "Quick1", "Quick2", "Challenge1", "Challenge2", "Opponent"})
+    for (const char* name :
+         {"Splash", "Loading", "Mainmenu", "Classic1", "Classic2", "Modern1", "Modern2", "Mission1", "Mission2",
+          "TimeAttack", "Snow", "Quick1", "Quick2", "Challenge1", "Challenge2", "Opponent"})
       scenes.push_back({name, {}, {}});
     engine::SceneManager::SetBuildList(std::move(scenes));
-    engine::SceneManager::AddSceneLoadedListener([this](const engine::Scene& s) { loadedScenes.push_back(s.buildIndex); });
+    engine::SceneManager::AddSceneLoadedListener(
+        [this](const engine::Scene& s) { loadedScenes.push_back(s.buildIndex); });
   }
   void TearDown() override {
     ResetSharedRunState();

@@ -1,9 +1,10 @@
 // The main-menu scene as built for the game, driven through its buttons by name: the way to a level,
 // mode locks and the opponent mode, the back key and the quit panel, popups, the first-run pointers.
+#include "content/menu_scene.h"
+
 #include "camera/Orbit.h"
 #include "content/BuildList.h"
 #include "content/level_file.h"
-#include "content/menu_scene.h"
 #include "level/GameManager.h"
 #include "menu/MainMenuManager.h"
 #include "menu_fixture.h"

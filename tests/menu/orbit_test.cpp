@@ -1,8 +1,9 @@
 // The touch orbit camera: drag speeds and their decay, pitch bounds, the glide back to the standard
 // view and when a drag arms it; the pinch measure.
+#include "camera/Orbit.h"
+
 #include <cmath>
 
-#include "camera/Orbit.h"
 #include "camera/PinchZoom.h"
 #include "menu_fixture.h"
 #include "runtime/input_system.h"

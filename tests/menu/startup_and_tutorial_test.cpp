@@ -73,7 +73,8 @@ struct TutorialTest : MenuTest {
 
   void Build() {
     engine::Canvas* canvas = engine::ui::CreateCanvas("Menu");
-    start = engine::ui::CreateButton("StartBtn", canvas->transform(), engine::ui::Place::At({0.5f, 0.5f}, {0, 0}, {300, 100}), "PLAY");
+    start = engine::ui::CreateButton("StartBtn", canvas->transform(),
+                                     engine::ui::Place::At({0.5f, 0.5f}, {0, 0}, {300, 100}), "PLAY");
     classic = engine::ui::CreateButton(std::string(ModeNames::ClassicMode), canvas->transform(),
                                        engine::ui::Place::At({0.2f, 0.5f}, {0, 0}, {300, 100}), "CLASSIC");
     classic->gameObject()->AddComponent<engine::Canvas>()->overrideSorting = true;
@@ -211,7 +212,8 @@ TEST_F(StartupTest, TheOpponentSearchPicksOnlyAfterItsDelay) {
 
 TEST_F(StartupTest, DraggingTheAreaTurnsTheOrbitCamera) {
   engine::Canvas* canvas = engine::ui::CreateCanvas("Menu");
-  engine::UiImage* area = engine::ui::CreateImage("DragArea", canvas->transform(), engine::ui::Place::Fill(), {0, 0, 0, 0});
+  engine::UiImage* area =
+      engine::ui::CreateImage("DragArea", canvas->transform(), engine::ui::Place::Fill(), {0, 0, 0, 0});
   GameObject* pivot = Object("Pivot");
   auto* orbit = Object("Camera", &pivot->transform())->AddComponent<Orbit>();
   area->gameObject()->AddComponent<UI_Drag>()->Cam = orbit;
