@@ -832,8 +832,13 @@ void BuildTutorial(Menu& m) {
 
 std::vector<ObjectHandle> MenuCarTemplates() {
   static std::vector<ObjectHandle> templates;
+  // Handles kept from an earlier engine of the process (tests run several) read as gone, or as
+  // some other object: only the engine's own car templates count.
   bool alive = templates.size() == size_t(kCarCount);
-  for (const ObjectHandle& t : templates) alive = alive && t;
+  for (int car = 0; alive && car < kCarCount; ++car) {
+    GameObject* t = templates[size_t(car)].get();
+    alive = t && t->isTemplate() && t->name() == "Car" + std::to_string(car);
+  }
   if (!alive) {
     templates.clear();
     for (int car = 0; car < kCarCount; ++car) templates.push_back(LevelCarTemplate(car));
