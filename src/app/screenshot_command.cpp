@@ -67,9 +67,10 @@ class LevelDresser : public engine::EngineSystem {
  public:
   explicit LevelDresser(engine::Engine& e) : engine_(e) { e.AddSystem(this); }
   ~LevelDresser() override { engine_.RemoveSystem(this); }
-  void Render() override {
+  void PollEvents() override {
+    // New objects, and now and then for the weather the chase camera decides when it starts.
     size_t n = engine_.LiveObjectCount();
-    if (n == seen_) return;
+    if (n == seen_ && ++idle_ % 30 != 0) return;
     content::DressLevelVisuals();
     seen_ = engine_.LiveObjectCount();
   }
@@ -77,6 +78,7 @@ class LevelDresser : public engine::EngineSystem {
  private:
   engine::Engine& engine_;
   size_t seen_ = 0;
+  long long idle_ = 0;
 };
 
 // Puts the chosen scene on screen: the demo lot, or a level as the menu would start it.
@@ -141,6 +143,7 @@ int RunScreenshotCommand(const CommonOptions& /*common*/, const ScreenshotArgs& 
   options.vsync = false;
   options.resizable = false;
   options.renderer.msaaSamples = args.msaa;
+  options.gles = args.gles;
   auto window = engine::GameWindow::Open(engine, options);
   if (!window) {
     PrintError("no window: a display with OpenGL 3.3 is needed (try xvfb-run)");
@@ -151,9 +154,11 @@ int RunScreenshotCommand(const CommonOptions& /*common*/, const ScreenshotArgs& 
   if (!StartScene(args, scene)) return kExitUsage;
   engine::SceneManager::LoadScene(scene);
 
-  double firstFrameMs = -1;
+  double firstFrameMs = -1, sceneFrameMs = -1;
   window->SetFrameDrawnListener([&] {
     if (firstFrameMs < 0) firstFrameMs = MillisecondsSinceProcessStart();
+    // The first frame that shows the scene through its camera.
+    if (sceneFrameMs < 0 && engine::Camera::main()) sceneFrameMs = MillisecondsSinceProcessStart();
   });
   bool written = false;
   std::vector<double> frameMs;
@@ -174,7 +179,8 @@ int RunScreenshotCommand(const CommonOptions& /*common*/, const ScreenshotArgs& 
     // The first frames build the scene and upload meshes and textures; time the settled ones.
     std::vector<double> settled(frameMs.begin() + std::min<long>(long(frameMs.size()) / 2, 10), frameMs.end());
     const engine::RenderStats& s = window->renderer().stats();
-    fmt::print("first frame {:.1f} ms after process start\n", firstFrameMs);
+    fmt::print("renderer {}, {}x multisampling\n", window->renderer().glRenderer(), window->renderer().msaaSamples());
+    fmt::print("first frame {:.1f} ms after process start; first frame of the scene {:.1f} ms\n", firstFrameMs, sceneFrameMs);
     fmt::print("frame median {:.2f} ms over {} frames (max {:.2f} ms)\n", Median(settled), settled.size(),
                settled.empty() ? 0.0 : *std::max_element(settled.begin(), settled.end()));
     fmt::print("last frame {} draw calls, {} triangles, {} vertices, {} particles, {} culled\n", s.drawCalls, s.triangles, s.vertices,
@@ -205,6 +211,7 @@ int RunWindow(const CommonOptions& common, const ScreenshotArgs& args) {
   options.width = args.width;
   options.height = args.height;
   options.renderer.msaaSamples = args.msaa;
+  options.gles = args.gles;
   auto window = engine::GameWindow::Open(engine, options);
   if (!window) {
     PrintError("no window: a display with OpenGL 3.3 is needed");
@@ -235,7 +242,7 @@ int RunWindow(const CommonOptions& common, const ScreenshotArgs& args) {
   } quitter(engine, demo);
   engine.AddSystem(&quitter);
   engine::WindowedRunner runner(engine, *window);
-  runner.Run();
+  runner.Run(args.runFor);
   engine.RemoveSystem(&quitter);
   return kExitOk;
 }
@@ -247,7 +254,9 @@ void AddSceneOptions(CLI::App* cmd, ScreenshotArgs& a) {
   cmd->add_option("--car", a.car, "Car number 0..6 (default 1)")->check(CLI::Range(0, 6));
   cmd->add_option("--width", a.width, "Window width in points (default 1280)")->check(CLI::Range(64, 7680));
   cmd->add_option("--height", a.height, "Window height in points (default 720)")->check(CLI::Range(64, 4320));
-  cmd->add_option("--msaa", a.msaa, "Multisampling samples, 0 for none (default 4)")->check(CLI::Range(0, 16));
+  cmd->add_flag("--gles", a.gles, "Render through an OpenGL ES 3.0 context, as on a phone");
+  cmd->add_option("--msaa", a.msaa, "Multisampling samples, 0 for none (default: 4, none on a software rasteriser)")
+      ->check(CLI::Range(0, 16));
 }
 
 }  // namespace
@@ -271,6 +280,8 @@ void AddWindowCommand(CLI::App& app, const CommonOptions& common, Action& action
                                      "Play in a window: a level (--mode, --level) or the demo lot (--scene demo). Arrows/WASD "
                                      "drive, space brakes, R changes gear, F11 full screen; Esc is the back button.");
   AddSceneOptions(cmd, *args);
+  cmd->add_option("--run-for", args->runFor, "Quit after SECONDS of real time (default: when the window closes)")
+      ->check(CLI::NonNegativeNumber);
   cmd->callback([&, args] { action = [&common, args] { return RunWindow(common, *args); }; });
 }
 

@@ -5,6 +5,7 @@
 #include "level/Backlights.h"
 #include "level/Colliding.h"
 #include "level/Destroyer.h"
+#include "platform/render.h"
 
 namespace content {
 
@@ -14,6 +15,7 @@ engine::GameObject* PartyPoppersTemplate() {
   auto* clear = confetti->AddComponent<Destroyer>();
   clear->isDestructable = true;
   clear->DestroyAfter = 3;
+  engine::ParticleSystem::ConfigureConfetti(*confetti->AddComponent<engine::ParticleSystem>());
   return confetti;
 }
 

@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <map>
 
+#include "camera/AutoCam.h"
 #include "content/car_visuals.h"
 #include "content/level_file.h"
 #include "content/level_object_parts.h"
@@ -120,9 +121,26 @@ procedural::CarStyle StyleFor(const std::string& name) {
 
 bool SnowLook() { return engine::PlayerPrefs::GetString("Mode") == "SnowMode"; }
 
+// Where the level's drivable ground lies this scene, for placing the scenery round it.
+struct SceneState {
+  engine::SceneHandle scene;
+  bool hasRoad = false;
+  Vec3 roadMin{0}, roadMax{0};
+  bool scenery = false;
+  int weather = -1;  // the rain flag the look was set for
+};
+SceneState g_scene;
+
 void Dress(engine::GameObject& o, const VisualDesc& v) {
   Vec3 center, size;
   bool hasBox = BoxOf(o, center, size);
+  if (v.mesh == "road" && hasBox) {
+    Vec3 c = o.transform().TransformPoint(center), half = size * 0.5f * o.transform().lossyScale();
+    Vec3 lo = c - glm::abs(half), hi = c + glm::abs(half);
+    g_scene.roadMin = g_scene.hasRoad ? glm::min(g_scene.roadMin, lo) : lo;
+    g_scene.roadMax = g_scene.hasRoad ? glm::max(g_scene.roadMax, hi) : hi;
+    g_scene.hasRoad = true;
+  }
   MeshPtr mesh;
   std::vector<MaterialPtr> mats;
   bool shadows = true;
@@ -256,6 +274,79 @@ void SetSceneLook() {
   }
 }
 
+// Buildings, trees and lamps round the level's ground, and grass (or snow) beyond it: the levels'
+// files describe only what the car meets.
+void BuildScenery() {
+  bool snow = SnowLook();
+  Vec3 lo = g_scene.roadMin, hi = g_scene.roadMax;
+  Vec3 mid = (lo + hi) * 0.5f;
+  auto* root = engine::GameObject::Create("Scenery");
+  auto place = [&](const char* name, MeshPtr mesh, std::vector<MaterialPtr> mats, Vec3 p, float yaw, bool shadows = true) {
+    auto* o = engine::GameObject::Create(name, &root->transform());
+    o->transform().SetLocalPosition(p);
+    o->transform().SetLocalRotation(engine::EulerDegrees(0, yaw, 0));
+    o->AddComponent<engine::MeshRenderer>(std::move(mesh), std::move(mats))->castShadows = shadows;
+  };
+  auto field = engine::MakeMaterial("Field", {1, 1, 1, 1});
+  field->mainTexture = snow ? procedural::Snow() : procedural::Grass();
+  field->mainTextureScale = {60, 60};
+  place("Field", engine::meshes::Plane(240, 240), {field}, {mid.x, hi.y - 0.03f, mid.z}, 0, false);
+  auto roof = engine::MakeMaterial("Roof", {1, 1, 1, 1});
+  roof->mainTexture = snow ? procedural::Snow() : procedural::Roof();
+  auto parapet = engine::MakeMaterial("Parapet", {0.85f, 0.84f, 0.82f, 1});
+  parapet->mainTexture = procedural::Concrete(256, 21);
+  const procedural::FacadeLook looks[] = {procedural::FacadeLook::Office, procedural::FacadeLook::Brick, procedural::FacadeLook::Shopfront,
+                                          procedural::FacadeLook::Concrete};
+  std::vector<MaterialPtr> facades;
+  for (procedural::FacadeLook look : looks) {
+    auto m = engine::MakeMaterial("Facade", {1, 1, 1, 1});
+    m->mainTexture = procedural::BuildingFacade(snow ? procedural::FacadeLook::Snow : look, uint32_t(look) + 3);
+    m->smoothness = look == procedural::FacadeLook::Office && !snow ? 0.75f : 0.3f;
+    facades.push_back(m);
+  }
+  auto bark = engine::MakeMaterial("Bark", {0.36f, 0.25f, 0.16f, 1});
+  auto leaves = engine::MakeMaterial("Leaves", snow ? Color{0.82f, 0.88f, 0.92f, 1} : Color{0.30f, 0.52f, 0.20f, 1});
+  // Buildings along the four sides, a street's width out; trees in the gaps.
+  const float gap = 9;
+  int k = 0;
+  for (int side = 0; side < 4; ++side) {
+    bool alongX = side < 2;
+    float from = alongX ? lo.x - 10 : lo.z - 10, to = alongX ? hi.x + 10 : hi.z + 10;
+    for (float t = from; t < to; t += 17, ++k) {
+      float w = 12 + float(k * 7 % 5), d = 12, h = 10 + float(k * 13 % 4) * 4;
+      Vec3 p = alongX ? Vec3(t + w * 0.5f, 0, side == 0 ? hi.z + gap + d * 0.5f : lo.z - gap - d * 0.5f)
+                      : Vec3(side == 2 ? hi.x + gap + d * 0.5f : lo.x - gap - d * 0.5f, 0, t + w * 0.5f);
+      float yaw = alongX ? (side == 0 ? 180.0f : 0.0f) : (side == 2 ? -90.0f : 90.0f);
+      p.y = hi.y - 0.02f;
+      place("Building", procedural::Building(w, d, h), {facades[size_t(k) % facades.size()], roof, parapet}, p, yaw);
+      Vec3 tree = alongX ? Vec3(t, p.y, side == 0 ? hi.z + 3.5f : lo.z - 3.5f) : Vec3(side == 2 ? hi.x + 3.5f : lo.x - 3.5f, p.y, t);
+      if (k % 2 == 0) place("Tree", procedural::Tree(5.0f + float(k % 3) * 0.7f, uint32_t(k + 1)), {bark, leaves}, tree, float(k) * 53);
+    }
+  }
+}
+
+// Overcast for rainy levels, blue sky otherwise; snow levels keep their pale sky.
+void ApplyWeather(bool rainy) {
+  auto& rs = engine::RenderSettings::current();
+  engine::Light* sun = nullptr;
+  engine::detail::ForEachLoadedObject([&](engine::GameObject* o) {
+    sun = o->GetComponent<engine::Light>();
+    return sun == nullptr;
+  });
+  if (!rainy) return;
+  rs.skyTopColor = {0.36f, 0.40f, 0.46f, 1};
+  rs.skyHorizonColor = {0.62f, 0.65f, 0.69f, 1};
+  rs.ambientSkyColor = {0.56f, 0.59f, 0.65f, 1};
+  rs.fogColor = {0.60f, 0.63f, 0.67f, 1};
+  rs.fogStart = 25;
+  rs.fogEnd = 170;
+  rs.sunDisc = false;
+  if (sun) {
+    sun->intensity = 0.4f;
+    sun->shadowStrength = 0.45f;
+  }
+}
+
 }  // namespace
 
 MaterialPtr SharedLevelMaterial(const std::string& name) {
@@ -266,11 +357,12 @@ MaterialPtr SharedLevelMaterial(const std::string& name) {
 }
 
 int DressLevelVisuals() {
-  static engine::SceneHandle dressedScene;
   engine::Scene active = engine::SceneManager::GetActiveScene();
-  if (!(active.handle == dressedScene)) {
-    dressedScene = active.handle;
-    if (active.buildIndex >= 3) SetSceneLook();
+  bool levelScene = active.buildIndex >= 3;
+  if (!(active.handle == g_scene.scene)) {
+    g_scene = {};
+    g_scene.scene = active.handle;
+    if (levelScene) SetSceneLook();
   }
   int n = 0;
   for (LevelVisual* v : engine::FindObjectsOfType<LevelVisual>(true)) {
@@ -278,6 +370,14 @@ int DressLevelVisuals() {
     if (o.GetComponent<engine::MeshRenderer>()) continue;
     Dress(o, v->desc);
     ++n;
+  }
+  if (levelScene && g_scene.hasRoad && !g_scene.scenery) {
+    g_scene.scenery = true;
+    BuildScenery();
+  }
+  if (levelScene && g_scene.weather != int(AutoCam::rain) && !SnowLook()) {
+    g_scene.weather = int(AutoCam::rain);
+    ApplyWeather(AutoCam::rain);
   }
   return n;
 }

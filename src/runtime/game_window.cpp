@@ -51,8 +51,8 @@ std::unique_ptr<GameWindow> GameWindow::Open(Engine& engine, const WindowOptions
   ++g_videoUsers;
   std::unique_ptr<GameWindow> w(new GameWindow(engine));
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.gles ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -70,12 +70,14 @@ std::unique_ptr<GameWindow> GameWindow::Open(Engine& engine, const WindowOptions
   w->fullscreen_ = options.fullscreen;
   w->context_ = SDL_GL_CreateContext(w->window_);
   if (!w->context_) {
-    log::Error("window: no OpenGL 3.3 core context: {}", SDL_GetError());
+    log::Error("window: no {} context: {}", options.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core", SDL_GetError());
     return nullptr;
   }
   SDL_GL_MakeCurrent(w->window_, w->context_);
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
-  w->renderer_ = std::make_unique<Renderer>(options.renderer);
+  RendererOptions ro = options.renderer;
+  ro.gles = options.gles;
+  w->renderer_ = std::make_unique<Renderer>(ro);
   if (!w->renderer_->ok()) return nullptr;
   w->UpdateSize();
   engine.AddSystem(w.get());

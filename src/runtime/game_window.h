@@ -32,6 +32,7 @@ struct WindowOptions {
   bool resizable = true;
   bool vsync = true;
   bool hidden = false;  // for off-screen captures
+  bool gles = false;    // an OpenGL ES 3.0 context (the phones' API) instead of desktop 3.3 core
   RendererOptions renderer;
 };
 

@@ -132,7 +132,7 @@ TexturePtr Asphalt(int size, uint32_t seed) {
       // Light aggregate stones and dark tar spots.
       if (fine > 0.985f) g += 0.12f;
       float tar = Fbm(u + 0.37f, v, 6, 3, seed + 11);
-      if (tar > 0.66f) g -= 0.05f * std::clamp((tar - 0.66f) * 10, 0.0f, 1.0f);
+      if (tar > 0.68f) g -= 0.025f * std::clamp((tar - 0.68f) * 10, 0.0f, 1.0f);
       // Hairline cracks along noise ridges.
       float ridge = std::abs(Fbm(u, v + 0.5f, 5, 4, seed + 19) - 0.5f);
       if (ridge < 0.004f) g -= 0.025f;

@@ -193,6 +193,8 @@ void AppendWorld(Mesh& out, const Mesh& mesh, int submesh, const Mat4& model) {
 struct Renderer::Impl {
   RendererOptions options;
   bool ok = false;
+  std::string glRenderer;
+  bool software = false;
   RenderStats stats;
   Program lit, shadow, sky, particle, ui;
   GLuint emptyVao = 0;
@@ -236,9 +238,18 @@ Renderer::Renderer(const RendererOptions& options) : impl_(std::make_unique<Impl
 
 Renderer::~Renderer() { impl_->Release(); }
 bool Renderer::ok() const { return impl_->ok; }
+const std::string& Renderer::glRenderer() const { return impl_->glRenderer; }
+bool Renderer::software() const { return impl_->software; }
+int Renderer::msaaSamples() const { return impl_->options.msaaSamples; }
 const RenderStats& Renderer::stats() const { return impl_->stats; }
 
 bool Renderer::Impl::Init() {
+  const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  glRenderer = name ? name : "";
+  software = glRenderer.find("llvmpipe") != std::string::npos || glRenderer.find("softpipe") != std::string::npos ||
+             glRenderer.find("swrast") != std::string::npos || glRenderer.find("Software") != std::string::npos;
+  if (options.msaaSamples < 0) options.msaaSamples = software ? 0 : 4;
+  log::Debug("renderer: {} ({}), {}x multisampling", glRenderer, software ? "software" : "hardware", options.msaaSamples);
   const char* header = options.gles ? shaders::kEsHeader : shaders::kDesktopHeader;
   if (!Link(lit, header, shaders::kLitVertex, shaders::kLitFragment, "lit") ||
       !Link(shadow, header, shaders::kShadowVertex, shaders::kShadowFragment, "shadow") ||
@@ -467,11 +478,13 @@ void Renderer::Impl::Collect(const Mat4& viewProj, const Vec3& camPos, const Vec
     if (!visible && !casts) return;
     float depth = glm::dot(wb.center() - camPos, camForward);
     DrawItem item{&g, s, m, model, depth, casts};
+    // Opaque pieces sort by their far side, so big ones (the ground) come after what stands on them.
+    float extent = glm::dot(glm::abs(camForward), wb.size() * 0.5f);
     if (m->transparent) {
       if (visible) transparent.push_back(item);
     } else {
       // Invisible casters still go to the shadow pass; the flag keeps them out of the main pass.
-      item.depth = visible ? depth : -1e30f;
+      item.depth = visible ? depth + extent : -1e30f;
       opaque.push_back(item);
     }
   };
@@ -525,11 +538,9 @@ void Renderer::Impl::Collect(const Mat4& viewProj, const Vec3& camPos, const Vec
   std::erase_if(batches, [&](const auto& b) { return b.second.lastUsed != frame; });
   std::erase_if(pending, [](const auto& p) { return p.second.second.empty(); });
   if (frame % 300 == 0) std::erase_if(settle, [&](const auto& e) { return e.second.seen != frame; });
-  // By material (state changes cost a software rasteriser dearly), then front to back so hidden
-  // pixels fail the depth test before they are shaded.
-  std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-    return a.material != b.material ? a.material < b.material : a.depth < b.depth;
-  });
+  // Front to back, so hidden pixels fail the depth test before they are shaded. (Static pieces
+  // come merged per material, so this costs few state changes.)
+  std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
   std::sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 }
 

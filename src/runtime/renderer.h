@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/image.h"
 #include "platform/math.h"
@@ -13,7 +14,9 @@
 namespace engine {
 
 struct RendererOptions {
-  int msaaSamples = 4;       // 0: no multisampling
+  // Multisampling: 0 none; -1 picks 4 on graphics hardware and none on a software rasteriser,
+  // where it costs several times the frame.
+  int msaaSamples = -1;
   int shadowMapSize = 1024;  // texels per side; 0: no shadows
   float shadowDistance = 70; // metres in front of the camera that receive shadows
   int anisotropy = 1;        // texture filtering along grazing views (ground markings); 1: off
@@ -38,6 +41,10 @@ class Renderer {
 
   // False when the shaders or framebuffers could not be made (logged).
   bool ok() const;
+  // The GL renderer's name, and whether it is a software rasteriser (llvmpipe and the like).
+  const std::string& glRenderer() const;
+  bool software() const;
+  int msaaSamples() const;
 
   // One frame into the current default framebuffer of the given drawable size.
   void RenderFrame(int width, int height);

@@ -1,0 +1,178 @@
+// The windowed game's figures at 1280×720 with Mesa's software rasteriser (llvmpipe):
+//   BM_DemoLotFrame, BM_LevelFrame   one whole frame (game, physics, render, swap) of the demo lot
+//                                    and of a level; counters median_ms and p90_ms
+//   BM_StartToFirstFrame             a fresh `curbside screenshot` process: milliseconds from its
+//                                    start to its first drawn frame and to the first frame that
+//                                    shows the scene; and its peak memory in a level
+// Uses $DISPLAY when set, else starts its own Xvfb; forces LIBGL_ALWAYS_SOFTWARE=1 unless set.
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/screenshot_command.h"
+#include "content/BuildList.h"
+#include "content/car_visuals.h"
+#include "content/demo_scene.h"
+#include "content/level_cars.h"
+#include "content/level_file.h"
+#include "content/level_look.h"
+#include "level/LevelRules.h"
+#include "menu/MainMenuManager.h"
+#include "runtime/game_window.h"
+#include "runtime/physics_world.h"
+#include "runtime/ui_system.h"
+#include "state/GlobalManager.h"
+#include "state/PrefKeys.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An X display for the whole run: the caller's, or an Xvfb of our own.
+struct Display {
+  pid_t xvfb = -1;
+  Display() {
+    if (!std::getenv("LIBGL_ALWAYS_SOFTWARE")) setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    if (std::getenv("DISPLAY")) return;
+    for (int n = 200; n < 260; ++n) {
+      std::string lock = "/tmp/.X" + std::to_string(n) + "-lock", socket = "/tmp/.X11-unix/X" + std::to_string(n);
+      if (fs::exists(lock) || fs::exists(socket)) continue;
+      std::string display = ":" + std::to_string(n);
+      xvfb = fork();
+      if (xvfb == 0) {
+        freopen("/dev/null", "w", stderr);
+        execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp", nullptr);
+        _exit(127);
+      }
+      for (int i = 0; i < 100 && !fs::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (fs::exists(socket)) {
+        setenv("DISPLAY", display.c_str(), 1);
+        return;
+      }
+      kill(xvfb, SIGTERM);
+      waitpid(xvfb, nullptr, 0);
+      xvfb = -1;
+    }
+  }
+  ~Display() {
+    if (xvfb > 0) {
+      kill(xvfb, SIGTERM);
+      waitpid(xvfb, nullptr, 0);
+    }
+  }
+};
+Display& TheDisplay() {
+  static Display d;
+  return d;
+}
+
+double Percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5))];
+}
+
+// Dresses level objects as they appear, as the windowed commands do.
+struct Dresser : engine::EngineSystem {
+  void PollEvents() override { content::DressLevelVisuals(); }
+};
+
+void RunFrames(benchmark::State& state, bool level) {
+  TheDisplay();
+  engine::Engine engine;
+  engine::Random::InitState(4);  // a dry day in both scenes
+  engine::PhysicsWorld physics(engine);
+  engine::UiSystem ui;
+  ui.Install();
+  engine::WindowOptions options;
+  options.vsync = false;
+  options.resizable = false;
+  auto window = engine::GameWindow::Open(engine, options);
+  if (!window) {
+    state.SkipWithError("no window (no display or no OpenGL 3.3)");
+    return;
+  }
+  Dresser dresser;
+  engine.AddSystem(&dresser);
+  if (level) {
+    content::SetAssetRoot(CURBSIDE_ASSET_DIR);
+    engine::GameObject* car = content::LevelCarTemplate(1);
+    AddCarVisuals(car, 1);
+    engine::PlayerPrefs::SetString(PrefKeys::Mode, "ClassicMode");
+    MainMenuManager::currentLevel = 1;
+    GlobalManager::Player = car;
+    engine::SceneManager::SetBuildList(content::BuildList());
+    engine::SceneManager::LoadScene(LevelRules::SceneFor(*LevelRules::FindMode("ClassicMode"), 1));
+  } else {
+    engine::SceneManager::SetBuildList({DemoSceneEntry(1)});
+    engine::SceneManager::LoadScene(0);
+  }
+  // Settle: scene built, meshes and textures uploaded, shaders compiled, batches made.
+  for (int i = 0; i < 90; ++i) engine.Tick(1.0f / 60);
+  std::vector<double> ms;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    engine.Tick(1.0f / 60);
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  state.counters["median_ms"] = Percentile(ms, 0.5);
+  state.counters["p90_ms"] = Percentile(ms, 0.9);
+  state.counters["draw_calls"] = window->renderer().stats().drawCalls;
+  state.SetLabel(window->renderer().glRenderer());
+  engine.RemoveSystem(&dresser);
+  engine::SceneManager::SetBuildList({});
+}
+
+void BM_DemoLotFrame(benchmark::State& state) { RunFrames(state, false); }
+BENCHMARK(BM_DemoLotFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+void BM_LevelFrame(benchmark::State& state) { RunFrames(state, true); }
+BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// Runs the game binary and reads the figures it prints with --stats.
+void BM_StartToFirstFrame(benchmark::State& state) {
+  TheDisplay();
+  fs::path binary = fs::read_symlink("/proc/self/exe").parent_path() / "curbside";
+  std::vector<double> first, scene, memory;
+  for (auto _ : state) {
+    std::string cmd = binary.string() + " screenshot --mode ClassicMode --level 1 --frames 240 --seed 4 --stats --out /tmp/curbside_bench_" +
+                      std::to_string(getpid()) + ".png 2>/dev/null";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
+    if (!pipe) {
+      state.SkipWithError("cannot run the game binary");
+      return;
+    }
+    std::array<char, 512> line{};
+    while (fgets(line.data(), int(line.size()), pipe.get())) {
+      double a = 0, b = 0;
+      if (std::sscanf(line.data(), "first frame %lf ms after process start; first frame of the scene %lf ms", &a, &b) == 2) {
+        first.push_back(a);
+        scene.push_back(b);
+      }
+      if (std::sscanf(line.data(), "peak memory %lf MB", &a) == 1) memory.push_back(a);
+    }
+  }
+  std::remove(("/tmp/curbside_bench_" + std::to_string(getpid()) + ".png").c_str());
+  if (first.empty()) {
+    state.SkipWithError("the game binary printed no figures");
+    return;
+  }
+  state.counters["first_frame_ms"] = Percentile(first, 0.5);
+  state.counters["first_scene_frame_ms"] = Percentile(scene, 0.5);
+  state.counters["peak_memory_MB"] = Percentile(memory, 0.5);
+}
+BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
