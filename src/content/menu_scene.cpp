@@ -478,8 +478,9 @@ Button* ModeButton(Menu& m, Transform& content, int number, float y) {
                          card.color, 40, 28);
   Transform& t = b->transform();
   t.Find("Text")->gameObject()->SetActive(false);
-  // Clear of the padlock on the right.
-  Label("Name", t, {{0, 0.45f}, {1, 1}, {-36, -2}, {-128, -4}, {0.5f, 0.5f}}, card.title, 38, kText,
+  // Clear of the padlock on the right; long names a little smaller.
+  int nameSize = std::string_view(card.title).size() > 9 ? 32 : 38;
+  Label("Name", t, {{0, 0.45f}, {1, 1}, {-22, -2}, {-156, -4}, {0.5f, 0.5f}}, card.title, nameSize, kText,
         TextAnchor::MiddleLeft);
   int done = PlayerPrefs::GetInt(PrefKeys::ModeLevels(card.mode));
   Label("Progress", t, {{0, 0}, {1, 0.45f}, {28, 8}, {-56, 0}, {0.5f, 0.5f}},
