@@ -39,33 +39,14 @@ class Painter {
   float aspect() const { return float(image_->width()) / float(image_->height()); }
 
   void Fill(const Sdf& shape, const Shade& shade) {
-    const int w = image_->width(), h = image_->height();
-    const float px = 1.0f / float(h);
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
-        Vec2 p{(float(x) + 0.5f) * px, (float(y) + 0.5f) * px};
-        float coverage = std::clamp(0.5f - shape(p) / px, 0.0f, 1.0f);
-        if (coverage <= 0) continue;
-        Color c = shade(p);
-        Over(buffer_[size_t(y) * size_t(w) + size_t(x)], c, c.a * coverage);
-      }
-    }
+    ForCovered(shape, [&](size_t i, Vec2 p, float coverage) {
+      Color c = shade(p);
+      Over(buffer_[i], c, c.a * coverage);
+    });
   }
   void Fill(const Sdf& shape, Color color) {
     Fill(shape, [color](Vec2) { return color; });
   }
-  // Cuts the shape out of everything painted so far.
-  void Erase(const Sdf& shape) {
-    const int w = image_->width(), h = image_->height();
-    const float px = 1.0f / float(h);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        Vec2 p{(float(x) + 0.5f) * px, (float(y) + 0.5f) * px};
-        float coverage = std::clamp(0.5f - shape(p) / px, 0.0f, 1.0f);
-        buffer_[size_t(y) * size_t(w) + size_t(x)].a *= 1 - coverage;
-      }
-  }
-
   std::shared_ptr<const engine::Image> Done() {
     const int w = image_->width(), h = image_->height();
     for (int y = 0; y < h; ++y)
@@ -75,6 +56,29 @@ class Painter {
   }
 
  private:
+  // Calls `visit` for every pixel the shape covers at least partly. Blocks of pixels whose centre
+  // lies farther from the shape than the block's half diagonal are skipped without a look: every
+  // distance used here is exact or an underestimate, so nothing covered is missed.
+  template <class Visit>
+  void ForCovered(const Sdf& shape, Visit visit) {
+    constexpr int kBlock = 8;
+    const int w = image_->width(), h = image_->height();
+    const float px = 1.0f / float(h);
+    const float reach = (float(kBlock) * 0.7072f + 1.0f) * px;
+    for (int by = 0; by < h; by += kBlock) {
+      for (int bx = 0; bx < w; bx += kBlock) {
+        Vec2 centre{float(std::min(bx + kBlock, w) + bx) * 0.5f * px, float(std::min(by + kBlock, h) + by) * 0.5f * px};
+        if (shape(centre) > reach) continue;
+        for (int y = by; y < std::min(by + kBlock, h); ++y)
+          for (int x = bx; x < std::min(bx + kBlock, w); ++x) {
+            Vec2 p{(float(x) + 0.5f) * px, (float(y) + 0.5f) * px};
+            float coverage = std::clamp(0.5f - shape(p) / px, 0.0f, 1.0f);
+            if (coverage > 0) visit(size_t(y) * size_t(w) + size_t(x), p, coverage);
+          }
+      }
+    }
+  }
+
   static void Over(Color& d, Color c, float a) {
     float outA = a + d.a * (1 - a);
     if (outA <= 0) return;
@@ -334,7 +338,7 @@ Sdf CircleArrow() {
 CURBSIDE_PICTURE(Coin, MakeCoin())
 CURBSIDE_PICTURE(SteeringWheel, MakeSteeringWheel())
 CURBSIDE_PICTURE(GasPedal, MakePedal(150, 270, 6))
-CURBSIDE_PICTURE(BrakePedal, MakePedal(264, 240, 4))
+CURBSIDE_PICTURE(BrakePedal, MakePedal(264, 240, 3))
 CURBSIDE_PICTURE(Glow, MakeGlow())
 CURBSIDE_PICTURE(TrafficCone, MakeTrafficCone())
 CURBSIDE_PICTURE(Sheen, MakeSheen())

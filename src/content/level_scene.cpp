@@ -13,7 +13,6 @@
 #include "level/GameManager.h"
 #include "level/HudManager.h"
 #include "level/LevelRules.h"
-#include "platform/animation.h"
 #include "platform/render.h"
 #include "platform/ui_build.h"
 
