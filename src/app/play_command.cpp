@@ -107,6 +107,11 @@ class ScriptPlayer {
           fmt::print("t={:.2f} hold {}: no active object of that name\n", c.time, c.name);
         }
         break;
+      case InputCommand::Kind::Back:
+      case InputCommand::Kind::Autoplay:
+        // Commands of whole-game runs (`curbside run --input`); a single level run has no use for them.
+        fmt::print("t={:.2f} {}: ignored by play\n", c.time, c.kind == InputCommand::Kind::Back ? "back" : "autoplay");
+        break;
     }
   }
 
