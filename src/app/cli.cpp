@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "app/levels_command.h"
 #include "app/play_command.h"
 #include "app/prefs_command.h"
 #include "app/run_command.h"
@@ -26,6 +27,7 @@ int Run(int argc, char** argv) {
   AddPrefsCommand(app, common, action);
   AddRunCommand(app, common, action);
   AddPlayCommand(app, common, action, content::LevelCarTemplate);
+  AddLevelsCommand(app, common, action);
 
   try {
     app.parse(argc, argv);
