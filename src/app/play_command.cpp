@@ -13,6 +13,7 @@
 #include "content/BuildList.h"
 #include "content/level_file.h"
 #include "content/level_scene.h"
+#include "level/Autopilot.h"
 #include "level/GameManager.h"
 #include "level/HudManager.h"
 #include "level/LevelEvents.h"
@@ -26,6 +27,8 @@
 
 namespace cli {
 
+using engine::GameObject;
+
 namespace {
 
 constexpr double kDefaultRunSeconds = 600;
@@ -38,6 +41,7 @@ struct PlayArgs {
   std::string input;
   std::string levelFile;
   double runFor = -1;  // -1: until the level ends, at most kDefaultRunSeconds
+  bool autoplay = false;
 };
 
 struct RunRecord {
@@ -210,6 +214,8 @@ int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSou
   double limit = args.runFor > 0 ? args.runFor : kDefaultRunSeconds;
   while (engine::Time::time() + 1e-4 < limit && !engine.quitRequested()) {
     player.Apply(engine::Time::time());
+    if (args.autoplay && GameManager::gm)
+      if (GameObject* car = GameManager::gm->Player.get(); car && !car->GetComponent<Autopilot>()) Autopilot::Engage(*car);
     runner.Step();
     if (!record.outcome.empty()) break;
     // A revive offer waits for a choice that only a later scripted press can make.
@@ -255,6 +261,7 @@ void AddPlayCommand(CLI::App& app, const CommonOptions& common, Action& action, 
   play->add_option("--car", args->car, "Car number 0..6 (default: the stored SelectedCar)");
   play->add_option("--input", args->input, "Timed input script (see input_script.h)");
   play->add_option("--level-file", args->levelFile, "Play the scene's levels from this level file");
+  play->add_flag("--autoplay", args->autoplay, "Let the autopilot drive the car to the spot");
   play->add_option("--run-for", args->runFor, "Stop after SECONDS of game time (default: when the level ends, at most 600)")
       ->check(PositiveSeconds());
   play->callback([&, args, cars] { action = [&common, args, cars] { return Play(common, *args, cars); }; });

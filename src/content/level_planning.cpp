@@ -70,7 +70,7 @@ planning::CarShape LargestCarShape() {
   car.width = largest->width;
   car.wheelbase = largest->wheelbase;
   // As the autopilot plans it: a little wider than the steering lock allows.
-  car.minTurningRadius = largest->wheelbase / std::tan(largest->maxSteerAngle / 57.2957795f) * 1.2f;
+  car.minTurningRadius = largest->wheelbase / std::tan(largest->maxSteerAngle / 57.2957795f) * kTurnRadiusSlack;
   car.margin = kCheckMargin;
   return car;
 }

@@ -168,6 +168,6 @@ planning::CarShape CarShapeOf(engine::GameObject& car, float margin) {
     steer = controller->maxSteerAngle;
   }
   shape.wheelbase = std::min(shape.wheelbase, shape.length * 0.95f);
-  shape.minTurningRadius = shape.wheelbase / std::tan(steer / kRadToDeg) * 1.2f;
+  shape.minTurningRadius = shape.wheelbase / std::tan(steer / kRadToDeg) * kTurnRadiusSlack;
   return shape;
 }

@@ -38,6 +38,10 @@ struct LevelPlanningView {
 inline constexpr float kGroundTop = 0.05f;
 inline constexpr float kOverheadClearance = 2.3f;
 
+// Planned arcs are this much wider than the steering lock allows: the lock shrinks with speed and the
+// tyres slip a little, and a follower needs some steering in hand to get back onto the path.
+inline constexpr float kTurnRadiusSlack = 1.35f;
+
 LevelPlanningView BuildPlanningView(const std::vector<LevelPiece>& pieces);
 
 // The colliders under `root`, hidden ones included (their `active` is false).
