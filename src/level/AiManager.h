@@ -8,5 +8,8 @@ class AiManager : public engine::ComponentOf<AiManager> {
   // The opponent-mode set-up of the current scene; each new one replaces the last.
   static inline engine::Handle<AiManager> Instance;
 
-  engine::ObjectHandle AiPlayer;  // the chosen opponent car
+  engine::ObjectHandle AiPlayer;     // the chosen opponent car
+  engine::ObjectHandle NoCoinPanel;  // shown when a retry is refused for lack of coins
+
+  void Awake() override { Instance = this; }
 };

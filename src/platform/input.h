@@ -1,12 +1,16 @@
 // Touches, pointer axes and keys as the game reads them, and the hook through which the interface
 // layer sees pointers first.
 //
-// Pointers: every finger is a touch; on desktop the left mouse button is touch 0. Positions are
-// drawable pixels, origin top-left, y down (the space of platform/ui_draw.h). When a pointer goes
-// down, the interface layer's handler is asked first: if the interface keeps it, the 3D view never
-// sees that pointer (it is not in the touch list and does not move the "Mouse X"/"Mouse Y" axes)
-// until it is lifted. A control that must also let the pointer's movement through (the orbit
+// Pointers: every finger is a touch; on desktop the left mouse button is touch 0. When a pointer
+// goes down, the interface layer's handler is asked first: if the interface keeps it, the 3D view
+// never sees that pointer (it is not in the touch list and does not move the "Mouse X"/"Mouse Y"
+// axes) until it is lifted. A control that must also let the pointer's movement through (the orbit
 // control held while dragging, the menu background that turns the show car) answers Shared.
+//
+// Two coordinate spaces, both in drawable pixels: the interface's (PointerEvent, platform/ui_draw.h)
+// has its origin at the top-left with y down; the game's (Touch, mousePosition) has its origin at
+// the bottom-left with y up, as phones report touches, so a touch's upward movement and "Mouse Y"
+// have the same sign.
 //
 // Values change only between frames: the window (or a test, through the runtime's InputSystem)
 // queues events and they take effect at the start of the next tick, so every component of a frame
@@ -25,8 +29,8 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
   int fingerId = 0;
-  Vec2 position{0, 0};       // drawable pixels, origin top-left
-  Vec2 deltaPosition{0, 0};  // movement since the last frame, pixels, y down
+  Vec2 position{0, 0};       // drawable pixels, origin bottom-left, y up
+  Vec2 deltaPosition{0, 0};  // movement since the last frame, pixels, y up
   TouchPhase phase = TouchPhase::Began;
   bool sharedWithUi = false;  // the interface also handles this pointer (answered Shared)
 };
@@ -52,7 +56,8 @@ struct Input {
   // "Horizontal", "Vertical": −1, 0 or 1 from the arrow keys and A/D, W/S. Unknown names read 0.
   static float GetAxis(std::string_view name);
 
-  // Desktop mouse; button 0 left, 1 right, 2 middle. mousePosition is in drawable pixels.
+  // Desktop mouse; button 0 left, 1 right, 2 middle. mousePosition: drawable pixels, origin
+  // bottom-left, y up.
   static bool GetMouseButton(int button);
   static bool GetMouseButtonDown(int button);
   static bool GetMouseButtonUp(int button);

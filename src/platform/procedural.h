@@ -65,12 +65,14 @@ constexpr int kDecalStyles = 6;
 // ---------------------------------------------------------------------------------------------
 // Meshes. Objects stand on y = 0 and face +Z unless said.
 
-enum class CarStyle { Hatchback, Sedan, Suv, Sports, Van };
+enum class CarStyle { Hatchback, Sedan, Suv, Sports, Van, Pickup };
 
 struct CarShape {
   CarStyle style = CarStyle::Sedan;
   float length = 4.3f, width = 1.8f;
+  float height = 0;  // roof height; 0: the style's own
   float wheelRadius = 0.33f, wheelWidth = 0.22f;
+  float wheelbase = 0, track = 0;  // 0: from the length and width
 };
 
 // Sub-meshes of a car body.
@@ -82,6 +84,8 @@ struct CarMeshes {
   MeshPtr reverseLights;  // the white lamps at the back, shown only in reverse
   MeshPtr brakeGlow;      // a flat glow behind the tail lights, for brightening the brake lights
   Vec3 wheelPositions[4]; // FL, FR, RL, RR wheel centres in body space
+  Vec3 tailLights[2];     // left, right tail-lamp centres on the rear face
+  Vec2 tailLightHalfSize{0.22f, 0.07f};
   float wheelRadius = 0.33f;
   float height = 1.4f;    // roof height
 };

@@ -109,6 +109,9 @@ Touch* InputSystem::FindTouch(int id) {
   return nullptr;
 }
 
+// The game's touch space: origin bottom-left, y up.
+Vec2 InputSystem::GamePoint(Vec2 uiPoint) { return {uiPoint.x, float(Screen::height()) - uiPoint.y}; }
+
 void InputSystem::PointerDown(int id, Vec2 pos) {
   if (capture_.contains(id)) PointerUp(id, pos, true);  // a lost lift: end the old press first
   PointerCapture c = InputRouter::OfferToUi({id, PointerPhase::Down, pos, {0, 0}});
@@ -117,7 +120,7 @@ void InputSystem::PointerDown(int id, Vec2 pos) {
   if (c == PointerCapture::Ui) return;
   Touch t;
   t.fingerId = id;
-  t.position = pos;
+  t.position = GamePoint(pos);
   t.phase = TouchPhase::Began;
   t.sharedWithUi = c == PointerCapture::Shared;
   touches_.push_back(t);
@@ -130,8 +133,8 @@ void InputSystem::PointerMove(int id, Vec2 pos) {
   lastPosition_[id] = pos;
   if (it->second != PointerCapture::None) InputRouter::OfferToUi({id, PointerPhase::Move, pos, delta});
   if (Touch* t = FindTouch(id)) {
-    t->position = pos;
-    t->deltaPosition += delta;
+    t->position = GamePoint(pos);
+    t->deltaPosition += Vec2(delta.x, -delta.y);
     if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
   }
 }
@@ -145,8 +148,8 @@ void InputSystem::PointerUp(int id, Vec2 pos, bool canceled) {
   lastPosition_.erase(id);
   if (c != PointerCapture::None) InputRouter::OfferToUi({id, canceled ? PointerPhase::Cancel : PointerPhase::Up, pos, delta});
   if (Touch* t = FindTouch(id)) {
-    t->deltaPosition += delta;
-    t->position = pos;
+    t->deltaPosition += Vec2(delta.x, -delta.y);
+    t->position = GamePoint(pos);
     t->phase = canceled ? TouchPhase::Canceled : TouchPhase::Ended;
   }
 }
@@ -189,7 +192,7 @@ float Input::GetAxis(std::string_view name) {
 bool Input::GetMouseButton(int b) { return g_input && g_input->mouse(b); }
 bool Input::GetMouseButtonDown(int b) { return g_input && g_input->mouseDown(b); }
 bool Input::GetMouseButtonUp(int b) { return g_input && g_input->mouseUp(b); }
-Vec2 Input::mousePosition() { return g_input ? g_input->mousePosition() : Vec2(0); }
+Vec2 Input::mousePosition() { return g_input ? InputSystem::GamePoint(g_input->mousePosition()) : Vec2(0); }
 bool Input::GetKey(KeyCode k) { return g_input && g_input->key(k); }
 bool Input::GetKeyDown(KeyCode k) { return g_input && g_input->keyDown(k); }
 bool Input::GetKeyUp(KeyCode k) { return g_input && g_input->keyUp(k); }

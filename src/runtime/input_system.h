@@ -46,7 +46,8 @@ class InputSystem : public EngineSystem {
   bool mouse(int b) const { return mouseHeld_.contains(b); }
   bool mouseDown(int b) const { return mouseDown_.contains(b); }
   bool mouseUp(int b) const { return mouseUp_.contains(b); }
-  Vec2 mousePosition() const { return mousePos_; }
+  Vec2 mousePosition() const { return mousePos_; }  // interface space (top-left)
+  static Vec2 GamePoint(Vec2 uiPoint);
   bool back() const { return back_; }
 
  private:

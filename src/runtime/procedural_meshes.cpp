@@ -65,6 +65,7 @@ CarProfile ProfileFor(const CarShape& s) {
     case CarStyle::Suv: return {0.40f, 1.12f, 1.78f, 0.24f * L, 0.09f * L, 0.62f, 0.22f, 0.92f, 1.00f, 0.10f};
     case CarStyle::Sports: return {0.20f, 0.78f, 1.18f, 0.33f * L, 0.16f * L, 0.95f, 0.70f, 0.58f, 0.70f, 0.14f};
     case CarStyle::Van: return {0.34f, 1.02f, 1.98f, 0.16f * L, 0.04f * L, 0.55f, 0.06f, 0.86f, 0.98f, 0.08f};
+    case CarStyle::Pickup: return {0.42f, 1.10f, 1.80f, 0.22f * L, 0.40f * L, 0.58f, 0.10f, 0.92f, 1.08f, 0.10f};
     case CarStyle::Sedan:
     default: return {0.26f, 0.94f, 1.42f, 0.27f * L, 0.20f * L, 0.70f, 0.55f, 0.72f, 0.80f, 0.13f};
   }
@@ -78,9 +79,15 @@ CarProfile ProfileFor(const CarShape& s) {
 CarMeshes Car(const CarShape& shape) {
   CarMeshes out;
   const float L = shape.length, W = shape.width, r = shape.wheelRadius;
-  const CarProfile p = ProfileFor(shape);
+  CarProfile p = ProfileFor(shape);
+  if (shape.height > 0) {
+    // Keep the floor where the style has it and stretch the rest to the asked roof height.
+    float k = (shape.height - p.bottom) / (p.roof - p.bottom);
+    for (float* h : {&p.belt, &p.nose, &p.tail}) *h = p.bottom + (*h - p.bottom) * k;
+    p.roof = shape.height;
+  }
   const float zf = L * 0.5f, zr = -L * 0.5f;
-  const float wheelBase = L * 0.60f;
+  const float wheelBase = shape.wheelbase > 0 ? shape.wheelbase : L * 0.60f;
   out.wheelRadius = r;
   out.height = p.roof;
 
@@ -137,6 +144,13 @@ CarMeshes Car(const CarShape& shape) {
     b.Panel({x, lampY, zf + 0.004f}, {0, 0, 1}, {0, 1, 0}, {0.20f, 0.065f});
     b.SetSubmesh(kCarTaillights);
     b.Panel({x, tailY, zr - 0.004f}, {0, 0, -1}, {0, 1, 0}, {0.22f, 0.07f});
+    out.tailLights[side < 0 ? 0 : 1] = {x, tailY, zr};
+  }
+  if (shape.style == CarStyle::Pickup) {
+    // The open load bed: a dark floor just inside the side walls.
+    b.SetSubmesh(kCarTrim);
+    float z0 = zr + 0.12f, z1 = cabinRear - 0.06f, y = p.belt + 0.003f, x = W * 0.5f - 0.12f;
+    b.Quad({-x, y, z0}, {-x, y, z1}, {x, y, z1}, {x, y, z0});
   }
   b.SetSubmesh(kCarTrim);
   b.Panel({0, p.nose - 0.24f, zf + 0.004f}, {0, 0, 1}, {0, 1, 0}, {W * 0.5f - 0.55f, 0.09f});  // grille
@@ -152,7 +166,7 @@ CarMeshes Car(const CarShape& shape) {
     b.Box({float(side) * (cw + 0.06f), p.belt + 0.08f, cabinFront - 0.15f}, {0.12f, 0.09f, 0.16f});
   // Dark wheel arches on the body sides, behind the tyres' tops.
   b.SetSubmesh(kCarTrim);
-  const float wheelX = W * 0.5f - shape.wheelWidth * 0.5f + 0.015f;
+  const float wheelX = shape.track > 0 ? shape.track * 0.5f : W * 0.5f - shape.wheelWidth * 0.5f + 0.015f;
   out.wheelPositions[0] = {-wheelX, r, wheelBase * 0.5f};
   out.wheelPositions[1] = {wheelX, r, wheelBase * 0.5f};
   out.wheelPositions[2] = {-wheelX, r, -wheelBase * 0.5f};

@@ -1,0 +1,172 @@
+#include "content/car_visuals.h"
+
+#include <array>
+#include <glm/gtc/matrix_transform.hpp>
+#include <map>
+
+#include "content/cars.h"
+
+using engine::Color;
+using engine::MakeMaterial;
+using engine::Shading;
+namespace procedural = engine::procedural;
+
+namespace {
+
+const Color kDefaultPaints[kCarCount] = {
+    {0.80f, 0.10f, 0.09f, 1}, {0.10f, 0.30f, 0.72f, 1}, {0.98f, 0.70f, 0.04f, 1}, {0.86f, 0.87f, 0.88f, 1},
+    {0.13f, 0.36f, 0.24f, 1}, {0.95f, 0.95f, 0.93f, 1}, {0.05f, 0.60f, 0.62f, 1},
+};
+
+CarMaterials MakeCarMaterials(const std::string& prefix, Color paint, int rimStyle) {
+  CarMaterials m;
+  m.body = MakeMaterial(prefix + "Body", paint, Shading::CarPaint);
+  m.body->smoothness = 0.8f;
+  m.body->SetColor("_ColIn", {1, 1, 1, 1});
+  m.body->SetColor("_ColOut", {0.82f, 0.84f, 0.9f, 1});
+  m.glass = MakeMaterial(prefix + "Glass", {0.10f, 0.13f, 0.17f, 1});
+  m.glass->smoothness = 0.95f;
+  m.trim = MakeMaterial(prefix + "Trim", {0.09f, 0.09f, 0.10f, 1});
+  m.trim->smoothness = 0.2f;
+  m.headlights = MakeMaterial(prefix + "Headlights", {0.95f, 0.96f, 0.92f, 1});
+  m.headlights->smoothness = 0.9f;
+  m.headlights->emission = {0.25f, 0.25f, 0.22f, 1};
+  m.taillightHousing = MakeMaterial(prefix + "TailHousing", {0.35f, 0.03f, 0.03f, 1});
+  m.taillightHousing->smoothness = 0.9f;
+  m.chrome = MakeMaterial(prefix + "Chrome", {0.92f, 0.92f, 0.90f, 1});
+  m.chrome->smoothness = 0.85f;
+  m.tyre = MakeMaterial(prefix + "Tyre", {0.11f, 0.11f, 0.12f, 1});
+  m.tyre->smoothness = 0.15f;
+  m.rims = MakeMaterial(prefix + "Rims", {1, 1, 1, 1});
+  m.rims->mainTexture = procedural::RimTexture(rimStyle);
+  m.rims->smoothness = 0.7f;
+  m.backLights = MakeMaterial(prefix + "BackLights", {0.55f, 0.04f, 0.04f, 1}, Shading::Unlit);
+  m.reverseLight = MakeMaterial(prefix + "ReverseLight", {1, 1, 0.96f, 1}, Shading::Unlit);
+  return m;
+}
+
+std::vector<engine::MaterialPtr> BodyMaterials(const CarMaterials& m) {
+  std::vector<engine::MaterialPtr> list(procedural::kCarBodyParts);
+  list[procedural::kCarPaint] = m.body;
+  list[procedural::kCarGlass] = m.glass;
+  list[procedural::kCarTrim] = m.trim;
+  list[procedural::kCarHeadlights] = m.headlights;
+  list[procedural::kCarTaillights] = m.taillightHousing;
+  list[procedural::kCarChrome] = m.chrome;
+  return list;
+}
+
+// Meshes are made once per shape and shared.
+const procedural::CarMeshes& MeshesFor(int carNumber) {
+  static std::map<int, procedural::CarMeshes> cache;
+  auto it = cache.find(carNumber);
+  if (it == cache.end()) it = cache.emplace(carNumber, procedural::Car(CarShapeFor(carNumber))).first;
+  return it->second;
+}
+
+// A mesh moved so that it keeps its place in car space when hung on a child at `childPosition`.
+engine::MeshPtr Offset(const engine::Mesh& mesh, engine::Vec3 childPosition) {
+  auto m = std::make_shared<engine::Mesh>();
+  m->name = mesh.name;
+  m->Append(mesh, glm::translate(engine::Mat4(1), -childPosition));
+  return m;
+}
+
+engine::MeshPtr LampQuad(engine::Vec3 center, engine::Vec2 half) {
+  auto quad = engine::meshes::Quad(half.x * 2, half.y * 2);
+  auto m = std::make_shared<engine::Mesh>();
+  m->Append(*quad, glm::translate(engine::Mat4(1), center));
+  return m;
+}
+
+}  // namespace
+
+CarMaterials& CarMaterialsFor(int carNumber) {
+  static std::array<CarMaterials, kCarCount> table;
+  int n = carNumber >= 0 && carNumber < kCarCount ? carNumber : 0;
+  if (!table[size_t(n)].body) table[size_t(n)] = MakeCarMaterials("Car" + std::to_string(n), kDefaultPaints[n], n);
+  return table[size_t(n)];
+}
+
+procedural::CarShape CarShapeFor(int carNumber) {
+  const CarSpec& spec = CarSpecFor(carNumber);
+  static const procedural::CarStyle styles[kCarCount] = {procedural::CarStyle::Hatchback, procedural::CarStyle::Sedan,
+                                                         procedural::CarStyle::Sports,    procedural::CarStyle::Suv,
+                                                         procedural::CarStyle::Pickup,    procedural::CarStyle::Van,
+                                                         procedural::CarStyle::Hatchback};
+  procedural::CarShape s;
+  s.style = styles[carNumber >= 0 && carNumber < kCarCount ? carNumber : 0];
+  s.length = spec.length;
+  s.width = spec.width;
+  s.height = spec.height;
+  s.wheelRadius = spec.wheelRadius;
+  s.wheelbase = spec.wheelbase;
+  s.track = spec.track;
+  return s;
+}
+
+void AddCarVisuals(engine::GameObject* car, int carNumber) {
+  const procedural::CarMeshes& meshes = MeshesFor(carNumber);
+  CarMaterials& mats = CarMaterialsFor(carNumber);
+  engine::Transform& root = car->transform();
+  if (engine::Transform* body = root.Find("Body")) body->gameObject()->AddComponent<engine::MeshRenderer>(meshes.body, BodyMaterials(mats));
+  for (const char* name : {"WheelFL", "WheelFR", "WheelRL", "WheelRR"})
+    if (engine::Transform* w = root.Find(name))
+      w->gameObject()->AddComponent<engine::MeshRenderer>(meshes.wheel, std::vector<engine::MaterialPtr>{mats.tyre, mats.rims});
+  const char* lamps[2] = {"BrakeLightL", "BrakeLightR"};
+  for (int i = 0; i < 2; ++i)
+    if (engine::Transform* lamp = root.Find(lamps[i])) {
+      engine::Vec3 c = meshes.tailLights[i] + engine::Vec3(0, 0, -0.008f) - lamp->localPosition();
+      auto* r = lamp->gameObject()->AddComponent<engine::MeshRenderer>(LampQuad(c, meshes.tailLightHalfSize), std::vector{mats.backLights});
+      r->castShadows = false;
+    }
+  if (engine::Transform* rev = root.Find("ReverseLight")) {
+    auto* r = rev->gameObject()->AddComponent<engine::MeshRenderer>(Offset(*meshes.reverseLights, rev->localPosition()), std::vector{mats.reverseLight});
+    r->castShadows = false;
+  }
+}
+
+engine::GameObject* CreateParkedCar(const std::string& name, procedural::CarStyle style, Color paint, engine::Transform* parent,
+                                    uint32_t seed) {
+  struct Key {
+    int style;
+    bool operator<(const Key& o) const { return style < o.style; }
+  };
+  static std::map<Key, procedural::CarMeshes> shapes;
+  auto it = shapes.find({int(style)});
+  if (it == shapes.end()) {
+    procedural::CarShape s;
+    s.style = style;
+    switch (style) {
+      case procedural::CarStyle::Hatchback: s.length = 3.9f, s.width = 1.75f, s.wheelRadius = 0.31f; break;
+      case procedural::CarStyle::Suv: s.length = 4.7f, s.width = 1.95f, s.wheelRadius = 0.38f; break;
+      case procedural::CarStyle::Sports: s.length = 4.4f, s.width = 1.85f, s.wheelRadius = 0.34f; break;
+      case procedural::CarStyle::Van: s.length = 5.0f, s.width = 2.0f, s.wheelRadius = 0.36f; break;
+      case procedural::CarStyle::Pickup: s.length = 5.3f, s.width = 2.0f, s.wheelRadius = 0.39f; break;
+      default: break;
+    }
+    it = shapes.emplace(Key{int(style)}, procedural::Car(s)).first;
+  }
+  const procedural::CarMeshes& meshes = it->second;
+  // One mesh for body and wheels (a parked car never moves its wheels): fewer draws per car.
+  struct Merged {
+    engine::MeshPtr mesh;
+  };
+  static std::map<Key, Merged> merged;
+  auto mit = merged.find({int(style)});
+  if (mit == merged.end()) {
+    auto m = std::make_shared<engine::Mesh>();
+    m->name = "ParkedCar";
+    m->Append(*meshes.body, engine::Mat4(1));
+    m->submeshes.resize(procedural::kCarBodyParts);
+    for (const engine::Vec3& wp : meshes.wheelPositions) m->Append(*meshes.wheel, glm::translate(engine::Mat4(1), wp), procedural::kCarBodyParts);
+    mit = merged.emplace(Key{int(style)}, Merged{m}).first;
+  }
+  CarMaterials mats = MakeCarMaterials(name, paint, int(seed % procedural::kRimStyles));
+  auto* car = engine::GameObject::Create(name, parent);
+  std::vector<engine::MaterialPtr> list = BodyMaterials(mats);
+  list.push_back(mats.tyre);
+  list.push_back(mats.rims);
+  car->AddComponent<engine::MeshRenderer>(mit->second.mesh, list);
+  return car;
+}

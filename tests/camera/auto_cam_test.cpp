@@ -1,0 +1,200 @@
+// The chase camera: spin-turn limit, tilt, parked circling, rain decision, velocity following.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "camera/AutoCam.h"
+#include "camera/camera_math.h"
+#include "platform/physics.h"
+#include "runtime/engine.h"
+#include "runtime/headless_runner.h"
+#include "runtime/physics_world.h"
+
+namespace {
+
+using engine::Vec3;
+
+float Yaw(const engine::Transform& t) {
+  Vec3 f = t.forward();
+  return glm::degrees(std::atan2(f.x, f.z));
+}
+
+struct AutoCamTest : ::testing::Test {
+  engine::Engine engine;
+  engine::HeadlessRunner runner{engine, 1.0f / 60};
+  engine::GameObject* car = nullptr;
+  engine::GameObject* pivot = nullptr;
+  AutoCam* rig = nullptr;
+
+  // A car root with a "pivot" child, and a chase rig root → pivot → camera → rain effect.
+  void Build(bool followVelocity = false) {
+    car = engine::GameObject::Create("Car");
+    pivot = engine::GameObject::Create("pivot", &car->transform());
+    pivot->SetTag("pivot");
+    pivot->transform().SetLocalPosition({0, 1, 0});
+    auto* root = engine::GameObject::Create("CameraRig");
+    rig = root->AddComponent<AutoCam>();
+    rig->m_FollowVelocity = followVelocity;
+    rig->m_UpdateType = AbstractTargetFollower::UpdateType::ManualUpdate;
+    auto* p = engine::GameObject::Create("Pivot", &root->transform());
+    auto* c = engine::GameObject::Create("Camera", &p->transform());
+    engine::GameObject::Create("Rain", &c->transform());
+  }
+  engine::GameObject* RainEffect() { return rig->transform().GetChild(0)->GetChild(0)->GetChild(0)->gameObject(); }
+};
+
+TEST_F(AutoCamTest, SpinFasterThanTheLimitStopsTheTurnAndItComesBackBelowIt) {
+  Build();
+  rig->FindAndTargetPlayer();
+  ASSERT_EQ(rig->Target(), &pivot->transform());
+  const float dt = 1.0f / 60;
+  rig->m_CurrentTurnAmount = 1;
+  auto spin = [&](float degreesPerSecond, float seconds) {
+    for (int i = 0; i < int(seconds / dt + 0.5f); ++i) {
+      car->transform().Rotate({0, degreesPerSecond * dt, 0});
+      rig->FollowTarget(dt);
+    }
+  };
+  spin(0, 0.1f);  // settles m_LastFlatAngle on the car's heading
+  spin(120, 0.5f);
+  // Wanted amount 0; it drops with the 0.1 s reaction time.
+  EXPECT_LT(rig->m_CurrentTurnAmount, 0.02f);
+  spin(90, 0.5f);
+  EXPECT_LT(rig->m_CurrentTurnAmount, 0.02f) << "at the limit itself the rig still lets go";
+  // Below 67.5°/s the wanted amount is 1 again; with the 1 s reaction time the climb is slow.
+  spin(60, 0.5f);
+  EXPECT_GT(rig->m_CurrentTurnAmount, 0.05f);
+  EXPECT_LT(rig->m_CurrentTurnAmount, 0.35f);
+  spin(60, 4.0f);
+  EXPECT_GT(rig->m_CurrentTurnAmount, 0.97f);
+  // Halfway between 67.5 and 90 the amount settles at one half.
+  spin(78.75f, 8.0f);
+  EXPECT_NEAR(rig->m_CurrentTurnAmount, 0.5f, 0.02f);
+}
+
+TEST_F(AutoCamTest, RigFollowsPositionAndHeadingWithoutRolling) {
+  Build();
+  rig->FindAndTargetPlayer();
+  rig->m_CurrentTurnAmount = 1;
+  rig->m_SpinTurnLimit = 0;  // turn fully
+  car->transform().SetPosition({10, 0, 5});
+  car->transform().SetRotation(engine::EulerDegrees(0, 60, 25));  // yawed and rolled
+  for (int i = 0; i < 600; ++i) rig->FollowTarget(1.0f / 60);
+  Vec3 p = rig->transform().position();
+  EXPECT_NEAR(glm::distance(p, pivot->transform().position()), 0, 1e-3f);
+  EXPECT_NEAR(Yaw(rig->transform()), 60, 0.5f);
+  // Never rolls: the rig's right axis stays level.
+  EXPECT_NEAR(rig->transform().right().y, 0, 1e-4f);
+}
+
+TEST_F(AutoCamTest, WithoutTiltACarPointingStraightUpOrDownLeavesTheHeading) {
+  for (float pitch : {-90.0f, 90.0f}) {
+    Build();
+    rig->FindAndTargetPlayer();
+    rig->m_FollowTilt = false;
+    rig->m_SpinTurnLimit = 0;
+    rig->transform().SetRotation(engine::EulerDegrees(0, 30, 0));
+    car->transform().SetRotation(engine::EulerDegrees(pitch, 0, 0));
+    ASSERT_NEAR(std::abs(car->transform().forward().y), 1, 1e-5f);
+    for (int i = 0; i < 120; ++i) rig->FollowTarget(1.0f / 60);
+    EXPECT_NEAR(Yaw(rig->transform()), 30, 0.01f) << "pitch " << pitch;
+    EXPECT_NEAR(rig->transform().forward().y, 0, 1e-5f) << "pitch " << pitch;
+  }
+  // With tilt on the same car pulls the rig's nose up.
+  Build();
+  rig->FindAndTargetPlayer();
+  rig->m_SpinTurnLimit = 0;
+  car->transform().SetRotation(engine::EulerDegrees(-90, 0, 0));
+  for (int i = 0; i < 120; ++i) rig->FollowTarget(1.0f / 60);
+  EXPECT_GT(rig->transform().forward().y, 0.5f);
+}
+
+TEST_F(AutoCamTest, ParkedRigCirclesTheCarAt150DegreesPerSecond) {
+  Build();
+  rig->m_UpdateType = AbstractTargetFollower::UpdateType::LateUpdate;
+  rig->m_FollowVelocity = false;
+  rig->m_MoveSpeed = 0;  // no pull back, so the circling shows on its own
+  rig->m_TurnSpeed = 0;
+  rig->transform().SetPosition({0, 1, -6});  // 6 m behind the pivot
+  rig->Parked = true;
+  runner.Step();  // Start, and the first step
+  Vec3 start = rig->transform().position();
+  float startYaw = Yaw(rig->transform());
+  runner.RunFor(0.6);  // 90°
+  Vec3 now = rig->transform().position();
+  Vec3 center = pivot->transform().position();
+  EXPECT_NEAR(glm::distance(now, center), 6, 1e-3f);
+  float turned = glm::degrees(std::acos(glm::dot(glm::normalize(start - center), glm::normalize(now - center))));
+  EXPECT_NEAR(turned, 90, 0.5f);
+  EXPECT_NEAR(cam::DeltaAngle(startYaw, Yaw(rig->transform())), 90, 0.5f);
+}
+
+TEST_F(AutoCamTest, RainIsDecidedOutsideSnowModeOnly) {
+  // The rig draws one number in 0..2 when its scene starts; rain exactly when it is 1.
+  int rainy = 0, dry = 0;
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    engine::Random::InitState(seed);
+    int r = engine::Random::Range(0, 3);
+    engine::Random::InitState(seed);
+    Build();
+    AutoCam::rain = !(r == 1);
+    runner.Step();
+    EXPECT_EQ(AutoCam::rain, r == 1) << seed;
+    EXPECT_EQ(RainEffect()->activeSelf(), r == 1) << seed;
+    (r == 1 ? rainy : dry)++;
+    engine::Destroy(rig->gameObject());
+    engine::Destroy(car);
+    runner.Step();
+  }
+  EXPECT_GT(rainy, 0);
+  EXPECT_GT(dry, 0);
+
+  engine::PlayerPrefs::SetString("Mode", "SnowMode");
+  for (bool before : {true, false}) {
+    Build();
+    AutoCam::rain = before;
+    RainEffect()->SetActive(before);
+    runner.Step();
+    EXPECT_EQ(AutoCam::rain, before);
+    EXPECT_EQ(RainEffect()->activeSelf(), before);
+  }
+}
+
+TEST_F(AutoCamTest, MissingPivotLeavesTheRigStillAndItFindsOneLater) {
+  Build();
+  pivot->SetTag("Untagged");
+  rig->m_UpdateType = AbstractTargetFollower::UpdateType::LateUpdate;
+  rig->transform().SetPosition({3, 0, 3});
+  runner.RunFor(0.2);
+  EXPECT_EQ(rig->Target(), nullptr);
+  EXPECT_EQ(rig->transform().position(), Vec3(3, 0, 3));
+  pivot->SetTag("pivot");
+  runner.Step();
+  EXPECT_EQ(rig->Target(), &pivot->transform());
+  // A hidden target is dropped for the next visible pivot.
+  auto* other = engine::GameObject::Create("OtherPivot");
+  other->SetTag("pivot");
+  car->SetActive(false);
+  runner.Step();
+  EXPECT_EQ(rig->Target(), &other->transform());
+}
+
+TEST_F(AutoCamTest, VelocityModeFollowsTheBodyFoundWithTheTarget) {
+  engine::PhysicsWorld world(engine);
+  Build(/*followVelocity=*/true);
+  auto* body = car->AddComponent<engine::Rigidbody>();
+  body->SetUseGravity(false);
+  rig->FindAndTargetPlayer();
+  ASSERT_EQ(rig->targetRigidbody.get(), body);
+  // Facing +Z but sliding along +X faster than the lower limit: the rig turns toward +X.
+  body->SetVelocity({6, 0, 0});
+  for (int i = 0; i < 300; ++i) rig->FollowTarget(1.0f / 60);
+  EXPECT_NEAR(Yaw(rig->transform()), 90, 1.0f);
+  EXPECT_NEAR(rig->m_CurrentTurnAmount, 1, 1e-3f);
+  // Below the limit the facing counts again.
+  body->SetVelocity({2, 0, 0});
+  for (int i = 0; i < 600; ++i) rig->FollowTarget(1.0f / 60);
+  EXPECT_NEAR(Yaw(rig->transform()), 0, 1.0f);
+}
+
+}  // namespace
