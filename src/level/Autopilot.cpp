@@ -12,6 +12,7 @@
 #include "planning/path_smoother.h"
 #include "planning/speed_profile.h"
 #include "platform/physics.h"
+#include "platform/ui_widgets.h"
 
 using engine::GameObject;
 
@@ -57,6 +58,15 @@ LevelPiece PieceOfTarget(GameObject& o) {
   for (LevelPiece& p : pieces)
     if (!p.trigger) return p;
   return {};
+}
+
+// A timed level holds the car until its opening panel's start button is pressed; the autopilot
+// presses it as a player would.
+void PressStartOfOpeningPanel() {
+  GameObject* ready = GameObject::Find("ReadyBtn");
+  if (!ready || !ready->activeInHierarchy()) return;
+  if (auto* button = ready->GetComponent<engine::Button>(); button && button->interactable)
+    button->onClick.Invoke();
 }
 
 }  // namespace
@@ -171,7 +181,8 @@ void Autopilot::FixedUpdate() {
   if (!car) return;
   float dt = float(engine::Time::fixedDeltaTime);
   if (auto* body = GetComponent<engine::Rigidbody>(); body && body->isKinematic()) {
-    car->input = {};  // parked, or on a lift
+    car->input = {};  // parked, held by an opening panel, or on a lift
+    PressStartOfOpeningPanel();
     return;
   }
   engagedFor_ += dt;
