@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "content/level_file.h"
+#include "content/opponent_scene.h"
 #include "content/level_hud.h"
 #include "content/level_panels.h"
 #include "content/settings_panel.h"
@@ -80,8 +81,7 @@ void BuildLevelScene(int buildIndex) {
   SettingsPanel settings = BuildSettingsPanel(ui);
   BuildSoundsManager("music_level");
   if (buildIndex == LevelRules::kOpponentScene) {
-    auto* opponent = Make("AiManager", nullptr)->AddComponent<AiManager>();
-    opponent->NoCoinPanel = panels.noCoin;
+    BuildOpponentSetUp(ui, panels.noCoin);
   }
 
   GameObject* controller = Make("GameManager", nullptr);
