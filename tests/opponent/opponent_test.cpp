@@ -41,6 +41,8 @@ class Opponent : public ::testing::Test {
     engine::SceneManager::SetBuildList(content::BuildList());
     token = LevelEvents::Subscribe([this](const LevelEvent& e) { events.emplace_back(e.kind, engine::Time::time()); });
     GlobalManager::Player = content::LevelCarTemplate(0);
+    // The opponent car is drawn from the clock's milliseconds: a fixed clock makes the draw repeatable.
+    engine::WallClock::SetSource([] { return engine::WallTime(std::chrono::milliseconds(1'700'000'000'457)); });
   }
   void TearDown() override {
     LevelEvents::Unsubscribe(token);
@@ -93,7 +95,6 @@ TEST_F(Opponent, ReachingTheSpotFirstEndsInTheAiLoss1_1SecondsLater) {
 }
 
 TEST_F(Opponent, AfterALossTheRetryFacesTheSameCar) {
-  engine::WallClock::SetSource([] { return engine::WallTime(std::chrono::milliseconds(1'700'000'000'123)); });
   GameManager::Aifailed = true;
   engine::PlayerPrefs::SetInt(PrefKeys::AiCar, 5);
   StartLevel(3, 500, 100);
