@@ -14,6 +14,7 @@
 #include "content/BuildList.h"
 #include "content/level_file.h"
 #include "content/level_scene.h"
+#include "level/Autopilot.h"
 #include "level/GameManager.h"
 #include "level/HudManager.h"
 #include "level/LevelEvents.h"
@@ -30,6 +31,8 @@
 
 namespace cli {
 
+using engine::GameObject;
+
 namespace {
 
 constexpr double kDefaultRunSeconds = 600;
@@ -42,6 +45,7 @@ struct PlayArgs {
   std::string input;
   std::string levelFile;
   double runFor = -1;  // -1: until the level ends, at most kDefaultRunSeconds
+  bool autoplay = false;
 };
 
 struct RunRecord {
@@ -141,11 +145,19 @@ class ScriptPlayer {
 
 // Runs the script from a surviving object in windowed play, where the window's runner owns the
 // frame loop.
+// Hands the level's car to the autopilot once the level has placed it.
+void EngageAutopilot() {
+  if (GameManager::gm)
+    if (GameObject* car = GameManager::gm->Player.get(); car && !car->GetComponent<Autopilot>()) Autopilot::Engage(*car);
+}
+
 class ScriptDriver : public engine::ComponentOf<ScriptDriver> {
  public:
   std::shared_ptr<ScriptPlayer> player;
+  bool autoplay = false;
   void Update() override {
     if (player) player->Apply(engine::Time::time());
+    if (autoplay) EngageAutopilot();
   }
 };
 
@@ -186,7 +198,7 @@ void PrintEvent(const LevelEvent& e, RunRecord& record) {
 }
 
 // The level in a window at real frame times, with the script (if any) applied each frame.
-int RunWindowed(engine::Engine& engine, const std::shared_ptr<ScriptPlayer>& player, double runFor) {
+int RunWindowed(engine::Engine& engine, const std::shared_ptr<ScriptPlayer>& player, double runFor, bool autoplay) {
   auto window = engine::GameWindow::Open(engine, {});
   if (!window) {
     PrintError("no window could be opened (no display, or no OpenGL 3.3); use --headless");
@@ -194,7 +206,9 @@ int RunWindowed(engine::Engine& engine, const std::shared_ptr<ScriptPlayer>& pla
   }
   engine::GameObject* driver = engine::GameObject::Create("InputScript");
   engine::DontDestroyOnLoad(driver);
-  driver->AddComponent<ScriptDriver>()->player = player;
+  auto* scriptDriver = driver->AddComponent<ScriptDriver>();
+  scriptDriver->player = player;
+  scriptDriver->autoplay = autoplay;
   engine::WindowedRunner(engine, *window).Run(runFor > 0 ? runFor : 0);
   return kExitOk;
 }
@@ -272,13 +286,14 @@ int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSou
   double limit = args.runFor > 0 ? args.runFor : kDefaultRunSeconds;
   int windowed = kExitOk;
   if (!args.headless) {
-    windowed = RunWindowed(engine, player, args.runFor);
+    windowed = RunWindowed(engine, player, args.runFor, args.autoplay);
   } else {
     engine::HeadlessRunner runner(engine, engine::Time::fixedDeltaTime);
     runner.Step();  // builds the scene; its controller starts on the next frame
     int settleFrames = -1;  // frames left to run in a scene entered after the script's last command
     while (engine::Time::time() + 1e-4 < limit && !engine.quitRequested()) {
       player->Apply(engine::Time::time());
+      if (args.autoplay) EngageAutopilot();
       sceneChanged = false;
       runner.Step();
       bool more = player->HasPending();
@@ -332,6 +347,7 @@ void AddPlayCommand(CLI::App& app, const CommonOptions& common, Action& action, 
   play->add_option("--car", args->car, "Car number 0..6 (default: the stored SelectedCar)");
   play->add_option("--input", args->input, "Timed input script (see input_script.h)");
   play->add_option("--level-file", args->levelFile, "Play the scene's levels from this level file");
+  play->add_flag("--autoplay", args->autoplay, "Let the autopilot drive the car to the spot");
   play->add_option("--run-for", args->runFor, "Stop after SECONDS of game time (default: when the level ends, at most 600)")
       ->check(PositiveSeconds());
   play->callback([&, args, cars] { action = [&common, args, cars] { return Play(common, *args, cars); }; });

@@ -5,6 +5,7 @@
 
 #include "content/chase_camera.h"
 #include "content/level_file.h"
+#include "content/opponent_scene.h"
 #include "content/level_hud.h"
 #include "content/level_panels.h"
 #include "content/settings_panel.h"
@@ -84,8 +85,7 @@ void BuildLevelScene(int buildIndex) {
   SettingsPanel settings = BuildSettingsPanel(ui);
   BuildSoundsManager("music_level");
   if (buildIndex == LevelRules::kOpponentScene) {
-    auto* opponent = Make("AiManager", nullptr)->AddComponent<AiManager>();
-    opponent->NoCoinPanel = panels.noCoin;
+    BuildOpponentSetUp(ui, panels.noCoin);
   }
 
   GameObject* controller = Make("GameManager", nullptr);

@@ -89,7 +89,8 @@ void AiCarController::FixedUpdate() {
   }
 
   // Pure pursuit: the arc through the look-ahead point, measured from the rear axle frame. Backing
-  // up mirrors the geometry: the car "looks" backwards and steers the other way.
+  // up, the car "looks" backwards; a point behind and to the right is reached by steering right
+  // (the tail swings the way the wheels point), so the steering keeps the lateral's sign.
   Vec3 carrot = Carrot(path, size_t(index_), start_, pos, lookAhead);
   Vec3 local = transform().InverseTransformPoint(carrot);
   float direction = wp.reverse ? -1.0f : 1.0f;
@@ -101,7 +102,7 @@ void AiCarController::FixedUpdate() {
   float wheelbase = 2.6f;
   float steerAngle = std::atan(2.0f * wheelbase * std::sin(alpha) / distance);
   float lock = std::max(5.0f, car->maxSteerAngle);
-  in.steering = std::clamp(glm::degrees(steerAngle) / lock, -1.0f, 1.0f) * direction;
+  in.steering = std::clamp(glm::degrees(steerAngle) / lock, -1.0f, 1.0f);
 
   // Speed: the waypoint's, slower in tight turns and when closing in on the goal.
   float target = wp.speed;
