@@ -12,6 +12,7 @@
 #include "app/input_script.h"
 #include "content/BuildList.h"
 #include "content/level_file.h"
+#include "level/Autopilot.h"
 #include "level/GameManager.h"
 #include "level/HudManager.h"
 #include "level/LevelEvents.h"
@@ -60,6 +61,7 @@ class GameScript {
 
   void Apply(double now) {
     for (; next_ < commands_.size() && commands_[next_].time <= now + 1e-9; ++next_) Run(commands_[next_], now);
+    EngageAutopilotWhenACarIsThere(now);
     std::erase_if(holds_, [&](const Hold& h) {
       if (h.until > now + 1e-9) return false;
       ui_.ReleaseByName(h.name);
@@ -113,16 +115,27 @@ class GameScript {
         fmt::print("t={:.2f} back\n", now);
         break;
       case InputCommand::Kind::Autoplay:
-        // The autopilot comes with its own issue; until then the car stays with the script.
-        fmt::print("t={:.2f} autoplay: no autopilot in this build; the car stays with the script\n", now);
-        engine::log::Warning("autoplay requested, but no autopilot is available");
+        // Taken up by the next level car that appears (at once when a level is running).
+        autoplayRequested_ = true;
         break;
     }
     std::fflush(stdout);
   }
 
+  // The autopilot drives the level's car until the level ends; a later level needs another autoplay.
+  void EngageAutopilotWhenACarIsThere(double now) {
+    if (!autoplayRequested_) return;
+    GameManager* gm = GameManager::gm.get();
+    engine::GameObject* car = gm ? gm->Player.get() : nullptr;
+    if (!car) return;
+    autoplayRequested_ = false;
+    bool engaged = Autopilot::Engage(*car) != nullptr;
+    fmt::print("t={:.2f} autoplay: {}\n", now, engaged ? "the autopilot drives" : "the autopilot could not take the car");
+  }
+
   std::vector<InputCommand> commands_;
   size_t next_ = 0;
+  bool autoplayRequested_ = false;
   std::vector<Hold> holds_;
   engine::UiSystem& ui_;
   engine::InputSystem& input_;

@@ -32,7 +32,6 @@ TEST(EndToEnd, PlayFromTheSplashThenRestartWithTheProgressKept) {
                             "5 press ClassicMode\n"
                             "6 press Level1\n"
                             "7 autoplay\n"
-                            "7 throttle 0.5   # no autopilot yet: straight ahead into the bay\n"
                             "18 press NextBtn\n"
                             "20 press PauseBtn\n"
                             "21 press MenuBtn\n"
@@ -42,6 +41,7 @@ TEST(EndToEnd, PlayFromTheSplashThenRestartWithTheProgressKept) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   for (const char* line :
        {"scene 0 Splash\n", "scene 1 Loading\n", "scene 2 Mainmenu\n", "press Level1: clicked\n", "scene 3 Classic1\n",
+        "autoplay: the autopilot drives\n",
         "complete coins=50\n", "press NextBtn: clicked\n", "press MenuBtn: clicked\n", "press YesBtn: clicked\n"})
     EXPECT_TRUE(Has(run.out, line)) << line << "\n" << run.out;
   // Quitting ends the run at once, long before --run-for.
@@ -52,7 +52,7 @@ TEST(EndToEnd, PlayFromTheSplashThenRestartWithTheProgressKept) {
                              "4 press StartBtn\n"
                              "5 press ClassicMode\n"
                              "6 press Level2\n"
-                             "7 throttle 0.5\n");
+                             "7 autoplay\n");
   BinaryResult again = RunBinary({"run", "--headless", "--run-for", "20", "--input", second, "--data-dir", data});
   ASSERT_EQ(again.exitCode, 0) << again.err;
   EXPECT_TRUE(Has(again.out, "press Level2: clicked\n")) << again.out;
