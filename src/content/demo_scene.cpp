@@ -96,7 +96,7 @@ void Lighting() {
 // Static colliders of the lot, so the demo car can drive: ground and kerb walls.
 void Ground(engine::Transform* lot) {
   auto asphalt = Textured("Asphalt", procedural::Asphalt(), {0.92f, 0.92f, 0.92f, 1});
-  asphalt->smoothness = 0.25f;
+  asphalt->smoothness = 0.1f;  // matt: no highlight to shade over most of the screen
   auto* ground = Place("Ground", engine::meshes::Plane(64, 84, {64.0f / 7, 84.0f / 7}), {asphalt}, {0, 0, 10}, 0, lot);
   ground->GetComponent<engine::MeshRenderer>()->castShadows = false;
   auto* col = ground->AddComponent<engine::BoxCollider>();

@@ -152,7 +152,7 @@ void Dress(engine::GameObject& o, const VisualDesc& v) {
     bool snow = SnowLook() || Luminance(v.color) > 0.8f;
     MaterialPtr m = TexturedOwn(v, snow ? procedural::Snow() : procedural::Asphalt(),
                                 snow ? Color{1, 1, 1, 1} : HueTint(v.color));
-    m->smoothness = snow ? 0.45f : 0.25f;
+    m->smoothness = snow ? 0.45f : 0.1f;  // matt asphalt: no highlight to shade
     mats = {m};
     shadows = false;
   } else if (kind == "box" || kind == "cylinder") {
