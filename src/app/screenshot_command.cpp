@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "app/data_dir.h"
 #include "content/BuildList.h"
@@ -24,6 +25,7 @@
 #include "level/LevelRules.h"
 #include "menu/MainMenuManager.h"
 #include "platform/input.h"
+#include "platform/procedural.h"
 #include "runtime/game_window.h"
 #include "runtime/physics_world.h"
 #include "runtime/png_writer.h"
@@ -130,6 +132,14 @@ int RunScreenshotCommand(const CommonOptions& /*common*/, const ScreenshotArgs& 
     PrintError("--frames: at least 1");
     return kExitUsage;
   }
+  // Textures are made while the window and its GL context come up.
+  std::thread textures(engine::procedural::PrewarmTextures);
+  struct Join {
+    std::thread& t;
+    ~Join() {
+      if (t.joinable()) t.join();
+    }
+  } joinTextures{textures};
   // A screenshot never touches the player's save: it runs on the in-memory store.
   engine::Engine engine;
   engine::Random::InitState(args.seed);
@@ -149,10 +159,14 @@ int RunScreenshotCommand(const CommonOptions& /*common*/, const ScreenshotArgs& 
     PrintError("no window: a display with OpenGL 3.3 is needed (try xvfb-run)");
     return kExitFailed;
   }
+  double windowMs = MillisecondsSinceProcessStart();
+  textures.join();
   LevelDresser dresser(engine);
   int scene = 0;
   if (!StartScene(args, scene)) return kExitUsage;
   engine::SceneManager::LoadScene(scene);
+  double builtMs = -1;
+  engine::SceneManager::AddSceneLoadedListener([&](const engine::Scene&) { builtMs = MillisecondsSinceProcessStart(); });
 
   double firstFrameMs = -1, sceneFrameMs = -1;
   window->SetFrameDrawnListener([&] {
@@ -181,6 +195,7 @@ int RunScreenshotCommand(const CommonOptions& /*common*/, const ScreenshotArgs& 
     const engine::RenderStats& s = window->renderer().stats();
     fmt::print("renderer {}, {}x multisampling\n", window->renderer().glRenderer(), window->renderer().msaaSamples());
     fmt::print("first frame {:.1f} ms after process start; first frame of the scene {:.1f} ms\n", firstFrameMs, sceneFrameMs);
+    fmt::print("window open at {:.1f} ms, scene built at {:.1f} ms\n", windowMs, builtMs);
     fmt::print("frame median {:.2f} ms over {} frames (max {:.2f} ms)\n", Median(settled), settled.size(),
                settled.empty() ? 0.0 : *std::max_element(settled.begin(), settled.end()));
     fmt::print("last frame {} draw calls, {} triangles, {} vertices, {} particles, {} culled\n", s.drawCalls, s.triangles, s.vertices,
@@ -194,6 +209,13 @@ int RunScreenshotCommand(const CommonOptions& /*common*/, const ScreenshotArgs& 
 namespace {
 
 int RunWindow(const CommonOptions& common, const ScreenshotArgs& args) {
+  std::thread textures(engine::procedural::PrewarmTextures);
+  struct Join {
+    std::thread& t;
+    ~Join() {
+      if (t.joinable()) t.join();
+    }
+  } joinTextures{textures};
   engine::Engine engine;
   bool demo = args.scene == "demo";
   if (!demo) {
@@ -217,6 +239,7 @@ int RunWindow(const CommonOptions& common, const ScreenshotArgs& args) {
     PrintError("no window: a display with OpenGL 3.3 is needed");
     return kExitFailed;
   }
+  textures.join();
   LevelDresser dresser(engine);
   int scene = 0;
   if (!StartScene(args, scene)) return kExitUsage;

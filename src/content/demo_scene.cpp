@@ -69,7 +69,6 @@ engine::TexturePtr GlowFade(float alpha) {
   img->MarkChanged();
   auto tex = std::make_shared<engine::Texture>(img, "GlowFade");
   tex->wrap = engine::TextureWrap::Clamp;
-  tex->filter = engine::TextureFilter::Linear;
   return tex;
 }
 
@@ -97,7 +96,7 @@ void Lighting() {
 // Static colliders of the lot, so the demo car can drive: ground and kerb walls.
 void Ground(engine::Transform* lot) {
   auto asphalt = Textured("Asphalt", procedural::Asphalt(), {0.92f, 0.92f, 0.92f, 1});
-  asphalt->smoothness = 0.25f;
+  asphalt->smoothness = 0.1f;  // matt: no highlight to shade over most of the screen
   auto* ground = Place("Ground", engine::meshes::Plane(64, 84, {64.0f / 7, 84.0f / 7}), {asphalt}, {0, 0, 10}, 0, lot);
   ground->GetComponent<engine::MeshRenderer>()->castShadows = false;
   auto* col = ground->AddComponent<engine::BoxCollider>();
@@ -107,7 +106,7 @@ void Ground(engine::Transform* lot) {
   // Pavement and grass beyond the kerbs.
   auto concrete = Textured("Pavement", procedural::Concrete(), {0.95f, 0.94f, 0.92f, 1}, {1, 1});
   auto grass = Textured("Grass", procedural::Grass(), {0.9f, 1, 0.9f, 1});
-  auto kerbMat = Textured("Kerb", procedural::Concrete(256, 9), {0.85f, 0.85f, 0.84f, 1});
+  auto kerbMat = Textured("Kerb", procedural::Concrete(), {0.85f, 0.85f, 0.84f, 1});
   struct Edge {
     Vec3 center;
     float length, yaw;
@@ -249,16 +248,16 @@ void Props(engine::Transform* lot) {
   auto bollard = procedural::Bollard();
   for (int i = 0; i < 6; ++i) Place("Bollard", bollard, {yellow, band, band}, {12.8f, 0.15f, -4.0f + float(i) * 6.0f});
   // Jersey barriers and a wall behind the left row.
-  auto concrete = Textured("BarrierConcrete", procedural::Concrete(256, 13), {0.9f, 0.9f, 0.88f, 1});
+  auto concrete = Textured("BarrierConcrete", procedural::Concrete(), {0.9f, 0.9f, 0.88f, 1});
   auto paint = MakeMaterial("BarrierPaint", {0.95f, 0.78f, 0.1f, 1});
   for (int i = 0; i < 3; ++i) Place("Jersey", procedural::JerseyBarrier(3.0f), {concrete, paint}, {-3.0f + float(i) * 3.05f, 0, 38.5f});
-  auto wallMat = Textured("Wall", procedural::Concrete(256, 17), {0.80f, 0.78f, 0.74f, 1});
+  auto wallMat = Textured("Wall", procedural::Concrete(), {0.80f, 0.78f, 0.74f, 1});
   Place("Wall", procedural::Wall(30, 1.4f), {wallMat, concrete}, {-16.2f, 0.15f, 14}, 90, lot);
 }
 
 void Surroundings(engine::Transform* lot) {
   auto roof = Textured("Roof", procedural::Roof(), {});
-  auto parapet = Textured("Parapet", procedural::Concrete(256, 21), {0.85f, 0.84f, 0.82f, 1});
+  auto parapet = Textured("Parapet", procedural::Concrete(), {0.85f, 0.84f, 0.82f, 1});
   struct B {
     procedural::FacadeLook look;
     Vec3 p;
@@ -333,6 +332,7 @@ void PlayerCarAndCamera(int carNumber) {
 }  // namespace
 
 void BuildDemoScene(int carNumber) {
+  procedural::PrewarmTextures();
   Lighting();
   auto* lot = GameObject::Create("ParkingLot");
   Ground(&lot->transform());

@@ -88,7 +88,6 @@ engine::TexturePtr GlowFade() {
     img->MarkChanged();
     auto t = std::make_shared<engine::Texture>(img, "GlowFade");
     t->wrap = engine::TextureWrap::Clamp;
-    t->filter = engine::TextureFilter::Linear;
     return t;
   }();
   return tex;
@@ -153,7 +152,7 @@ void Dress(engine::GameObject& o, const VisualDesc& v) {
     bool snow = SnowLook() || Luminance(v.color) > 0.8f;
     MaterialPtr m = TexturedOwn(v, snow ? procedural::Snow() : procedural::Asphalt(),
                                 snow ? Color{1, 1, 1, 1} : HueTint(v.color));
-    m->smoothness = snow ? 0.45f : 0.25f;
+    m->smoothness = snow ? 0.45f : 0.1f;  // matt asphalt: no highlight to shade
     mats = {m};
     shadows = false;
   } else if (kind == "box" || kind == "cylinder") {
@@ -179,7 +178,7 @@ void Dress(engine::GameObject& o, const VisualDesc& v) {
       if (alongZ) t = glm::rotate(t, glm::radians(90.0f), Vec3(0, 1, 0));
       return Moved(*w, t);
     });
-    mats = {TexturedOwn(v, procedural::Concrete(256, 17), HueTint(v.color)), engine::MakeMaterial("Coping", {0.82f, 0.81f, 0.78f, 1})};
+    mats = {TexturedOwn(v, procedural::Concrete(), HueTint(v.color)), engine::MakeMaterial("Coping", {0.82f, 0.81f, 0.78f, 1})};
   } else if (kind == "cone") {
     float h = hasBox ? size.y : 0.75f;
     mesh = Cached(SizeKey("cone", Vec3(h)), [&] { return procedural::TrafficCone(h); });
@@ -294,7 +293,7 @@ void BuildScenery() {
   auto roof = engine::MakeMaterial("Roof", {1, 1, 1, 1});
   roof->mainTexture = snow ? procedural::Snow() : procedural::Roof();
   auto parapet = engine::MakeMaterial("Parapet", {0.85f, 0.84f, 0.82f, 1});
-  parapet->mainTexture = procedural::Concrete(256, 21);
+  parapet->mainTexture = procedural::Concrete();
   const procedural::FacadeLook looks[] = {procedural::FacadeLook::Office, procedural::FacadeLook::Brick, procedural::FacadeLook::Shopfront,
                                           procedural::FacadeLook::Concrete};
   std::vector<MaterialPtr> facades;
@@ -362,7 +361,10 @@ int DressLevelVisuals() {
   if (!(active.handle == g_scene.scene)) {
     g_scene = {};
     g_scene.scene = active.handle;
-    if (levelScene) SetSceneLook();
+    if (levelScene) {
+      procedural::PrewarmTextures();
+      SetSceneLook();
+    }
   }
   int n = 0;
   for (LevelVisual* v : engine::FindObjectsOfType<LevelVisual>(true)) {

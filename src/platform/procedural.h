@@ -15,8 +15,12 @@ namespace engine::procedural {
 // ---------------------------------------------------------------------------------------------
 // Textures. Sizes are in pixels (square unless said); tiling ones repeat seamlessly.
 
+// Makes the common textures (default arguments) side by side on threads of their own and returns
+// when they are done: start-up pays for the slowest one instead of all of them in a row.
+void PrewarmTextures();
+
 // Dark road surface with grain, aggregate specks, tar patches and faint cracks. Tiling.
-TexturePtr Asphalt(int size = 512, uint32_t seed = 1);
+TexturePtr Asphalt(int size = 384, uint32_t seed = 1);
 // Light concrete with slab joints every half texture. Tiling.
 TexturePtr Concrete(int size = 256, uint32_t seed = 2);
 // Packed snow with soft drifts and sparkle. Tiling.

@@ -14,29 +14,6 @@ namespace {
 
 int g_videoUsers = 0;
 
-KeyCode ToKey(SDL_Keycode k) {
-  if (k >= SDLK_a && k <= SDLK_z) return KeyCode(int(KeyCode::A) + (k - SDLK_a));
-  if (k >= SDLK_0 && k <= SDLK_9) return KeyCode(int(KeyCode::Alpha0) + (k - SDLK_0));
-  if (k >= SDLK_F1 && k <= SDLK_F12) return KeyCode(int(KeyCode::F1) + (k - SDLK_F1));
-  switch (k) {
-    case SDLK_SPACE: return KeyCode::Space;
-    case SDLK_RETURN: return KeyCode::Return;
-    case SDLK_ESCAPE: return KeyCode::Escape;
-    case SDLK_AC_BACK: return KeyCode::Escape;
-    case SDLK_BACKSPACE: return KeyCode::Backspace;
-    case SDLK_TAB: return KeyCode::Tab;
-    case SDLK_LSHIFT: return KeyCode::LeftShift;
-    case SDLK_RSHIFT: return KeyCode::RightShift;
-    case SDLK_LCTRL: return KeyCode::LeftControl;
-    case SDLK_RCTRL: return KeyCode::RightControl;
-    case SDLK_UP: return KeyCode::UpArrow;
-    case SDLK_DOWN: return KeyCode::DownArrow;
-    case SDLK_LEFT: return KeyCode::LeftArrow;
-    case SDLK_RIGHT: return KeyCode::RightArrow;
-    default: return KeyCode::None;
-  }
-}
-
 }  // namespace
 
 std::unique_ptr<GameWindow> GameWindow::Open(Engine& engine, const WindowOptions& options) {
@@ -98,11 +75,7 @@ void GameWindow::UpdateSize() {
   SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
   float scale = windowW_ > 0 ? float(drawableW_) / float(windowW_) : 1.0f;
   Screen::SetSize(drawableW_, drawableH_, scale);
-}
-
-Vec2 GameWindow::ToPixels(float x, float y) const {
-  float sx = windowW_ > 0 ? float(drawableW_) / float(windowW_) : 1, sy = windowH_ > 0 ? float(drawableH_) / float(windowH_) : 1;
-  return {x * sx, y * sy};
+  events_.SetSizes(windowW_, windowH_, drawableW_, drawableH_);
 }
 
 void GameWindow::SetFullscreen(bool on) {
@@ -113,88 +86,17 @@ void GameWindow::SetFullscreen(bool on) {
 void GameWindow::PollEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    switch (e.type) {
-      case SDL_QUIT: engine_.RequestQuit(); break;
-      case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
-          case SDL_WINDOWEVENT_RESIZED: UpdateSize(); break;
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-            input_.QueueReleaseAll();
-            engine_.QueueApplicationFocus(false);
-            break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: engine_.QueueApplicationFocus(true); break;
-          case SDL_WINDOWEVENT_MINIMIZED:
-            if (!minimized_) engine_.QueueApplicationPause(true);
-            minimized_ = true;
-            break;
-          case SDL_WINDOWEVENT_RESTORED:
-          case SDL_WINDOWEVENT_MAXIMIZED:
-          case SDL_WINDOWEVENT_SHOWN:
-            if (minimized_) engine_.QueueApplicationPause(false);
-            minimized_ = false;
-            break;
-          default: break;
-        }
-        break;
-      case SDL_APP_WILLENTERBACKGROUND:
-        if (!minimized_) engine_.QueueApplicationPause(true);
-        minimized_ = true;
-        break;
-      case SDL_APP_DIDENTERFOREGROUND:
-        if (minimized_) engine_.QueueApplicationPause(false);
-        minimized_ = false;
-        break;
-      case SDL_KEYDOWN:
-      case SDL_KEYUP: {
-        bool down = e.type == SDL_KEYDOWN;
-        SDL_Keycode k = e.key.keysym.sym;
-        if (down && !e.key.repeat &&
-            (k == SDLK_F11 || (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
-          SetFullscreen(!fullscreen_);
-          break;
-        }
-        if (e.key.repeat) break;
-        KeyCode key = ToKey(k);
-        if (key != KeyCode::None) input_.QueueKey(key, down);
-        if (down && k == SDLK_AC_BACK) input_.QueueBack();
-        break;
-      }
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP: {
-        if (e.button.which == SDL_TOUCH_MOUSEID) break;
-        int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
-        if (b >= 0) input_.QueueMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, ToPixels(float(e.button.x), float(e.button.y)));
-        break;
-      }
-      case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        input_.QueueMouseMove(ToPixels(float(e.motion.x), float(e.motion.y)));
-        break;
-      case SDL_FINGERDOWN:
-      case SDL_FINGERMOTION:
-      case SDL_FINGERUP: {
-        long long id = (long long)e.tfinger.fingerId;
-        Vec2 pos(e.tfinger.x * float(drawableW_), e.tfinger.y * float(drawableH_));
-        if (e.type == SDL_FINGERDOWN) {
-          int next = 1;
-          while (std::any_of(fingers_.begin(), fingers_.end(), [&](auto& f) { return f.second == next; })) ++next;
-          fingers_[id] = next;
-          input_.QueueTouch(next, TouchPhase::Began, pos);
-        } else if (auto it = fingers_.find(id); it != fingers_.end()) {
-          input_.QueueTouch(it->second, e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved, pos);
-          if (e.type == SDL_FINGERUP) fingers_.erase(it);
-        }
-        break;
-      }
-      default: break;
+    switch (events_.Handle(e)) {
+      case SdlEventTranslator::WindowRequest::Resized: UpdateSize(); break;
+      case SdlEventTranslator::WindowRequest::ToggleFullscreen: SetFullscreen(!fullscreen_); break;
+      case SdlEventTranslator::WindowRequest::None: break;
     }
   }
   input_.PollEvents();
 }
 
 void GameWindow::Render() {
-  if (minimized_ && !capture_) return;
+  if (events_.minimized() && !capture_) return;
   SDL_GL_MakeCurrent(window_, context_);
   renderer_->RenderFrame(drawableW_, drawableH_);
   if (capture_) {

@@ -20,6 +20,7 @@
 #include "runtime/engine.h"
 #include "runtime/input_system.h"
 #include "runtime/renderer.h"
+#include "runtime/sdl_events.h"
 
 struct SDL_Window;
 
@@ -62,22 +63,20 @@ class GameWindow : public EngineSystem {
   void SetFrameDrawnListener(std::function<void()> listener) { frameDrawn_ = std::move(listener); }
 
  private:
-  GameWindow(Engine& engine) : engine_(engine) {}
+  GameWindow(Engine& engine) : engine_(engine), events_(engine, input_) {}
   void UpdateSize();
-  Vec2 ToPixels(float x, float y) const;
 
   Engine& engine_;
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   std::unique_ptr<Renderer> renderer_;
   InputSystem input_;
+  SdlEventTranslator events_;
   int windowW_ = 0, windowH_ = 0, drawableW_ = 0, drawableH_ = 0;
   bool fullscreen_ = false;
-  bool minimized_ = false;
   long long framesDrawn_ = 0;
   std::function<void(const Image&)> capture_;
   std::function<void()> frameDrawn_;
-  std::map<long long, int> fingers_;  // SDL finger id → our touch id (1, 2, ...)
 };
 
 }  // namespace engine

@@ -86,10 +86,8 @@ float shadowFactor() {
   if (uShadowOn < 0.5) return 1.0;
   vec3 p = vShadowPos.xyz / vShadowPos.w;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  // Two bilinear compares half a texel apart: soft enough edges at a quarter of the cost of four.
-  float s = texture(uShadowMap, vec3(p.xy + vec2(-0.35, 0.25) * uShadowTexel, p.z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(0.35, -0.25) * uShadowTexel, p.z));
-  s *= 0.5;
+  // One bilinear compare (four texels): soft enough edges at a small map, and cheap.
+  float s = texture(uShadowMap, p);
   // Fade out toward the edge of the shadowed area instead of cutting off.
   vec2 edge = min(p.xy, 1.0 - p.xy);
   float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);

@@ -2,12 +2,16 @@
 // without seams; shapes (markings, letters, rims) are drawn from signed distances with one pixel
 // of anti-aliasing. Results are cached per argument set: asking twice gives the same texture.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <glm/gtc/constants.hpp>
+#include <future>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <string>
+#include <vector>
 
 #include "platform/procedural.h"
 
@@ -29,15 +33,45 @@ float Hash(int x, int y, uint32_t seed) { return float(HashU(x, y, seed) >> 8) *
 
 int Wrap(int v, int period) { return ((v % period) + period) % period; }
 
+// The lattice of one (period, seed), made once: a noise lookup is then four loads instead of four
+// hashes (texture generation is on the start-up path).
+const float* Lattice(int period, uint32_t seed) {
+  struct Entry {
+    int period;
+    uint32_t seed;
+    std::vector<float> values;
+  };
+  // A texture uses a dozen lattices at most; the last one asked for is checked first.
+  thread_local std::vector<Entry> cache;
+  thread_local size_t last = 0;
+  if (last < cache.size() && cache[last].period == period && cache[last].seed == seed) return cache[last].values.data();
+  for (size_t i = 0; i < cache.size(); ++i)
+    if (cache[i].period == period && cache[i].seed == seed) {
+      last = i;
+      return cache[i].values.data();
+    }
+  if (cache.size() >= 64) cache.erase(cache.begin());
+  Entry e{period, seed, std::vector<float>(size_t(period) * size_t(period))};
+  for (int y = 0; y < period; ++y)
+    for (int x = 0; x < period; ++x) e.values[size_t(y) * size_t(period) + size_t(x)] = Hash(x, y, seed);
+  cache.push_back(std::move(e));
+  last = cache.size() - 1;
+  return cache[last].values.data();
+}
+
 // Smooth value noise on a lattice of `period` cells across [0, 1) of u and v.
 float Noise(float u, float v, int period, uint32_t seed) {
+  const float* lattice = Lattice(period, seed);
   float x = u * float(period), y = v * float(period);
-  int x0 = int(std::floor(x)), y0 = int(std::floor(y));
-  float fx = x - float(x0), fy = y - float(y0);
+  float fx0 = std::floor(x), fy0 = std::floor(y);
+  float fx = x - fx0, fy = y - fy0;
+  int x0 = Wrap(int(fx0), period), y0 = Wrap(int(fy0), period);
+  int x1 = x0 + 1 == period ? 0 : x0 + 1, y1 = y0 + 1 == period ? 0 : y0 + 1;
   fx = fx * fx * (3 - 2 * fx);
   fy = fy * fy * (3 - 2 * fy);
-  auto h = [&](int dx, int dy) { return Hash(Wrap(x0 + dx, period), Wrap(y0 + dy, period), seed); };
-  float a = h(0, 0), b = h(1, 0), c = h(0, 1), d = h(1, 1);
+  const float* r0 = lattice + size_t(y0) * size_t(period);
+  const float* r1 = lattice + size_t(y1) * size_t(period);
+  float a = r0[x0], b = r0[x1], c = r1[x0], d = r1[x1];
   return (a + (b - a) * fx) * (1 - fy) + (c + (d - c) * fx) * fy;
 }
 
@@ -91,14 +125,23 @@ TexturePtr Make(std::shared_ptr<Image> img, std::string name, TextureWrap wrap =
 }
 
 // Cache of made textures by name and arguments.
+// The first asker makes the texture (outside the lock, so several can be made at once by
+// PrewarmTextures); later askers wait for it.
 TexturePtr Cached(const std::string& key, const std::function<TexturePtr()>& make) {
   static std::mutex mutex;
-  static std::map<std::string, TexturePtr> cache;
-  std::lock_guard lock(mutex);
-  auto it = cache.find(key);
-  if (it != cache.end()) return it->second;
+  static std::map<std::string, std::shared_future<TexturePtr>> cache;
+  std::promise<TexturePtr> promise;
+  {
+    std::lock_guard lock(mutex);
+    auto it = cache.find(key);
+    if (it != cache.end()) {
+      std::shared_future<TexturePtr> ready = it->second;
+      return ready.get();
+    }
+    cache.emplace(key, promise.get_future().share());
+  }
   TexturePtr t = make();
-  cache.emplace(key, t);
+  promise.set_value(t);
   return t;
 }
 
@@ -120,6 +163,22 @@ float PaintWear(float u, float v, uint32_t seed) {
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Ground
+
+void PrewarmTextures() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+  // Made side by side on threads of their own; returns when all are done.
+  std::vector<std::function<void()>> jobs = {
+      [] { Asphalt(); }, [] { Concrete(); }, [] { Grass(); }, [] { Snow(); }, [] { Roof(); },
+      [] { BayLines(); ParkingSpotMarker(); PaintedLine(); Hatching(); GuideArrow(); },
+      [] { for (int i = 0; i < kRimStyles; ++i) RimTexture(i); },
+  };
+  for (int look = 0; look < int(FacadeLook::Count); ++look) jobs.push_back([look] { BuildingFacade(FacadeLook(look)); });
+  std::vector<std::thread> threads;
+  for (auto& job : jobs) threads.emplace_back(job);
+  for (auto& t : threads) t.join();
+  });
+}
 
 TexturePtr Asphalt(int size, uint32_t seed) {
   return Cached(Key("asphalt", {size, seed}), [&] {
@@ -460,7 +519,7 @@ TexturePtr RimTexture(int style) {
       if (r > 0.96f) c = {0.06f, 0.06f, 0.06f};
       Put(*img, x, y, c);
     });
-    return Make(img, "Rim", TextureWrap::Clamp);
+    return Make(img, "Rim");
   });
 }
 
@@ -516,7 +575,7 @@ TexturePtr DecalTexture(int style) {
       }
       Put(*img, x, y, c, a);
     });
-    return Make(img, "Decal", TextureWrap::Clamp);
+    return Make(img, "Decal");
   });
 }
 

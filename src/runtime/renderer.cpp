@@ -423,6 +423,28 @@ const GpuMesh& Renderer::Impl::MeshFor(const MeshPtr& mesh) {
   return g;
 }
 
+// Mip levels made on the CPU (a 2×2 box filter): asking the driver to make them costs a software
+// rasteriser a blit shader compiled on first use.
+void UploadMipmaps(const Image& image) {
+  int w = image.width(), h = image.height();
+  std::vector<uint8_t> level = image.pixels(), next;
+  for (int lvl = 1; w > 1 || h > 1; ++lvl) {
+    int nw = std::max(w / 2, 1), nh = std::max(h / 2, 1);
+    next.assign(size_t(nw) * size_t(nh) * 4, 0);
+    for (int y = 0; y < nh; ++y)
+      for (int x = 0; x < nw; ++x)
+        for (int c = 0; c < 4; ++c) {
+          int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1), y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+          auto at = [&](int px, int py) { return int(level[(size_t(py) * size_t(w) + size_t(px)) * 4 + size_t(c)]); };
+          next[(size_t(y) * size_t(nw) + size_t(x)) * 4 + size_t(c)] = uint8_t((at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
+        }
+    glTexImage2D(GL_TEXTURE_2D, lvl, GL_SRGB8_ALPHA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+    level.swap(next);
+    w = nw;
+    h = nh;
+  }
+}
+
 GLuint Renderer::Impl::TextureFor(const std::shared_ptr<const Image>& image, bool srgb) {
   if (!image || image->empty()) return white;
   GpuTexture& t = textures[srgb ? 1 : 0][image.get()];
@@ -434,7 +456,7 @@ GLuint Renderer::Impl::TextureFor(const std::shared_ptr<const Image>& image, boo
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, image->width(), image->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                image->pixels().data());
-  if (srgb) glGenerateMipmap(GL_TEXTURE_2D);
+  if (srgb) UploadMipmaps(*image);
   return t.id;
 }
 
@@ -743,8 +765,23 @@ void Renderer::Impl::DrawUi(int w, int h) {
   glBindVertexArray(uiVao);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
   glActiveTexture(GL_TEXTURE0);
+  // One upload for the whole list, then a draw per batch: rewriting a buffer between draws of
+  // one frame makes a software rasteriser finish the frame so far first.
+  scratch.clear();
+  std::vector<std::pair<GLint, GLsizei>> spans;
   for (const UiDrawBatch& batch : list) {
-    if (batch.vertices.size() < 3) continue;
+    GLsizei n = GLsizei(batch.vertices.size() / 3 * 3);
+    spans.emplace_back(GLint(scratch.size() / 8), n);
+    for (GLsizei i = 0; i < n; ++i) {
+      const UiVertex& v = batch.vertices[size_t(i)];
+      float values[8] = {v.position.x, v.position.y, v.uv.x, v.uv.y, v.color.r, v.color.g, v.color.b, v.color.a};
+      scratch.insert(scratch.end(), values, values + 8);
+    }
+  }
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch.size() * sizeof(float)), scratch.data(), GL_STREAM_DRAW);
+  for (size_t b = 0; b < list.size(); ++b) {
+    const UiDrawBatch& batch = list[b];
+    if (spans[b].second < 3) continue;
     if (batch.clip) {
       const UiRect& c = *batch.clip;
       glEnable(GL_SCISSOR_TEST);
@@ -754,16 +791,9 @@ void Renderer::Impl::DrawUi(int w, int h) {
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
-    scratch.clear();
-    scratch.reserve(batch.vertices.size() * 8);
-    for (const UiVertex& v : batch.vertices) {
-      float values[8] = {v.position.x, v.position.y, v.uv.x, v.uv.y, v.color.r, v.color.g, v.color.b, v.color.a};
-      scratch.insert(scratch.end(), values, values + 8);
-    }
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch.size() * sizeof(float)), scratch.data(), GL_STREAM_DRAW);
     glBindTexture(GL_TEXTURE_2D, TextureFor(batch.texture, false));
     glBindSampler(0, uiSamplers[batch.smooth ? 1 : 0]);
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch.vertices.size() / 3 * 3));
+    glDrawArrays(GL_TRIANGLES, spans[b].first, spans[b].second);
     ++stats.drawCalls;
     ++stats.uiBatches;
   }

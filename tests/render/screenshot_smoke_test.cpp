@@ -3,6 +3,7 @@
 // puts it. Skipped only when no Xvfb is installed.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -51,24 +52,31 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
   return pid;
 }
 
-// An Xvfb server on a display number nobody uses, for the life of the test suite.
+// An Xvfb server for the life of the test suite. Xvfb picks a free display itself and tells its
+// number through a pipe (-displayfd), so test processes running side by side never share one.
 class XvfbServer {
  public:
   bool Start(const std::string& binary, const fs::path& logFile) {
-    for (int n = 140; n < 200; ++n) {
-      if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") || fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) continue;
-      display_ = ":" + std::to_string(n);
-      pid_ = Spawn({binary, display_, "-screen", "0", "1280x720x24", "-nolisten", "tcp"}, {}, logFile.string());
-      if (pid_ <= 0) return false;
-      for (int i = 0; i < 100; ++i) {
-        if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) return true;
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) break;  // that display was taken after all
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-      Stop();
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    std::vector<std::string> args = {binary, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x720x24", "-nolisten", "tcp"};
+    pid_ = Spawn(args, {}, logFile.string());
+    close(fds[1]);
+    if (pid_ <= 0) {
+      close(fds[0]);
+      return false;
     }
-    return false;
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) {
+      Stop();
+      return false;
+    }
+    display_ = ":" + number;
+    return true;
   }
   void Stop() {
     if (pid_ > 0) {
