@@ -461,6 +461,19 @@ Json MakeLevel(const ModeSpec& m, int index, int attempt, uint32_t seed) {
   if (m.style == Style::kChallenge || n % 10 == 5) b.Add(SpinningSign("Signpost", -8, 2));
 
   if (m.style == Style::kTimed) b.level["components"].push_back(Json{{"type", "MyTime"}, {"levelTime", 60}});
+  // The customary order: the start point(s), the ground, the spot, then everything else.
+  Json& children = b.level["children"];
+  size_t front = m.style == Style::kOpponent ? 2 : 1;
+  for (const char* name : {"Ground", "SpotHolder"}) {
+    for (size_t i = front; i < children.size(); ++i) {
+      if (children[i]["name"] != name) continue;
+      Json moved = children[i];
+      children.erase(children.begin() + long(i));
+      children.insert(children.begin() + long(front), moved);
+      break;
+    }
+    ++front;
+  }
   return b.level;
 }
 
