@@ -5,6 +5,7 @@
 #include <set>
 
 #include "camera/AutoCam.h"
+#include "content/level_cars.h"
 #include "content/level_look.h"
 #include "level/ArrowMove.h"
 #include "level/ChangeEnviroment.h"
@@ -270,4 +271,23 @@ TEST_F(PropsTest, BadPropComponentsAreRefused) {
     EXPECT_EQ(r.error->level, 2) << c.what;
     EXPECT_NE(r.error->reason.find(c.reasonPart), std::string::npos) << c.what << ": " << r.error->Text();
   }
+}
+
+TEST_F(PropsTest, TheRealCarDrivesOntoALiftAndRidesItUp) {
+  carTemplate = content::LevelCarTemplate(1);
+  GlobalManager::Player = carTemplate;
+  StartPropsLevel(1);
+  engine::Transform* lift = Find("Lift");
+  auto* controller = car().GetComponent<CarController>();
+  ASSERT_TRUE(controller);
+  controller->input.throttle = 0.5f;
+  for (int i = 0; i < 200 && car().transform().parent() != lift; ++i) Seconds(0.05);
+  ASSERT_EQ(car().transform().parent(), lift) << "the car never reached the lift; z " << car().transform().position().z;
+  controller->input.throttle = 0;
+  controller->input.brake = 1;
+  float y0 = car().transform().position().y;
+  Seconds(5);
+  EXPECT_FALSE(car().GetComponent<engine::Rigidbody>()->isKinematic());
+  EXPECT_NEAR(car().transform().position().y - y0, 3.0f, 0.25f) << "standing on the raised deck";
+  EXPECT_EQ(car().transform().parent(), lift);
 }
