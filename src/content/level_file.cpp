@@ -1,6 +1,7 @@
 // Level files: parsing, the structural check and building templates.
 #include "content/level_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -249,6 +250,7 @@ struct LevelChecker {
       Refuse(fmt::format("{}: a '{}' object needs a visual (the hit look goes on it)", where, o.tag));
 
     if (o.tag == "Finish" || o.tag == "Finish2") CheckSpot(o, parent, parentIsRoot);
+    if (o.HasComponent("OpenNextPoint")) ++firstPoints;
     if (o.tag == "ParkingPointFlip" || o.tag == "ParkinParentHide" || o.tag == "forbarrier") {
       if (!parent || parentIsRoot) Refuse(fmt::format("{}: a '{}' trigger needs a parent below the level root", where, o.tag));
       if (o.tag == "forbarrier" && parent->children.empty()) Refuse(where + ": the barrier (child 0 of its parent) is missing");
@@ -269,6 +271,8 @@ struct LevelChecker {
     for (const ObjectDesc& child : o.children) Visit(child, chain);
     chain.pop_back();
   }
+
+  int firstPoints = 0;  // first points of two-point missions (OpenNextPoint)
 
   void CheckSpot(const ObjectDesc& o, const ObjectDesc* spotRoot, bool parentIsRoot) {
     ++spots;
@@ -305,7 +309,13 @@ struct LevelChecker {
   }
 };
 
-void CheckLevel(const ObjectDesc& root, const SceneRules& rules) {
+bool HoldsSpot(const ObjectDesc& o) {
+  if (o.tag == "Finish" || o.tag == "Finish2") return true;
+  return std::any_of(o.children.begin(), o.children.end(), HoldsSpot);
+}
+
+// `secondSpot`: the file's second point holds a spot, so a two-point mission may end there.
+void CheckLevel(const ObjectDesc& root, const SceneRules& rules, bool secondSpot) {
   if (root.children.empty() || root.children[0].name != "StartPoint")
     Refuse("child 0 must be the start point 'StartPoint'");
   if (rules.needsOpponentStart && (root.children.size() < 2 || root.children[1].name != "OpponentStart"))
@@ -319,7 +329,8 @@ void CheckLevel(const ObjectDesc& root, const SceneRules& rules) {
   std::vector<const ObjectDesc*> chain;
   // The root's own tag and components are checked like any object's, with no parent.
   checker.Visit(root, chain);
-  if (checker.spots == 0) Refuse("no parking spot (an object tagged 'Finish' or 'Finish2')");
+  if (checker.spots == 0 && !(secondSpot && checker.firstPoints > 0))
+    Refuse("no parking spot (an object tagged 'Finish' or 'Finish2')");
 }
 
 LevelFileResult Fail(const std::string& path, int level, std::string reason) {
@@ -393,6 +404,11 @@ LevelFileResult ParseLevelFile(std::string_view text, const std::string& path, c
       if (!it->is_number_integer()) Refuse("'scene' is not a whole number");
       file->scene = it->get<int>();
     }
+    if (auto it = doc.find("tyreFriction"); it != doc.end()) {
+      if (!it->is_number() || !(it->get<double>() > 0.0 && it->get<double>() <= 2.0))
+        Refuse("'tyreFriction' must be a number above 0 and at most 2");
+      file->tyreFriction = it->get<float>();
+    }
     if (auto it = doc.find("secondpoint"); it != doc.end()) {
       int count = 0;
       file->secondpoint = ParseObject(*it, "", 0, count);
@@ -408,7 +424,7 @@ LevelFileResult ParseLevelFile(std::string_view text, const std::string& path, c
     try {
       int count = 0;
       ObjectDesc root = ParseObject((*levels)[size_t(i)], "", 0, count);
-      CheckLevel(root, rules);
+      CheckLevel(root, rules, file->secondpoint && HoldsSpot(*file->secondpoint));
       file->levels.push_back(std::move(root));
     } catch (const Invalid& e) {
       return Fail(path, i, e.reason);

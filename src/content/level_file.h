@@ -76,6 +76,7 @@ struct LevelFile {
   std::string path;
   int scene = 0;                           // the scene the file was written for (informational)
   std::optional<ObjectDesc> secondpoint;   // the scene's second parking point, if the scene has one
+  float tyreFriction = 1.0f;               // the road's grip for the player's tyres (below 1 on snow)
   std::vector<ObjectDesc> levels;          // exactly 20
 };
 

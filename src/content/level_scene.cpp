@@ -106,6 +106,7 @@ void BuildLevelScene(int buildIndex) {
   gm->Timer = hud.timer;
   gm->levelsTemplate = owner->templates;
   gm->crasheAllowed = CrashLimitFor(buildIndex);
+  gm->tyreFriction = file.file->tyreFriction;
 }
 
 }  // namespace content

@@ -94,8 +94,10 @@ void GameManager::Start() {
     Player = copy;
     copy->SetActive(true);
     PlayerController = copy->GetComponent<CarController>();
-    if (CarController* controller = PlayerController.get())
+    if (CarController* controller = PlayerController.get()) {
       controller->maxEngineSoundVolume = PlayerPrefs::GetFloat(PrefKeys::Sfx, PrefKeys::VolumeDefault);
+      controller->tyreFrictionMultiplier = tyreFriction;
+    }
   }
 
   EnviromentChanging();

@@ -35,6 +35,7 @@ class GameManager : public engine::ComponentOf<GameManager> {
   engine::ObjectHandle Levels;
   engine::ObjectHandle Player;
   engine::Handle<CarController> PlayerController;
+  float tyreFriction = 1;  // the road's grip in this scene (the level file's; below 1 on snow), set on the car
   engine::Handle<engine::Transform> StartPos;
   int LevelNo = 0;
   int bet = 0;

@@ -121,7 +121,7 @@ TEST(LevelFile, TemplatesKeepTheSpotLayoutAndCopiesRepointReferences) {
   engine::GameObject* t = templates[0].get();
   ASSERT_TRUE(t->isTemplate());
   EXPECT_EQ(t->transform().GetChild(0)->gameObject()->name(), "StartPoint");
-  EXPECT_FLOAT_EQ(t->GetComponent<MyTime>()->levelTime, 40.0f);
+  EXPECT_FLOAT_EQ(t->GetComponent<MyTime>()->levelTime, doc["levels"][0]["components"][1]["levelTime"].get<float>());
   engine::Transform* spotRoot = t->transform().Find("SpotHolder/ParkingSpot");
   ASSERT_NE(spotRoot, nullptr);
   EXPECT_EQ(spotRoot->childCount(), 5);

@@ -275,3 +275,14 @@ TEST_F(HudControlsTest, TheLevelPlateShowsTheLevelAndTheFirstLevelShowsTheHint) 
   ui.PressByName("GasBtn");
   EXPECT_FALSE(hint->activeSelf()) << "the hint goes once the pedal is found";
 }
+
+TEST_F(HudTest, SnowLevelsLowerTheGripOfTheCarsTyres) {
+  StartLevel("SnowMode", 1);
+  ASSERT_TRUE(gm().PlayerController);
+  float snow = gm().PlayerController->tyreFrictionMultiplier;
+  EXPECT_GT(snow, 0.0f);
+  EXPECT_LT(snow, 1.0f);
+  StartLevel("ClassicMode", 1);
+  ASSERT_TRUE(gm().PlayerController);
+  EXPECT_EQ(gm().PlayerController->tyreFrictionMultiplier, 1.0f);
+}

@@ -2,6 +2,7 @@
 // the resume handler, pauses, revives, the time-out fail, and no clock in the other scenes.
 #include "hud_fixture.h"
 #include "state/MyTime.h"
+#include "support/straight_levels.h"
 
 using namespace hud_test;
 
@@ -125,6 +126,7 @@ TEST_F(ClockTest, ParkingStopsTheClock) {
 }
 
 TEST_F(ClockTest, ACarThatParksInTheLastSecondsWinsWithoutATimeOut) {
+  content::SetLevelFileOverride(kStraightLevelsFile);  // level 4: the spot 22.5 m straight ahead
   StartTimedLevel(6);
   Click("ReadyBtn");
   gm().PlayerController->input.throttle = 0.5f;  // straight ahead into the bay, in about 5 s

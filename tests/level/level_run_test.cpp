@@ -5,6 +5,7 @@
 
 #include "level/NoParking.h"
 #include "level_fixture.h"
+#include "support/straight_levels.h"
 
 using level_test::LevelTest;
 using engine::Vec3;
@@ -55,6 +56,7 @@ TEST_F(LevelTest, DrivingStraightIntoTheSpotCompletesFourSecondsLater) {
 
 TEST_F(LevelTest, ReplayingALevelBelowTheProgressKeepsIt) {
   engine::PlayerPrefs::SetInt(PrefKeys::ModeLevels("SnowMode"), 7);
+  content::SetLevelFileOverride(kStraightLevelsFile);  // a straight drive on level 5
   StartLevel("SnowMode", 5, 0);
   Drive(5);
   Seconds(12);
@@ -133,6 +135,7 @@ TEST_F(LevelTest, DrivingIntoPropsCostsTenThenTwentyAndTwoInOneStepCountTwice) {
 }
 
 TEST_F(LevelTest, FlippedSpotParksWithTheFlippedLayout) {
+  content::SetLevelFileOverride(kStraightLevelsFile);
   StartLevel("ClassicMode", 6);  // level 6 turns its spot round as the car passes the trigger
   Drive(5);
   Seconds(10);

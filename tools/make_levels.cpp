@@ -1,0 +1,586 @@
+// Writes the shipped level files, assets/levels/scene_03.json .. scene_15.json (20 levels each).
+//
+//   build/tools/make_levels [--seed N] [--out DIR]
+//
+// Every level is drawn from a seeded generator and a difficulty that rises through a mode (levels 1-20
+// of a mode on its first scene, 21-40 on its second): bays narrow, drives grow longer and take more
+// turns, the spot moves from straight ahead to the side and behind, streets replace open lots and
+// props multiply. Each level is then proved drivable by the same planner the level checker uses; a
+// level that is not gets drawn again a little easier until it is. Time limits of the timed scene come
+// from the planned drive's time with a margin. Same seed, same files.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "content/level_file.h"
+#include "content/level_planning.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// ---- object helpers -------------------------------------------------------------------------------
+
+double R3(double v) { return std::round(v * 1000.0) / 1000.0; }
+Json Vec(double x, double y, double z) { return Json::array({R3(x), R3(y), R3(z)}); }
+Json Color(double r, double g, double b, double a = 1) { return Json::array({r, g, b, a}); }
+
+Json Obj(const std::string& name, double x = 0, double y = 0, double z = 0, double yaw = 0) {
+  Json o;
+  o["name"] = name;
+  o["position"] = Vec(x, y, z);
+  if (yaw != 0) o["rotation"] = Vec(0, yaw, 0);
+  return o;
+}
+
+Json Box(double sx, double sy, double sz, double cy = 0, bool trigger = false) {
+  Json c{{"shape", "box"}, {"center", Vec(0, cy, 0)}, {"size", Vec(sx, sy, sz)}};
+  if (trigger) c["trigger"] = true;
+  return c;
+}
+
+Json Visual(const std::string& mesh, Json color) { return Json{{"mesh", mesh}, {"color", std::move(color)}}; }
+
+void AddChild(Json& parent, Json child) { parent["children"].push_back(std::move(child)); }
+
+Json BlinkAnimation() {
+  return Json{{"clips", Json::array({Json{{"name", "blink"}, {"duration", 1.0}, {"wrap", "loop"},
+                                          {"tracks", Json::array({Json{{"path", ""}, {"property", "localScale"},
+                                                                       {"keys", Json::array({Json::array({0, 1, 1, 1}),
+                                                                                             Json::array({0.5, 1.15, 1, 1.15}),
+                                                                                             Json::array({1.0, 1, 1, 1})})}}})}}})}};
+}
+
+// A painted bay `width` wide and 5.4 m deep, entrance towards local -z, in the spot root's layout:
+// base, guides, the touch box, the bay line, the status sprite. `finishTag` empty makes the first point
+// of a two-point mission (the touch box opens the next point instead of parking).
+Json ParkingSpot(const std::string& name, double x, double z, double yaw, double width, const std::string& finishTag,
+                 const std::string& nextThing = "") {
+  Json spot = Obj(name, x, 0, z, yaw);
+  Json base = Obj("SpotBase");
+  base["scale"] = Vec(width / 2.8, 1, 1);
+  base["visual"] = Visual("bay", finishTag.empty() ? Color(0.95, 0.6, 0.1) : Color(0.2, 0.45, 0.9));
+  AddChild(spot, base);
+  Json guides = Obj("Guides");
+  for (int side = 0; side < 2; ++side) {
+    std::string s = side == 0 ? "Left" : "Right";
+    Json g = Obj("Guide" + s, (side == 0 ? -1 : 1) * width / 2, 0.02, 0);
+    Json line = Obj("Line" + s);
+    line["scale"] = Vec(0.12, 0.02, 5.4);
+    line["visual"] = Visual("box", Color(1, 1, 1));
+    AddChild(g, line);
+    Json arrow = Obj("Arrow" + s, 0, 0.3, -3.2);
+    arrow["visual"] = Visual("arrow", Color(1, 0.85, 0));
+    AddChild(g, arrow);
+    AddChild(guides, g);
+  }
+  AddChild(spot, guides);
+  Json finish = Obj(finishTag.empty() ? "FirstPoint" : "Finish", 0, 0.6, 0.4);
+  if (!finishTag.empty()) finish["tag"] = finishTag;
+  finish["colliders"] = Json::array({Box(std::min(2.2, width - 0.4), 1.2, 4.4)});
+  finish["visual"] = Visual("spot", finishTag.empty() ? Color(1, 0.6, 0.1, 0.35) : Color(0.1, 0.9, 0.2, 0.35));
+  if (finishTag.empty()) finish["components"] = Json::array({Json{{"type", "OpenNextPoint"}, {"nextthing", nextThing}}});
+  AddChild(spot, finish);
+  Json bayLine = Obj("BayLines", 0, 0.01, 2.7);
+  bayLine["scale"] = Vec(width, 0.02, 0.12);
+  bayLine["visual"] = Visual("box", Color(1, 1, 1));
+  AddChild(spot, bayLine);
+  Json sprite = Obj("StatusSprite", 0, 2.6, 0.4);
+  sprite["visual"] = Visual("sprite", Color(1, 0.2, 0.1));
+  sprite["animation"] = BlinkAnimation();
+  AddChild(spot, sprite);
+  return spot;
+}
+
+// Painted lines of an empty bay (no collider: only the target bay parks).
+Json BayMarks(const std::string& name, double x, double z, double yaw, double width) {
+  Json b = Obj(name, x, 0, z, yaw);
+  for (int side = -1; side <= 1; side += 2) {
+    Json line = Obj(name + (side < 0 ? "L" : "R"), side * width / 2, 0.02, 0);
+    line["scale"] = Vec(0.12, 0.02, 5.4);
+    line["visual"] = Visual("box", Color(1, 1, 1));
+    AddChild(b, line);
+  }
+  return b;
+}
+
+const Json kCarColours[] = {Color(0.8, 0.1, 0.1), Color(0.1, 0.3, 0.8), Color(0.9, 0.9, 0.9), Color(0.15, 0.15, 0.15),
+                            Color(0.2, 0.55, 0.25), Color(0.85, 0.7, 0.1)};
+
+Json ParkedCar(const std::string& name, double x, double z, double yaw, std::mt19937& rng) {
+  Json o = Obj(name, x, 0, z, yaw);
+  o["tag"] = "cars";
+  o["colliders"] = Json::array({Box(1.9, 1.4, 4.3, 0.7)});
+  o["visual"] = Visual("car", kCarColours[rng() % 6]);
+  return o;
+}
+
+Json Cone(const std::string& name, double x, double z) {
+  Json o = Obj(name, x, 0, z);
+  o["tag"] = "crash";
+  o["colliders"] = Json::array({Box(0.45, 0.8, 0.45, 0.4)});
+  o["visual"] = Visual("cone", Color(1, 0.45, 0));
+  return o;
+}
+
+Json Barrier(const std::string& name, double x, double z, double yaw) {
+  Json o = Obj(name, x, 0, z, yaw);
+  o["tag"] = "crash";
+  o["colliders"] = Json::array({Box(2.0, 1.0, 0.4, 0.5)});
+  o["visual"] = Visual("barrier", Color(0.95, 0.95, 0.95));
+  return o;
+}
+
+Json Wall(const std::string& name, double x, double z, double sx, double sz, double height = 2.0,
+          Json colour = Color(0.6, 0.6, 0.6)) {
+  Json o = Obj(name, x, 0, z);
+  o["colliders"] = Json::array({Box(sx, height, sz, height / 2)});
+  o["visual"] = Visual("wall", std::move(colour));
+  return o;
+}
+
+Json Building(const std::string& name, double x, double z, double sx, double sz, std::mt19937& rng) {
+  double h = 8 + double(rng() % 5) * 3;
+  const Json looks[] = {Color(0.72, 0.66, 0.58), Color(0.55, 0.6, 0.68), Color(0.8, 0.78, 0.74), Color(0.62, 0.5, 0.44)};
+  Json o = Obj(name, x, 0, z);
+  o["colliders"] = Json::array({Box(sx, h, sz, h / 2)});
+  o["visual"] = Visual("box", looks[rng() % 4]);
+  return o;
+}
+
+Json Ground(double minX, double maxX, double minZ, double maxZ, bool street) {
+  Json g = Obj("Ground", (minX + maxX) / 2, -0.5, (minZ + maxZ) / 2);
+  g["colliders"] = Json::array({Box(maxX - minX, 1, maxZ - minZ)});
+  g["visual"] = Visual("road", street ? Color(0.2, 0.2, 0.22) : Color(0.25, 0.25, 0.27));
+  return g;
+}
+
+Json SpinningSign(const std::string& name, double x, double z) {
+  Json o = Obj(name, x, 0, z);
+  o["visual"] = Visual("cylinder", Color(0.9, 0.9, 0.2));
+  o["components"] = Json::array({Json{{"type", "RotateBehaviour"}, {"rotationAmount", Vec(0, 45, 0)}, {"speed", 1}}});
+  return o;
+}
+
+Json NoParkingZone(const std::string& name, double x, double z, double sx, double sz) {
+  Json o = Obj(name, x, 0.05, z);
+  o["colliders"] = Json::array({Box(sx, 0.4, sz, 0.2)});
+  o["visual"] = Visual("box", Color(0.9, 0.1, 0.1, 0.5));
+  o["components"] = Json::array({Json{{"type", "NoParking"}}});
+  return o;
+}
+
+Json Checkpoint(const std::string& name, double x, double z, double yaw, double width) {
+  Json o = Obj(name, x, 0.6, z, yaw);
+  o["tag"] = "checkpoint";
+  o["colliders"] = Json::array({Box(width, 2, 0.6, 0, true)});
+  return o;
+}
+
+// ---- level layouts --------------------------------------------------------------------------------
+
+enum class Style { kLot, kStreet, kMission, kQuick, kChallenge, kSnow, kTimed, kOpponent };
+
+struct ModeSpec {
+  int scene;
+  Style style;
+  int levelOffset;  // 0 for the first scene of a mode, 20 for its second
+  int modeLevels;   // 20 or 40
+};
+
+// Where the scene's second parking point stands (scene coordinates); mission levels keep its bay free.
+constexpr double kSecondX = -11.6, kSecondZ = 16.0;
+
+struct Knobs {
+  double d = 0;         // difficulty 0..1 through the mode
+  double ease = 0;      // added clearance after failed attempts, 0..1
+  double bay = 3.4;     // bay pitch (and painted width), m
+  int props = 0;        // cones and barriers
+  int placement = 0;    // 0 ahead, 1 ahead off-centre, 2 side row, 3 side row behind the start, 4 facing away
+};
+
+Knobs KnobsFor(const ModeSpec& m, int index, int attempt) {
+  Knobs k;
+  int level = m.levelOffset + index;  // 0-based within the mode
+  k.d = m.modeLevels > 1 ? double(level) / double(m.modeLevels - 1) : 0;
+  k.ease = std::min(1.0, attempt * 0.2);
+  double tight = k.d * (1 - k.ease);
+  double wide = 3.7, narrow = 2.95;
+  if (m.style == Style::kChallenge) wide = 3.2, narrow = 2.8;
+  if (m.style == Style::kSnow) wide = 4.0, narrow = 3.3;
+  if (m.style == Style::kQuick) wide = 3.6, narrow = 3.1;
+  k.bay = wide - (wide - narrow) * tight;
+  int baseProps = m.style == Style::kChallenge ? 6 : m.style == Style::kQuick ? 0 : 1;
+  int extraProps = m.style == Style::kChallenge ? 14 : m.style == Style::kQuick ? 3 : 7;
+  k.props = int(std::lround((baseProps + extraProps * k.d) * (1 - k.ease)));
+  // The spot: straight ahead first, then off-centre, then in a side row, then behind, then backwards.
+  if (k.d < 0.15) k.placement = 0;
+  else if (k.d < 0.35) k.placement = 1;
+  else if (k.d < 0.6) k.placement = 2;
+  else if (k.d < 0.85) k.placement = 3;
+  else k.placement = 4;
+  if (m.style == Style::kQuick) k.placement = std::min(k.placement, 2);
+  if (attempt >= 3) k.placement = std::max(0, k.placement - (attempt - 2));
+  return k;
+}
+
+struct Builder {
+  Json level;
+  int count = 0;
+  std::string Name(const char* base) { return fmt::format("{}{}", base, count++); }
+  void Add(Json o) { AddChild(level, std::move(o)); }
+};
+
+// A row of bays along z (entrance facing +x for side -1, -x for side +1) or along x (entrance facing -z).
+struct Row {
+  double x0, z0;   // centre of bay 0
+  double dx, dz;   // step between bays
+  double yaw;      // of every bay
+  int bays;
+};
+
+void FillRow(Builder& b, const Row& row, double pitch, int target, std::mt19937& rng, double fill, int keepFree = -1) {
+  for (int i = 0; i < row.bays; ++i) {
+    double x = row.x0 + row.dx * i, z = row.z0 + row.dz * i;
+    if (i == target) continue;
+    b.Add(BayMarks(b.Name("Bay"), x, z, row.yaw, pitch));
+    if (i != keepFree && std::uniform_real_distribution<double>(0, 1)(rng) < fill) {
+      double yaw = row.yaw + ((rng() % 2) ? 0 : 180);
+      b.Add(ParkedCar(b.Name("ParkedCar"), x + std::sin(row.yaw / 57.2958) * 0.3, z + std::cos(row.yaw / 57.2958) * 0.3, yaw,
+                      rng));
+    }
+  }
+}
+
+// Cones and barriers scattered on the lot, clear of the start and of the target bay's mouth.
+void ScatterProps(Builder& b, int n, double minX, double maxX, double minZ, double maxZ, double spotX, double spotZ,
+                  std::mt19937& rng, bool barriers) {
+  std::uniform_real_distribution<double> ux(minX, maxX), uz(minZ, maxZ);
+  for (int placed = 0, tries = 0; placed < n && tries < 200; ++tries) {
+    double x = ux(rng), z = uz(rng);
+    if (std::hypot(x, z) < 5.0 || std::hypot(x - spotX, z - spotZ) < 6.5) continue;
+    if (barriers && placed % 3 == 2) b.Add(Barrier(b.Name("Barrier"), x, z, (rng() % 2) ? 0 : 90));
+    else b.Add(Cone(b.Name("Cone"), x, z));
+    ++placed;
+  }
+}
+
+struct Spot {
+  double x, z, yaw;
+};
+
+// An open car park: a lane ahead of the start, bay rows on both sides and across the far end.
+Spot LotLayout(Builder& b, const ModeSpec& m, const Knobs& k, std::mt19937& rng, bool mission) {
+  double pitch = k.bay;
+  double length = (m.style == Style::kQuick ? 16 : 22) + 14 * k.d * (1 - k.ease);
+  if (mission) length = std::max(length, 26.0);
+  double halfW = 14.5;
+  double endZ = length;  // far row's bay centres
+  b.Add(Ground(-halfW - 1, halfW + 1, -9, endZ + 5, false));
+  b.Add(Wall(b.Name("Wall"), -halfW - 0.75, (endZ - 4.5) / 2, 0.5, endZ + 13.5));
+  b.Add(Wall(b.Name("Wall"), halfW + 0.75, (endZ - 4.5) / 2, 0.5, endZ + 13.5));
+  b.Add(Wall(b.Name("Wall"), 0, endZ + 4.25, 2 * halfW + 2, 0.5));
+  b.Add(Wall(b.Name("Wall"), 0, -8.75, 2 * halfW + 2, 0.5));
+
+  // The far row, across the lot.
+  int farBays = int((2 * halfW - 10) / pitch);
+  if (farBays % 2 == 0) --farBays;
+  Row far{-(farBays - 1) * pitch / 2, endZ, pitch, 0, 0, farBays};
+  // Side rows along the walls, from z = 6 on.
+  int sideBays = std::max(2, int((endZ - 11) / pitch));
+  Row left{-halfW + 2.9, 8, 0, pitch, -90, sideBays};
+  Row right{halfW - 2.9, 8, 0, pitch, 90, sideBays};
+  double fill = 0.45 + 0.5 * k.d;
+
+  Spot spot{0, endZ, 0};
+  int centre = farBays / 2;
+  int farTarget = -1, leftTarget = -1, rightTarget = -1;
+  int side = mission || (rng() % 2) ? 1 : -1;
+  switch (k.placement) {
+    case 0: farTarget = centre; break;
+    case 1: farTarget = centre + side * (1 + int(rng() % 2)); break;
+    case 2: (side > 0 ? rightTarget : leftTarget) = sideBays - 1 - int(rng() % 2); break;
+    case 3: (side > 0 ? rightTarget : leftTarget) = int(rng() % 2); break;
+    default: farTarget = centre + side * int(rng() % 2); break;  // the car starts facing away
+  }
+  if (mission) {
+    // The first point in the right row or the far row; the scene's second point in the left row.
+    leftTarget = -1;
+    if (rightTarget < 0 && farTarget < centre) farTarget = 2 * centre - farTarget;
+  }
+  auto place = [&](const Row& row, int target) {
+    if (target < 0) return;
+    spot = {row.x0 + row.dx * target, row.z0 + row.dz * target, row.yaw};
+  };
+  place(far, farTarget);
+  place(left, leftTarget);
+  place(right, rightTarget);
+  int secondBay = -1;
+  if (mission) secondBay = int(std::lround((kSecondZ - left.z0) / pitch));
+  if (mission) left.z0 = kSecondZ - secondBay * pitch;
+  FillRow(b, far, pitch, farTarget, rng, fill);
+  FillRow(b, left, pitch, leftTarget, rng, fill, secondBay);
+  FillRow(b, right, pitch, rightTarget, rng, fill);
+  ScatterProps(b, k.props, -halfW + 6.5, halfW - 6.5, 4, endZ - 5, spot.x, spot.z, rng,
+               m.style == Style::kChallenge || m.style == Style::kMission);
+  return spot;
+}
+
+// A city street along z with kerbside parking on the right: parallel bays between parked cars, shops
+// behind the pavements; later levels start in a side street and turn into the main one.
+Spot StreetLayout(Builder& b, const Knobs& k, std::mt19937& rng) {
+  double roadHalf = 5.9;  // carriageway plus parking lanes
+  double length = 40 + 16 * k.d;
+  double minZ = -10;
+  b.Add(Ground(-roadHalf - 2.5, roadHalf + 2.5, minZ, length, true));
+  // Pavements (kerbs) and shop fronts on both sides.
+  for (int s = -1; s <= 1; s += 2) {
+    b.Add(Wall(b.Name("Kerb"), s * (roadHalf + 1.25), (minZ + length) / 2, 2.5, length - minZ, 0.18, Color(0.7, 0.7, 0.68)));
+  }
+  b.Add(Wall(b.Name("Wall"), 0, length - 0.25, 2 * roadHalf, 0.5));
+  b.Add(Wall(b.Name("Wall"), 0, minZ + 0.25, 2 * roadHalf, 0.5));
+  for (double z = minZ + 6; z < length; z += 12)
+    for (int s = -1; s <= 1; s += 2) b.Add(Building(b.Name("Shop"), s * (roadHalf + 6.7), z, 8, 11, rng));
+  // Centre line.
+  for (double z = minZ + 3; z < length - 3; z += 6) {
+    Json dash = Obj(b.Name("Dash"), 0, 0.01, z);
+    dash["scale"] = Vec(0.15, 0.02, 2.5);
+    dash["visual"] = Visual("box", Color(0.95, 0.95, 0.95));
+    b.Add(dash);
+  }
+  double kerbX = roadHalf - 1.4;  // parking lane centre
+  Spot spot;
+  {
+    // The gap between the parked cars: roomy at first, a car and a half at the end.
+    double gap = 12.0 - 4.6 * k.d * (1 - k.ease) + 1.5 * k.ease;
+    double spotZ = 20 + 12 * k.d * (1 - k.ease);
+    spot = {kerbX, spotZ, 0};
+    // Parked cars nose to tail behind and ahead of the gap.
+    for (double z = spotZ - gap / 2 - 2.4; z > 4; z -= 5.4) b.Add(ParkedCar(b.Name("ParkedCar"), kerbX, z, 0, rng));
+    for (double z = spotZ + gap / 2 + 2.4; z < length - 4; z += 5.4) b.Add(ParkedCar(b.Name("ParkedCar"), kerbX, z, 0, rng));
+  }
+  // Parked cars on the far side and traffic cones on the carriageway.
+  for (double z = 6 + double(rng() % 4); z < length - 4; z += 6 + double(rng() % 4))
+    b.Add(ParkedCar(b.Name("ParkedCar"), -kerbX, z, 180, rng));
+  std::uniform_real_distribution<double> uz(6, length - 6);
+  for (int i = 0; i < k.props / 2; ++i) {
+    double z = uz(rng);
+    if (std::abs(z - spot.z) < 8) continue;
+    b.Add(Cone(b.Name("Cone"), -1.2 + 0.4 * double(rng() % 3), z));
+  }
+  return spot;
+}
+
+Json LevelRoot(int n) {
+  Json root = Obj(fmt::format("Level{}", n));
+  root.erase("position");
+  root["position"] = Vec(0, 0, 0);
+  root["components"] = Json::array({Json{{"type", "LevelsObjects"}, {"finishPoint", "SpotHolder/ParkingSpot"}}});
+  root["children"] = Json::array();
+  return root;
+}
+
+// The scene's second parking point: a bay at the left wall, entrance towards the lot.
+Json SecondPoint() {
+  Json holder = Obj("Secondpoint", kSecondX, 0, kSecondZ, -90);
+  AddChild(holder, ParkingSpot("ParkingSpot", 0, 0, 0, 3.3, "Finish"));
+  return holder;
+}
+
+Json MakeLevel(const ModeSpec& m, int index, int attempt, uint32_t seed) {
+  std::mt19937 rng(seed * 7919u + uint32_t(m.scene) * 1000u + uint32_t(index) * 31u + uint32_t(attempt));
+  int n = index + 1;
+  Knobs k = KnobsFor(m, index, attempt);
+  Builder b{LevelRoot(n)};
+  b.Add(Obj("StartPoint", 0, 0.1, 0));
+  if (m.style == Style::kOpponent) {
+    b.level["children"][0]["position"] = Vec(-3.2, 0.1, 0);
+    b.Add(Obj("OpponentStart", 3.2, 0.1, 0));
+  }
+  std::string finishTag = (n % 7 == 0) ? "Finish2" : "Finish";
+
+  // Classic level 1 stays the straight drive the scripted tests take: 18 m ahead, between two cars.
+  bool firstClassic = m.scene == 3 && index == 0;
+  Spot spot;
+  bool street = m.style == Style::kStreet || (m.style == Style::kTimed && index % 2 == 1);
+  bool mission = m.style == Style::kMission;
+  if (firstClassic) {
+    b.Add(Ground(-30, 30, -25, 65, false));
+    spot = {0, 18, 0};
+    b.Add(ParkedCar("ParkedCar0", -3.2, 18.4, 0, rng));
+    b.Add(ParkedCar("ParkedCar1", 3.2, 18.4, 0, rng));
+    b.Add(Cone("Cone0", -2.6, 6));
+    b.Add(Cone("Cone1", 2.6, 10));
+    b.Add(Wall("WallLeft", -14, 20, 0.5, 60));
+    b.Add(Wall("WallRight", 14, 20, 0.5, 60));
+    b.Add(Wall("WallBack", 0, 28, 28, 0.5));
+  } else if (street) {
+    spot = StreetLayout(b, k, rng);
+  } else {
+    spot = LotLayout(b, m, k, rng, mission);
+    if (k.placement == 4 && !mission && m.style != Style::kOpponent) b.level["children"][0]["rotation"] = Vec(0, 180, 0);
+  }
+
+  // The spot: along the kerb for parallel parking (its box lies along the street), else a bay.
+  Json holder = Obj("SpotHolder", spot.x, 0, spot.z, spot.yaw);
+  double bayWidth = firstClassic ? 2.8 : std::max(2.8, k.bay);
+  if (street && spot.yaw == 0 && !firstClassic) bayWidth = 2.6;
+  AddChild(holder, ParkingSpot("ParkingSpot", 0, 0, 0, bayWidth, mission ? std::string() : finishTag,
+                               mission ? "NextArrow" : ""));
+  bool flip = !mission && !street && k.d > 0.3 && n % 9 == 4;
+  if (flip) {
+    Json t = Obj("FlipTrigger", 0, 0.5, -8);
+    t["tag"] = "ParkingPointFlip";
+    t["colliders"] = Json::array({Box(6, 2, 0.6, 0, true)});
+    AddChild(holder, t);
+  }
+  b.Add(holder);
+
+  if (mission) {
+    // Shown with the second point: an arrow over it.
+    Json arrow = Obj("NextArrow", kSecondX + 2.5, 2.2, kSecondZ, 90);
+    arrow["active"] = false;
+    arrow["visual"] = Visual("arrow", Color(1, 0.85, 0));
+    b.Add(arrow);
+    b.Add(Checkpoint("Checkpoint", 0, 6 + 4 * k.d, 0, 8));
+    if (k.d > 0.2) b.Add(NoParkingZone("NoParkingZone", 4.5, 10 + 6 * k.d, 3, 3));
+    if (k.d > 0.6) b.Add(NoParkingZone("NoParkingZone2", -4.5, 14 + 6 * k.d, 3, 3));
+  } else if (m.style != Style::kOpponent && m.style != Style::kTimed) {
+    if (n % 10 == 3) b.Add(Checkpoint("Checkpoint", 0, 8, 0, 6));
+    if (n % 10 == 4 && !street) b.Add(NoParkingZone("NoParkingZone", -9, 4, 3, 3));
+  }
+  if (m.style == Style::kChallenge || n % 10 == 5) b.Add(SpinningSign("Signpost", -8, 2));
+
+  if (m.style == Style::kTimed) b.level["components"].push_back(Json{{"type", "MyTime"}, {"levelTime", 60}});
+  // The customary order: the start point(s), the ground, the spot, then everything else.
+  Json& children = b.level["children"];
+  size_t front = m.style == Style::kOpponent ? 2 : 1;
+  for (const char* name : {"Ground", "SpotHolder"}) {
+    for (size_t i = front; i < children.size(); ++i) {
+      if (children[i]["name"] != name) continue;
+      Json moved = children[i];
+      children.erase(children.begin() + long(i));
+      children.insert(children.begin() + long(front), moved);
+      break;
+    }
+    ++front;
+  }
+  return b.level;
+}
+
+// ---- driving the checker --------------------------------------------------------------------------
+
+std::vector<ModeSpec> Scenes() {
+  return {{3, Style::kLot, 0, 40},        {4, Style::kLot, 20, 40},      {5, Style::kStreet, 0, 40},
+          {6, Style::kStreet, 20, 40},    {7, Style::kMission, 0, 40},   {8, Style::kMission, 20, 40},
+          {9, Style::kTimed, 0, 20},      {10, Style::kSnow, 0, 20},     {11, Style::kQuick, 0, 40},
+          {12, Style::kQuick, 20, 40},    {13, Style::kChallenge, 0, 40}, {14, Style::kChallenge, 20, 40},
+          {15, Style::kOpponent, 0, 20}};
+}
+
+Json SceneFile(const ModeSpec& m, const std::vector<Json>& levels) {
+  Json doc;
+  doc["format"] = "curbside-levels";
+  doc["version"] = 1;
+  doc["scene"] = m.scene;
+  if (m.style == Style::kMission) doc["secondpoint"] = SecondPoint();
+  if (m.style == Style::kSnow) doc["tyreFriction"] = 0.6;
+  doc["levels"] = levels;
+  return doc;
+}
+
+constexpr int kAttempts = 8;
+// Time limits: the planned drive at the autopilot's speeds, with room for a human's hesitation.
+constexpr double kTimeMargin = 1.35, kTimeSlack = 4.0;
+
+struct SceneOutcome {
+  std::string text;
+  std::vector<std::string> log;
+  bool ok = true;
+};
+
+SceneOutcome GenerateScene(const ModeSpec& m, uint32_t seed, const std::string& path) {
+  SceneOutcome out;
+  std::vector<Json> levels(20);
+  std::vector<int> attempt(20, 0);
+  std::vector<bool> done(20, false);
+  for (int i = 0; i < 20; ++i) levels[size_t(i)] = MakeLevel(m, i, 0, seed);
+  planning::CarShape car = content::LargestCarShape();
+  for (int round = 0; round <= kAttempts; ++round) {
+    std::string text = SceneFile(m, levels).dump(1);
+    content::LevelFileResult r = content::ParseLevelFile(text, path, content::SceneRules::ForScene(m.scene));
+    if (!r.file) {
+      out.log.push_back(r.error->Text());
+      out.ok = false;
+      return out;
+    }
+    bool again = false;
+    for (int i = 0; i < 20; ++i) {
+      if (done[size_t(i)]) continue;
+      content::LevelSolution s = content::SolveLevel(*r.file, i, m.scene, car);
+      if (s.problem.empty()) {
+        done[size_t(i)] = true;
+        if (m.style == Style::kTimed) {
+          double limit = std::ceil(s.driveSeconds * kTimeMargin + kTimeSlack);
+          levels[size_t(i)]["components"][1]["levelTime"] = limit;
+        }
+        continue;
+      }
+      out.log.push_back(fmt::format("scene {} level {} attempt {}: {}", m.scene, i + 1, attempt[size_t(i)], s.problem));
+      if (round == kAttempts) {
+        out.ok = false;
+        continue;
+      }
+      levels[size_t(i)] = MakeLevel(m, i, ++attempt[size_t(i)], seed);
+      again = true;
+    }
+    if (!again) break;
+  }
+  out.text = SceneFile(m, levels).dump(1) + "\n";
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  uint32_t seed = 2024;
+  std::string outDir = std::string(CURBSIDE_ASSET_DIR) + "/levels";
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string a = argv[i];
+    if (a == "--seed") seed = uint32_t(std::stoul(argv[i + 1]));
+    else if (a == "--out") outDir = argv[i + 1];
+    else {
+      fmt::print(stderr, "usage: make_levels [--seed N] [--out DIR]\n");
+      return 2;
+    }
+  }
+  content::SetAssetRoot(CURBSIDE_ASSET_DIR);
+  std::vector<ModeSpec> scenes = Scenes();
+  std::vector<SceneOutcome> outcomes(scenes.size());
+  std::vector<std::thread> pool;
+  for (size_t s = 0; s < scenes.size(); ++s) {
+    pool.emplace_back([&, s] {
+      outcomes[s] = GenerateScene(scenes[s], seed, fmt::format("{}/scene_{:02}.json", outDir, scenes[s].scene));
+    });
+  }
+  for (std::thread& t : pool) t.join();
+  bool ok = true;
+  for (size_t s = 0; s < scenes.size(); ++s) {
+    for (const std::string& line : outcomes[s].log) fmt::print("{}\n", line);
+    ok = ok && outcomes[s].ok;
+    if (outcomes[s].text.empty()) continue;
+    std::ofstream f(fmt::format("{}/scene_{:02}.json", outDir, scenes[s].scene), std::ios::binary);
+    f << outcomes[s].text;
+  }
+  fmt::print("{}\n", ok ? "all levels drivable" : "some levels could not be made drivable");
+  return ok ? 0 : 1;
+}
