@@ -19,11 +19,19 @@ engine::GameObject* PartyPoppersTemplate() {
   return confetti;
 }
 
+// A hit prop turns a dull red, so the player sees what the coins went on.
+engine::MaterialPtr HitPropsMaterial() {
+  static engine::MaterialPtr hit = engine::MakeMaterial("HitProps", {0.78f, 0.16f, 0.12f, 1});
+  return hit;
+}
+
 engine::GameObject* LevelCarTemplate(int car) {
   if (car < 0 || car >= kCarCount) return nullptr;
   engine::GameObject* t = BuildCarTemplate(car);
   AddCarVisuals(t, car);
-  t->AddComponent<Colliding>()->PartyPoppers = PartyPoppersTemplate();
+  auto* colliding = t->AddComponent<Colliding>();
+  colliding->PartyPoppers = PartyPoppersTemplate();
+  colliding->HitProps = HitPropsMaterial();
   // The HUD's brake pedal and gear box light the lamps through Backlights.
   auto* lights = t->AddComponent<Backlights>();
   lights->BackLights = CarMaterialsFor(car).backLights;

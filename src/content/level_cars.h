@@ -3,11 +3,14 @@
 #pragma once
 
 #include "platform/engine.h"
+#include "platform/render.h"
 
 namespace content {
 
 // A new template of car number `car` ready for a level, or null for a number outside 0..6.
 engine::GameObject* LevelCarTemplate(int car);
+// The material a prop or parked car takes when the player hits it (shared by all of them).
+engine::MaterialPtr HitPropsMaterial();
 // The confetti placed twice on the parking spot (one template per engine run).
 engine::GameObject* PartyPoppersTemplate();
 

@@ -3,8 +3,13 @@
 #include <array>
 #include <cmath>
 
+#include "content/level_file.h"
+#include "content/level_look.h"
+#include "level/ArrowMove.h"
+#include "level/ChangeEnviroment.h"
 #include "level/Destroyer.h"
 #include "level/DeductionScript.h"
+#include "level/FlyoverMaterials.h"
 #include "level/LevelsObjects.h"
 #include "level/Lifter.h"
 #include "level/NoParking.h"
@@ -19,15 +24,15 @@ using nlohmann::json;
 
 namespace {
 
-enum class Field { Number, PositiveNumber, Bool, Vec3, Ref, RefList };
+enum class Field { Number, PositiveNumber, Fraction, Bool, Vec2, Vec3, Text, TextList, Ref, RefList };
 
 struct FieldSpec {
   std::string_view name;
   Field kind;
 };
 
-bool IsVec3(const json& v) {
-  if (!v.is_array() || v.size() != 3) return false;
+bool IsVector(const json& v, size_t n) {
+  if (!v.is_array() || v.size() != n) return false;
   for (const json& e : v)
     if (!e.is_number() || !std::isfinite(e.get<double>())) return false;
   return true;
@@ -46,7 +51,14 @@ std::string CheckFields(const json& params, std::initializer_list<FieldSpec> spe
       case Field::Number: ok = v.is_number() && std::isfinite(v.get<double>()); break;
       case Field::PositiveNumber: ok = v.is_number() && std::isfinite(v.get<double>()) && v.get<double>() > 0; break;
       case Field::Bool: ok = v.is_boolean(); break;
-      case Field::Vec3: ok = IsVec3(v); break;
+      case Field::Fraction: ok = v.is_number() && v.get<double>() >= 0 && v.get<double>() <= 1; break;
+      case Field::Vec2: ok = IsVector(v, 2); break;
+      case Field::Vec3: ok = IsVector(v, 3); break;
+      case Field::Text: ok = v.is_string() && !v.get<std::string>().empty(); break;
+      case Field::TextList:
+        ok = v.is_array();
+        for (const json& e : v) ok = ok && e.is_string();
+        break;
       case Field::Ref: ok = v.is_string() || v.is_null(); break;
       case Field::RefList: ok = v.is_array(); break;
     }
@@ -80,8 +92,55 @@ std::vector<engine::ObjectHandle> RefList(const json& params, std::string_view f
 
 std::string NoFields(const json& params) { return CheckFields(params, {}); }
 
-const std::array<LevelComponentKind, 9>& Kinds() {
-  static const std::array<LevelComponentKind, 9> kinds{{
+std::string CheckChangeEnviroment(const json& p) {
+  std::string reason = CheckFields(
+      p, {{"BuildingRendrer", Field::Text}, {"BuildingTexrture", Field::TextList}, {"SceneLight", Field::Ref}});
+  if (!reason.empty()) return reason;
+  auto textures = p.find("BuildingTexrture");
+  if (textures == p.end() || textures->size() < 2)
+    return "'BuildingTexrture' needs the snow look and at least one more";
+  for (const json& t : *textures)
+    if (!IsLevelTextureName(t.get<std::string>())) return "no building texture '" + t.get<std::string>() + "'";
+  return {};
+}
+
+void AttachChangeEnviroment(engine::GameObject& o, const json& p, const ReferenceResolver& resolve) {
+  auto* c = o.AddComponent<ChangeEnviroment>();
+  // The textures carry the whole look: the material stays white.
+  c->BuildingRendrer = SharedLevelMaterial(p.value("BuildingRendrer", std::string("Buildings")));
+  c->BuildingRendrer->color = {1, 1, 1, 1};
+  for (const json& t : p.at("BuildingTexrture")) c->BuildingTexrture.push_back(SharedLevelTexture(t.get<std::string>()));
+  c->SceneLight = p.contains("SceneLight") ? Ref(p, "SceneLight", resolve) : resolve(std::string("scene:") + kSceneLight);
+}
+
+void AttachFlyoverMaterials(engine::GameObject& o, const json& p, const ReferenceResolver&) {
+  auto* c = o.AddComponent<FlyoverMaterials>();
+  c->TransparentRoad = SharedLevelMaterial(p.value("TransparentRoad", std::string("TransparentRoad")));
+  c->TransparentRoad->transparent = true;
+  c->TransparentRoad->color.a = p.value("opacity", 0.35f);
+}
+
+void AttachArrowMove(engine::GameObject& o, const json& p, const ReferenceResolver&) {
+  auto* c = o.AddComponent<ArrowMove>();
+  c->arrowMat = SharedLevelMaterial(p.at("arrowMat").get<std::string>());
+  if (auto it = p.find("TileOffset"); it != p.end()) c->TileOffset = {it->at(0).get<float>(), it->at(1).get<float>()};
+  c->scrollSpeed = p.value("scrollSpeed", c->scrollSpeed);
+}
+
+const std::array<LevelComponentKind, 12>& Kinds() {
+  static const std::array<LevelComponentKind, 12> kinds{{
+      {"ChangeEnviroment", CheckChangeEnviroment, AttachChangeEnviroment, {"SceneLight"}},
+      {"FlyoverMaterials",
+       [](const json& p) { return CheckFields(p, {{"TransparentRoad", Field::Text}, {"opacity", Field::Fraction}}); },
+       AttachFlyoverMaterials, {}},
+      {"ArrowMove",
+       [](const json& p) {
+         std::string reason =
+             CheckFields(p, {{"arrowMat", Field::Text}, {"TileOffset", Field::Vec2}, {"scrollSpeed", Field::Number}});
+         if (reason.empty() && !p.contains("arrowMat")) reason = "'arrowMat' names the arrows' shared material";
+         return reason;
+       },
+       AttachArrowMove, {}},
       {"MyTime", [](const json& p) { return CheckFields(p, {{"levelTime", Field::PositiveNumber}}); },
        [](engine::GameObject& o, const json& p, const ReferenceResolver&) {
          o.AddComponent<MyTime>()->levelTime = p.value("levelTime", 0.0f);

@@ -9,6 +9,7 @@
 #include "content/car_visuals.h"
 #include "content/level_file.h"
 #include "content/level_object_parts.h"
+#include "level/ChangeEnviroment.h"
 #include "platform/physics.h"
 #include "platform/procedural.h"
 
@@ -226,6 +227,8 @@ void Dress(engine::GameObject& o, const VisualDesc& v) {
       return flat;
     });
     MaterialPtr m = TexturedOwn(v, procedural::GuideArrow(), v.color);
+    // A shared arrow material (one that ArrowMove scrolls) still shows the arrow.
+    if (!m->mainTexture) m->mainTexture = procedural::GuideArrow();
     m->shading = engine::Shading::Unlit;
     m->transparent = true;
     m->doubleSided = true;
@@ -303,6 +306,8 @@ void BuildScenery() {
     m->smoothness = look == procedural::FacadeLook::Office && !snow ? 0.75f : 0.3f;
     facades.push_back(m);
   }
+  // A level that draws its building look (ChangeEnviroment) dresses every building in it.
+  if (auto* look = engine::FindObjectOfType<ChangeEnviroment>(); look && look->BuildingRendrer) facades = {look->BuildingRendrer};
   auto bark = engine::MakeMaterial("Bark", {0.36f, 0.25f, 0.16f, 1});
   auto leaves = engine::MakeMaterial("Leaves", snow ? Color{0.82f, 0.88f, 0.92f, 1} : Color{0.30f, 0.52f, 0.20f, 1});
   // Buildings along the four sides, a street's width out; trees in the gaps.
@@ -346,7 +351,63 @@ void ApplyWeather(bool rainy) {
   }
 }
 
+struct NamedFacade {
+  std::string_view name;
+  procedural::FacadeLook look;
+};
+constexpr NamedFacade kFacades[] = {{"facade_snow", procedural::FacadeLook::Snow},
+                                    {"facade_office", procedural::FacadeLook::Office},
+                                    {"facade_brick", procedural::FacadeLook::Brick},
+                                    {"facade_concrete", procedural::FacadeLook::Concrete},
+                                    {"facade_shopfront", procedural::FacadeLook::Shopfront}};
+constexpr std::string_view kNight = "_night";
+
+const NamedFacade* FacadeNamed(std::string_view name) {
+  if (name.ends_with(kNight)) name.remove_suffix(kNight.size());
+  for (const NamedFacade& f : kFacades)
+    if (f.name == name) return &f;
+  return nullptr;
+}
+
+std::map<std::string, engine::TexturePtr, std::less<>>& LevelTextures() {
+  static std::map<std::string, engine::TexturePtr, std::less<>> textures;
+  return textures;
+}
+
+// The facade at dusk: darker walls under a blue cast.
+std::shared_ptr<engine::Image> NightCopy(const engine::Image& day) {
+  auto night = std::make_shared<engine::Image>(day);
+  std::vector<uint8_t>& px = night->mutablePixels();
+  for (size_t i = 0; i + 3 < px.size(); i += 4) {
+    px[i] = uint8_t(px[i] * 0.30f);
+    px[i + 1] = uint8_t(px[i + 1] * 0.33f);
+    px[i + 2] = uint8_t(std::min(255.0f, px[i + 2] * 0.42f + 12));
+  }
+  night->MarkChanged();
+  return night;
+}
+
+void PaintLevelTextures() {
+  for (auto& [name, texture] : LevelTextures()) {
+    if (texture->image) continue;
+    const NamedFacade* facade = FacadeNamed(name);
+    engine::TexturePtr day = procedural::BuildingFacade(facade->look, uint32_t(facade->look) + 3);
+    texture->image = std::string_view(name).ends_with(kNight) ? NightCopy(*day->image) : day->image;
+    texture->wrap = day->wrap;
+    texture->filter = day->filter;
+  }
+}
+
 }  // namespace
+
+bool IsLevelTextureName(std::string_view name) { return FacadeNamed(name) != nullptr; }
+
+engine::TexturePtr SharedLevelTexture(const std::string& name) {
+  auto& textures = LevelTextures();
+  auto it = textures.find(name);
+  if (it == textures.end()) it = textures.emplace(name, std::make_shared<engine::Texture>(nullptr, name)).first;
+  return it->second;
+}
 
 MaterialPtr SharedLevelMaterial(const std::string& name) {
   static std::map<std::string, MaterialPtr> materials;
@@ -366,6 +427,7 @@ int DressLevelVisuals() {
       SetSceneLook();
     }
   }
+  PaintLevelTextures();
   int n = 0;
   for (LevelVisual* v : engine::FindObjectsOfType<LevelVisual>(true)) {
     engine::GameObject& o = *v->gameObject();

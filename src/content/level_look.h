@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/render.h"
 
@@ -19,5 +20,12 @@ int DressLevelVisuals();
 
 // The shared material of that name (made on first use), for hints that name one.
 engine::MaterialPtr SharedLevelMaterial(const std::string& name);
+
+// Textures level data names (the building looks of ChangeEnviroment): "facade_snow",
+// "facade_office", "facade_brick", "facade_concrete", "facade_shopfront", each also with "_night"
+// (lights off, dusk). The texture is made at once and its picture painted when levels are dressed,
+// so headless runs never pay for the pictures.
+bool IsLevelTextureName(std::string_view name);
+engine::TexturePtr SharedLevelTexture(const std::string& name);
 
 }  // namespace content

@@ -29,6 +29,19 @@ engine::Rigidbody* BodyOf(const engine::ObjectHandle& h) {
   return o ? o->GetComponent<engine::Rigidbody>() : nullptr;
 }
 
+// The spot's status sprite stops pulsing and turns green. The sprite gets a material of its own, so
+// spots that share one keep theirs.
+void ShowParkedLight(GameObject& sprite) {
+  auto* pulse = sprite.GetComponent<engine::Animation>();
+  if (!pulse) return;
+  pulse->SetEnabled(false);
+  auto* look = sprite.GetComponent<engine::MeshRenderer>();
+  if (!look || !look->sharedMaterial()) return;
+  auto green = std::make_shared<engine::Material>(*look->sharedMaterial());
+  green->color = {0, 1, 0, 1};
+  look->SetSharedMaterial(std::move(green));
+}
+
 }  // namespace
 
 void Colliding::Awake() { instance = this; }
@@ -79,9 +92,7 @@ void Colliding::Park(GameObject& spot) {
     if (popperA) popperA->transform().SetLocalPosition({-0.656f, 0.78f, 1.97f});
     if (popperB) popperB->transform().SetLocalPosition({0.388f, 0.78f, 2.02f});
   }
-  // The status sprite stops pulsing (its green colour waits for the renderer's sprites).
-  if (root && root->childCount() == 5)
-    if (auto* pulse = root->GetChild(4)->gameObject()->GetComponent<engine::Animation>()) pulse->SetEnabled(false);
+  if (root && root->childCount() == 5) ShowParkedLight(*root->GetChild(4)->gameObject());
   Transform* guides = ChildOrNull(root, 1);
   Hide(ChildOrNull(ChildOrNull(guides, 0), 1));
   Hide(ChildOrNull(ChildOrNull(guides, 1), 1));
@@ -102,8 +113,8 @@ void Colliding::Park(GameObject& spot) {
   LevelEvents::Announce({LevelEvent::Kind::Parked});
 }
 
-void Colliding::Crash(GameObject& /*hit*/) {
-  // The hit look (the HitProps material on the prop) waits for the renderer.
+void Colliding::Crash(GameObject& hit) {
+  if (auto* look = hit.GetComponent<engine::MeshRenderer>(); look && HitProps) look->SetSharedMaterial(HitProps);
   if (GameManager* gm = GameManager::gm.get()) gm->CheckCrashCount();
   engine::device().Vibrate();
   if (SoundsManager* sounds = SoundsManager::instance.get()) sounds->PlayHitSound();

@@ -6,12 +6,14 @@
 
 #include "platform/engine.h"
 #include "platform/physics.h"
+#include "platform/render.h"
 
 class Colliding : public engine::ComponentOf<Colliding> {
  public:
   // The player's car of the current level; set when the car is created.
   static inline engine::Handle<Colliding> instance;
 
+  engine::MaterialPtr HitProps;               // put on a prop or car the player hits
   engine::ObjectHandle PartyPoppers;         // confetti template, placed twice on the spot
   engine::Handle<engine::Transform> lastpos;  // last checkpoint passed; empty until the first
   int flip = 0;                              // 1 once a flipping parking-point trigger was passed

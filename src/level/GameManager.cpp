@@ -16,6 +16,7 @@
 #include "platform/cross_promotion.h"
 #include "platform/audio.h"
 #include "platform/physics.h"
+#include "platform/render.h"
 #include "platform/ui_widgets.h"
 #include "settings/SoundsManager.h"
 #include "state/GlobalManager.h"
@@ -309,8 +310,8 @@ void GameManager::Gear_value(GameObject* D, GameObject* R) {
 void GameManager::Rotatit(bool rotate) { CustomCamOrbit::RotateIt = rotate; }
 
 void GameManager::EnviromentChanging() {
-  // The grey of a rainy level goes on the scene's light once the renderer provides lights.
   if (!AutoCam::rain) return;
+  if (auto* light = engine::FindObjectOfType<engine::Light>()) light->color = {0.5f, 0.5f, 0.5f, 1};
 }
 
 // ---------------------------------------------------------------------------------------------
