@@ -299,7 +299,7 @@ void BuildScenery() {
   std::vector<MaterialPtr> facades;
   for (procedural::FacadeLook look : looks) {
     auto m = engine::MakeMaterial("Facade", {1, 1, 1, 1});
-    m->mainTexture = procedural::BuildingFacade(snow ? procedural::FacadeLook::Snow : look, uint32_t(look) + 3);
+    m->mainTexture = procedural::BuildingFacade(snow ? procedural::FacadeLook::Snow : look);
     m->smoothness = look == procedural::FacadeLook::Office && !snow ? 0.75f : 0.3f;
     facades.push_back(m);
   }

@@ -17,7 +17,7 @@ struct RendererOptions {
   // Multisampling: 0 none; -1 picks 4 on graphics hardware and none on a software rasteriser,
   // where it costs several times the frame.
   int msaaSamples = -1;
-  int shadowMapSize = 2048;  // texels per side of the static shadow map; 0: no shadows
+  int shadowMapSize = 1536;  // texels per side of the static shadow map; 0: no shadows
   float shadowDistance = 70; // metres from the camera within which moving things cast shadows
   int anisotropy = 1;        // texture filtering along grazing views (ground markings); 1: off
   bool gles = false;         // compile the shaders as GLSL ES 3.00
