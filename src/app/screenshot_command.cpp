@@ -198,8 +198,8 @@ int RunScreenshotCommand(const CommonOptions& /*common*/, const ScreenshotArgs& 
     fmt::print("window open at {:.1f} ms, scene built at {:.1f} ms\n", windowMs, builtMs);
     fmt::print("frame median {:.2f} ms over {} frames (max {:.2f} ms)\n", Median(settled), settled.size(),
                settled.empty() ? 0.0 : *std::max_element(settled.begin(), settled.end()));
-    fmt::print("last frame {} draw calls, {} triangles, {} vertices, {} particles, {} culled\n", s.drawCalls, s.triangles, s.vertices,
-               s.particles, s.culled);
+    fmt::print("last frame {} draw calls, {} triangles, {} vertices, {} particles, {} culled, {} interface batches\n", s.drawCalls,
+               s.triangles, s.vertices, s.particles, s.culled, s.uiBatches);
     fmt::print("peak memory {:.1f} MB\n", PeakResidentMegabytes());
   }
   std::fflush(stdout);

@@ -167,32 +167,30 @@ layout(location = 0) out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
-// A full-screen triangle at the far plane; each pixel looks up the sky along its view ray.
-const char* const kSkyVertex = R"(
-uniform mat4 uInvViewProj;
-out vec3 vDir;
-void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vec4 farPoint = uInvViewProj * vec4(p, 1.0, 1.0);
-  vec4 nearPoint = uInvViewProj * vec4(p, -1.0, 1.0);
-  vDir = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
-  gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* const kSkyFragment = CURBSIDE_COMMON_LIGHT R"(
-in vec3 vDir;
+// A dome round the camera at the far plane. The sky's colour is worked out per vertex (the rings
+// are dense near the horizon, where the gradient changes fastest), so each sky pixel costs next to
+// nothing: on a software rasteriser a per-pixel sky was a quarter of the frame.
+const char* const kSkyVertex = CURBSIDE_COMMON_LIGHT R"(
+layout(location = 0) in vec3 aPosition;  // a unit direction
+uniform mat4 uViewProj;
+uniform vec3 uCamPos;
 uniform float uSunDisc;
-layout(location = 0) out vec4 fragColor;
+out vec3 vColor;
 void main() {
-  vec3 d = normalize(vDir);
+  vec3 d = normalize(aPosition);
   vec3 c = skyColor(d);
   float s = max(dot(d, normalize(uSunDir)), 0.0);
   float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
-  float disc = smoothstep(0.9992, 0.9996, s);
-  c += uSunColor * (disc * 14.0 + s16 * 0.12) * uSunDisc;
-  fragColor = vec4(finish(c), 1.0);
+  c += uSunColor * (s16 * 0.12 + s8 * s8 * s16 * 0.25) * uSunDisc;
+  vColor = finish(c);
+  gl_Position = (uViewProj * vec4(uCamPos + d * 50.0, 1.0)).xyww;
 }
+)";
+
+const char* const kSkyFragment = R"(
+in vec3 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
 const char* const kParticleVertex = R"(

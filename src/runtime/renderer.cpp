@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cmath>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <map>
@@ -209,6 +210,8 @@ struct Renderer::Impl {
   RenderStats stats;
   Program lit, shadow, sky, particle, ui;
   GLuint emptyVao = 0;
+  GLuint skyVao = 0, skyVbo = 0, skyEbo = 0;
+  GLsizei skyIndices = 0;
   GLuint white = 0;
   GLuint samplers[2][3] = {};  // [wrap][filter]
   GLuint uiSamplers[2] = {};   // nearest, linear (clamped)
@@ -255,6 +258,7 @@ struct Renderer::Impl {
   void DrawParticles(const Mat4& viewProj, const Camera& cam);
   void DrawUi(int w, int h);
   void CollectGarbage();
+  void MakeSkyDome();
 };
 
 Renderer::Renderer(const RendererOptions& options) : impl_(std::make_unique<Impl>()) {
@@ -285,6 +289,7 @@ bool Renderer::Impl::Init() {
     return false;
 
   glGenVertexArrays(1, &emptyVao);
+  MakeSkyDome();
   const uint8_t whitePixel[4] = {255, 255, 255, 255};
   glGenTextures(1, &white);
   glBindTexture(GL_TEXTURE_2D, white);
@@ -374,6 +379,9 @@ void Renderer::Impl::Release() {
   if (sceneColor) glDeleteRenderbuffers(1, &sceneColor);
   if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
   glDeleteVertexArrays(1, &emptyVao);
+  glDeleteVertexArrays(1, &skyVao);
+  glDeleteBuffers(1, &skyVbo);
+  glDeleteBuffers(1, &skyEbo);
   glDeleteVertexArrays(1, &particleVao);
   glDeleteBuffers(1, &particleVbo);
   glDeleteVertexArrays(1, &uiVao);
@@ -903,6 +911,37 @@ void Renderer::Impl::DrawUi(int w, int h) {
   glDisable(GL_BLEND);
 }
 
+void Renderer::Impl::MakeSkyDome() {
+  // Elevations in degrees: below the horizon for the ground haze, dense round the horizon.
+  const float rings[] = {-90, -12, -4, 0, 2, 5, 9, 15, 24, 36, 52, 70, 90};
+  const int segments = 32;
+  std::vector<float> vertices;
+  std::vector<uint32_t> indices;
+  for (float e : rings)
+    for (int i = 0; i <= segments; ++i) {
+      float el = glm::radians(e), az = float(i) / float(segments) * glm::two_pi<float>();
+      vertices.insert(vertices.end(), {std::cos(el) * std::sin(az), std::sin(el), std::cos(el) * std::cos(az)});
+    }
+  const uint32_t row = segments + 1;
+  for (uint32_t r = 0; r + 1 < std::size(rings); ++r)
+    for (uint32_t i = 0; i < uint32_t(segments); ++i) {
+      uint32_t a = r * row + i, b = a + 1, c = a + row, d = c + 1;
+      indices.insert(indices.end(), {a, c, b, b, c, d});
+    }
+  glGenVertexArrays(1, &skyVao);
+  glGenBuffers(1, &skyVbo);
+  glGenBuffers(1, &skyEbo);
+  glBindVertexArray(skyVao);
+  glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyEbo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+  glBindVertexArray(0);
+  skyIndices = GLsizei(indices.size());
+}
+
 void Renderer::Impl::CollectGarbage() {
   for (auto it = meshes.begin(); it != meshes.end();) {
     if (it->second.source.expired()) {
@@ -1012,10 +1051,11 @@ void Renderer::RenderFrame(int width, int height) {
       glDepthMask(GL_FALSE);
       glUseProgram(r.sky.id);
       r.SetFrameUniforms(r.sky, toLight, sunColor);
-      glUniformMatrix4fv(r.sky["uInvViewProj"], 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+      glUniformMatrix4fv(r.sky["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
+      glUniform3fv(r.sky["uCamPos"], 1, glm::value_ptr(camPos));
       glUniform1f(r.sky["uSunDisc"], rs.sunDisc && sun ? 1.0f : 0.0f);
-      glBindVertexArray(r.emptyVao);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
+      glBindVertexArray(r.skyVao);
+      glDrawElements(GL_TRIANGLES, r.skyIndices, GL_UNSIGNED_INT, nullptr);
       ++r.stats.drawCalls;
     }
 
