@@ -51,7 +51,7 @@ struct Level {
   Level() {
     engine::log::SetLevel(engine::LogLevel::Warning);
     StaticBox("Ground", "Untagged", {0, -0.5f, 0}, {120, 1, 120});  // 1
-    for (int i = 0; i < 4; ++i) {                                     // 4 boundary walls
+    for (int i = 0; i < 4; ++i) {                                   // 4 boundary walls
       float a = float(i) * 90.0f;
       Vec3 dir(std::sin(glm::radians(a)), 0, std::cos(glm::radians(a)));
       StaticBox("Wall", "crash", dir * 40.0f + Vec3(0, 1, 0), {80, 2, 0.5f}, a);

@@ -16,4 +16,8 @@ void AdsManager_AdmobMediation::LoadInterstitial(InterstitialType) {}
 void AdsManager_AdmobMediation::ShowInterstitial(InterstitialType, float) {}
 void AdsManager_AdmobMediation::ShowBanner(BannerType, AdPosition) {}
 void AdsManager_AdmobMediation::HideSmallBanner(bool) {}
-void AdsManager_AdmobMediation::SetNull() {}
+void AdsManager_AdmobMediation::HideLargeBanner(bool) {}
+void AdsManager_AdmobMediation::DestroyBannerAndReload(BannerType) {}
+// Without a network no rewarded ad ever pays, so the registered handlers never run.
+void AdsManager_AdmobMediation::RewardedAdCall() {}
+void AdsManager_AdmobMediation::SetNull() { GetRewards.Clear(); }

@@ -10,15 +10,26 @@ class AdsManager_AdmobMediation : public engine::ComponentOf<AdsManager_AdmobMed
   // kept across scene changes; null when there is none.
   static AdsManager_AdmobMediation* Instance();
 
-  // The operations the level calls; the formats behind them come with the ad issue.
-  bool IsInterstitialLoaded(InterstitialType type) const;
-  void LoadInterstitial(InterstitialType type);
+  // Reward receivers (`ClaimRewards`: no arguments, no result): every handler runs once when a
+  // rewarded ad pays, then the list is cleared. Any thread may add or remove.
+  static inline engine::AtomicHandlerList GetRewards;
+
+  // The operations the game calls; the formats behind them come with the ad issue. Virtual so that
+  // the formats (and scripted stand-ins in tests) can take them over.
+  virtual bool IsInterstitialLoaded(InterstitialType type) const;
+  virtual void LoadInterstitial(InterstitialType type);
   // `timeScaleAfter` is the game's time scale once the ad is closed.
-  void ShowInterstitial(InterstitialType type, float timeScaleAfter);
-  void ShowBanner(BannerType type, AdPosition position);
-  void HideSmallBanner(bool destroy);
-  // Drops the rewarded-ad callback still registered.
-  void SetNull();
+  virtual void ShowInterstitial(InterstitialType type, float timeScaleAfter);
+  virtual void ShowBanner(BannerType type, AdPosition position);
+  virtual void HideSmallBanner(bool destroy);
+  virtual void HideLargeBanner(bool isFromFocus);
+  // Replaces a parked, already-seen banner of that kind by a fresh hidden one.
+  virtual void DestroyBannerAndReload(BannerType type);
+  // Shows a loaded rewarded ad, or else its please-wait countdown; the handlers of GetRewards run
+  // only when the reward is earned.
+  virtual void RewardedAdCall();
+  // Drops the rewarded-ad callbacks still registered.
+  virtual void SetNull();
 
  private:
   static inline engine::Handle<AdsManager_AdmobMediation> recorded_;

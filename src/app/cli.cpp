@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "app/levels_command.h"
 #include "app/play_command.h"
 #include "app/prefs_command.h"
 #include "app/run_command.h"
@@ -29,6 +30,7 @@ int Run(int argc, char** argv) {
   AddPlayCommand(app, common, action, content::LevelCarTemplate);
   AddScreenshotCommand(app, common, action);
   AddWindowCommand(app, common, action);
+  AddLevelsCommand(app, common, action);
 
   try {
     app.parse(argc, argv);

@@ -44,9 +44,9 @@ std::optional<std::string> ParseLine(const std::vector<std::string>& t, InputCom
     c.value = float(v);
     return std::nullopt;
   }
-  if (verb == "gear") {
+  if (verb == "gear" || verb == "back" || verb == "autoplay") {
     if (auto e = expect(2)) return e;
-    c.kind = InputCommand::Kind::Gear;
+    c.kind = verb == "gear" ? InputCommand::Kind::Gear : verb == "back" ? InputCommand::Kind::Back : InputCommand::Kind::Autoplay;
     return std::nullopt;
   }
   if (verb == "press") {

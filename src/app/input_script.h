@@ -5,6 +5,8 @@
 //   TIME gear               the gear button
 //   TIME press NAME         a click on the first active object with that name
 //   TIME hold NAME SECONDS  the object held down for SECONDS
+//   TIME back               the phone's back button (Escape on desktop)
+//   TIME autoplay           hands the car to the autopilot until the level ends
 // TIME is seconds of game time, never decreasing from line to line. Blank lines and lines starting
 // with '#' are skipped; a '#' after a command starts a comment.
 #pragma once
@@ -17,7 +19,7 @@
 namespace cli {
 
 struct InputCommand {
-  enum class Kind { Throttle, Brake, Steer, Gear, Press, Hold };
+  enum class Kind { Throttle, Brake, Steer, Gear, Press, Hold, Back, Autoplay };
   double time = 0;
   Kind kind = Kind::Gear;
   float value = 0;       // throttle, brake, steer

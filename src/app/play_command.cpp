@@ -7,24 +7,31 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 #include "app/data_dir.h"
 #include "app/input_script.h"
 #include "content/BuildList.h"
 #include "content/level_file.h"
 #include "content/level_scene.h"
+#include "level/Autopilot.h"
 #include "level/GameManager.h"
 #include "level/HudManager.h"
 #include "level/LevelEvents.h"
 #include "level/LevelRules.h"
 #include "menu/MainMenuManager.h"
+#include "runtime/game_window.h"
 #include "runtime/headless_runner.h"
 #include "runtime/physics_world.h"
+#include "runtime/ui_system.h"
+#include "runtime/windowed_runner.h"
 #include "platform/physics.h"
 #include "state/GlobalManager.h"
 #include "state/PrefKeys.h"
 
 namespace cli {
+
+using engine::GameObject;
 
 namespace {
 
@@ -38,6 +45,7 @@ struct PlayArgs {
   std::string input;
   std::string levelFile;
   double runFor = -1;  // -1: until the level ends, at most kDefaultRunSeconds
+  bool autoplay = false;
 };
 
 struct RunRecord {
@@ -46,16 +54,14 @@ struct RunRecord {
   int crashes = 0;
 };
 
-// Plays the script's commands as their times come.
+// Plays the script's commands as their times come. Presses and holds go through the interface
+// layer by object name, exactly as a finger on the button would.
 class ScriptPlayer {
  public:
-  explicit ScriptPlayer(std::vector<InputCommand> commands) : commands_(std::move(commands)) {}
+  ScriptPlayer(std::vector<InputCommand> commands, engine::UiSystem& ui) : commands_(std::move(commands)), ui_(ui) {}
 
-  bool HasMoreAfter(double time) const {
-    for (size_t i = next_; i < commands_.size(); ++i)
-      if (commands_[i].time > time) return true;
-    return !holds_.empty();
-  }
+  // Commands not run yet, or holds not yet released.
+  bool HasPending() const { return next_ < commands_.size() || !holds_.empty(); }
 
   void Apply(double now) {
     // Commands due before the level has placed its car wait for it.
@@ -63,6 +69,7 @@ class ScriptPlayer {
     for (; next_ < commands_.size() && commands_[next_].time <= now + 1e-9; ++next_) Run(commands_[next_]);
     std::erase_if(holds_, [&](const Hold& h) {
       if (h.until > now + 1e-9) return false;
+      ui_.ReleaseByName(h.name);
       fmt::print("t={:.2f} release {}\n", now, h.name);
       return true;
     });
@@ -94,21 +101,64 @@ class ScriptPlayer {
         }
         break;
       case InputCommand::Kind::Press:
+        Press(c);
+        break;
       case InputCommand::Kind::Hold:
-        // The interface layer's buttons take presses once it exists; until then the object is looked up
-        // so that a misspelt name shows in the run's output.
-        if (!engine::GameObject::Find(c.name)) {
-          fmt::print("t={:.2f} press {}: no active object of that name\n", c.time, c.name);
-        } else if (c.kind == InputCommand::Kind::Hold) {
+        if (ui_.PressByName(c.name)) {
+          fmt::print("t={:.2f} hold {}\n", c.time, c.name);
           holds_.push_back({c.name, c.time + c.seconds});
+        } else {
+          fmt::print("t={:.2f} hold {}: no active object of that name\n", c.time, c.name);
         }
+        break;
+      case InputCommand::Kind::Back:
+      case InputCommand::Kind::Autoplay:
+        // Commands of whole-game runs (`curbside run --input`); a single level run has no use for them.
+        fmt::print("t={:.2f} {}: ignored by play\n", c.time, c.kind == InputCommand::Kind::Back ? "back" : "autoplay");
         break;
     }
   }
 
+  void Press(const InputCommand& c) {
+    switch (ui_.ClickByName(c.name)) {
+      case engine::ClickResult::Clicked:
+        fmt::print("t={:.2f} press {}\n", c.time, c.name);
+        break;
+      case engine::ClickResult::NotFound:
+        fmt::print("t={:.2f} press {}: no active object of that name\n", c.time, c.name);
+        break;
+      case engine::ClickResult::NoHandler:
+        fmt::print("t={:.2f} press {}: nothing to press there\n", c.time, c.name);
+        break;
+      case engine::ClickResult::NotInteractable:
+        fmt::print("t={:.2f} press {}: not clickable now\n", c.time, c.name);
+        break;
+    }
+    std::fflush(stdout);
+  }
+
   std::vector<InputCommand> commands_;
+  engine::UiSystem& ui_;
   size_t next_ = 0;
   std::vector<Hold> holds_;
+};
+
+// Runs the script from a surviving object in windowed play, where the window's runner owns the
+// frame loop.
+// Hands the level's car to the autopilot once the level has placed it.
+void EngageAutopilot() {
+  if (GameManager::gm)
+    if (GameObject* car = GameManager::gm->Player.get(); car && !car->GetComponent<Autopilot>()) Autopilot::Engage(*car);
+}
+
+class ScriptDriver : public engine::ComponentOf<ScriptDriver> {
+ public:
+  std::shared_ptr<ScriptPlayer> player;
+  bool autoplay = false;
+  void Update() override {
+    if (player) player->Apply(engine::Time::time());
+    if (autoplay) EngageAutopilot();
+  }
 };
 
 bool ReadFile(const std::string& path, std::string& text) {
@@ -145,6 +195,22 @@ void PrintEvent(const LevelEvent& e, RunRecord& record) {
       break;
   }
   std::fflush(stdout);
+}
+
+// The level in a window at real frame times, with the script (if any) applied each frame.
+int RunWindowed(engine::Engine& engine, const std::shared_ptr<ScriptPlayer>& player, double runFor, bool autoplay) {
+  auto window = engine::GameWindow::Open(engine, {});
+  if (!window) {
+    PrintError("no window could be opened (no display, or no OpenGL 3.3); use --headless");
+    return kExitFailed;
+  }
+  engine::GameObject* driver = engine::GameObject::Create("InputScript");
+  engine::DontDestroyOnLoad(driver);
+  auto* scriptDriver = driver->AddComponent<ScriptDriver>();
+  scriptDriver->player = player;
+  scriptDriver->autoplay = autoplay;
+  engine::WindowedRunner(engine, *window).Run(runFor > 0 ? runFor : 0);
+  return kExitOk;
 }
 
 int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSource& cars) {
@@ -203,30 +269,55 @@ int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSou
 
   RunRecord record;
   int token = LevelEvents::Subscribe([&](const LevelEvent& e) { PrintEvent(e, record); });
-  ScriptPlayer player(std::move(commands));
+  engine::UiSystem ui;
+  ui.Install();
+  auto player = std::make_shared<ScriptPlayer>(std::move(commands), ui);
+  // Leaving the level (restart, next level, menu) is part of the run: the new scene is reported
+  // and, while the script has more to do, played on as a fresh level.
+  bool initialLoad = true, sceneChanged = false;
+  int sceneToken = engine::SceneManager::AddSceneLoadedListener([&](const engine::Scene& loaded) {
+    if (std::exchange(initialLoad, false)) return;
+    sceneChanged = true;
+    if (player->HasPending()) record = {{}, false, record.crashes};
+    fmt::print("t={:.2f} scene {} level {}\n", engine::Time::time(), loaded.buildIndex, MainMenuManager::currentLevel);
+    std::fflush(stdout);
+  });
   engine::SceneManager::LoadScene(scene);
-  engine::HeadlessRunner runner(engine, engine::Time::fixedDeltaTime);
-  runner.Step();  // builds the scene; its controller starts on the next frame
   double limit = args.runFor > 0 ? args.runFor : kDefaultRunSeconds;
-  while (engine::Time::time() + 1e-4 < limit && !engine.quitRequested()) {
-    player.Apply(engine::Time::time());
-    runner.Step();
-    if (!record.outcome.empty()) break;
-    // A revive offer waits for a choice that only a later scripted press can make.
-    if (record.reviveShown && GameManager::gm && GameManager::gm->RevivePanel &&
-        GameManager::gm->RevivePanel->activeSelf() && !player.HasMoreAfter(engine::Time::time()))
-      break;
+  int windowed = kExitOk;
+  if (!args.headless) {
+    windowed = RunWindowed(engine, player, args.runFor, args.autoplay);
+  } else {
+    engine::HeadlessRunner runner(engine, engine::Time::fixedDeltaTime);
+    runner.Step();  // builds the scene; its controller starts on the next frame
+    int settleFrames = -1;  // frames left to run in a scene entered after the script's last command
+    while (engine::Time::time() + 1e-4 < limit && !engine.quitRequested()) {
+      player->Apply(engine::Time::time());
+      if (args.autoplay) EngageAutopilot();
+      sceneChanged = false;
+      runner.Step();
+      bool more = player->HasPending();
+      if (sceneChanged && !more) settleFrames = 2;  // let the new level start, then stop
+      if (settleFrames >= 0 && settleFrames-- == 0) break;
+      if (settleFrames < 0 && !record.outcome.empty() && !more) break;
+      // A revive offer waits for a choice that only a later scripted press can make.
+      if (record.reviveShown && GameManager::gm && GameManager::gm->RevivePanel &&
+          GameManager::gm->RevivePanel->activeSelf() && !more)
+        break;
+    }
   }
+  engine::SceneManager::RemoveSceneLoadedListener(sceneToken);
   LevelEvents::Unsubscribe(token);
+  if (windowed != kExitOk) return windowed;
 
   std::string outcome = record.outcome;
   if (outcome.empty()) {
     bool reviving = GameManager::gm && GameManager::gm->RevivePanel && GameManager::gm->RevivePanel->activeSelf();
     outcome = reviving ? "revive" : args.runFor > 0 ? "running" : "timeout";
   }
-  fmt::print("RESULT outcome={} coins={} progress={} crashes={} time={:.2f}\n", outcome,
+  fmt::print("RESULT outcome={} coins={} progress={} crashes={} time={:.2f} scene={} level={}\n", outcome,
              engine::PlayerPrefs::GetInt(PrefKeys::Coins), engine::PlayerPrefs::GetInt(PrefKeys::ModeLevels(args.mode)),
-             record.crashes, engine::Time::time());
+             record.crashes, engine::Time::time(), engine::SceneManager::GetActiveScene().buildIndex, MainMenuManager::currentLevel);
   std::fflush(stdout);
   return kExitOk;
 }
@@ -247,14 +338,16 @@ void AddPlayCommand(CLI::App& app, const CommonOptions& common, Action& action, 
   auto args = std::make_shared<PlayArgs>();
   CLI::App* play = app.add_subcommand(
       "play",
-      "Play one level without a window, as the menu launches it: prints a line per game event (crash, revive "
-      "offer, parked, complete, fail) and ends with 'RESULT outcome=... coins=N progress=N crashes=N time=S'.");
-  play->add_flag("--headless", args->headless, "Run without a window (the only way for now)")->required();
+      "Play one level as the menu launches it, in a window or headless: prints a line per game event (crash, "
+      "revive offer, parked, complete, fail, scene change) and ends with 'RESULT outcome=... coins=N progress=N "
+      "crashes=N time=S scene=N level=N'.");
+  play->add_flag("--headless", args->headless, "Run without a window, as fast as possible");
   play->add_option("--mode", args->mode, "Mode name, e.g. ClassicMode")->required();
   play->add_option("--level", args->level, "Level number within the mode (1..20 or 1..40)")->required();
   play->add_option("--car", args->car, "Car number 0..6 (default: the stored SelectedCar)");
   play->add_option("--input", args->input, "Timed input script (see input_script.h)");
   play->add_option("--level-file", args->levelFile, "Play the scene's levels from this level file");
+  play->add_flag("--autoplay", args->autoplay, "Let the autopilot drive the car to the spot");
   play->add_option("--run-for", args->runFor, "Stop after SECONDS of game time (default: when the level ends, at most 600)")
       ->check(PositiveSeconds());
   play->callback([&, args, cars] { action = [&common, args, cars] { return Play(common, *args, cars); }; });

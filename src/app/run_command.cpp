@@ -4,23 +4,183 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "app/data_dir.h"
+#include "app/input_script.h"
 #include "content/BuildList.h"
+#include "content/level_file.h"
+#include "level/Autopilot.h"
+#include "level/GameManager.h"
+#include "level/HudManager.h"
+#include "level/LevelEvents.h"
+#include "runtime/game_window.h"
 #include "runtime/headless_runner.h"
+#include "runtime/input_system.h"
+#include "runtime/physics_world.h"
+#include "runtime/png_writer.h"
+#include "runtime/ui_system.h"
+#include "runtime/windowed_runner.h"
+#include "state/PrefKeys.h"
 
 namespace cli {
 
 namespace {
 
+constexpr float kFrame = 1.0f / 60.0f;
+
 struct RunArgs {
   bool headless = false;
-  double seconds = 10;
+  double seconds = -1;  // -1: 10 s headless, until quit in a window
+  std::string input;
+  std::string screenshot;
 };
 
-int RunHeadless(const CommonOptions& common, const RunArgs& args) {
+std::string_view ClickName(engine::ClickResult r) {
+  switch (r) {
+    case engine::ClickResult::Clicked:
+      return "clicked";
+    case engine::ClickResult::NotFound:
+      return "no active object of that name";
+    case engine::ClickResult::NoHandler:
+      return "nothing to press there";
+    case engine::ClickResult::NotInteractable:
+      return "not pressable";
+  }
+  return "?";
+}
+
+// Plays a script's commands as game time reaches them, through the same paths as a player's input:
+// presses through the interface, the back button through the input system, driving on the car.
+class GameScript {
+ public:
+  GameScript(std::vector<InputCommand> commands, engine::UiSystem& ui, engine::InputSystem& input)
+      : commands_(std::move(commands)), ui_(ui), input_(input) {}
+
+  void Apply(double now) {
+    for (; next_ < commands_.size() && commands_[next_].time <= now + 1e-9; ++next_) Run(commands_[next_], now);
+    EngageAutopilotWhenACarIsThere(now);
+    std::erase_if(holds_, [&](const Hold& h) {
+      if (h.until > now + 1e-9) return false;
+      ui_.ReleaseByName(h.name);
+      return true;
+    });
+  }
+
+ private:
+  struct Hold {
+    std::string name;
+    double until;
+  };
+
+  void Run(const InputCommand& c, double now) {
+    GameManager* gm = GameManager::gm.get();
+    CarController* car = gm ? gm->PlayerController.get() : nullptr;
+    switch (c.kind) {
+      case InputCommand::Kind::Throttle:
+      case InputCommand::Kind::Brake:
+      case InputCommand::Kind::Steer:
+        if (!car) {
+          fmt::print("t={:.2f} line {}: no car to drive\n", now, c.line);
+        } else if (c.kind == InputCommand::Kind::Throttle) {
+          car->input.throttle = c.value;
+        } else if (c.kind == InputCommand::Kind::Brake) {
+          car->input.brake = c.value;
+        } else {
+          car->input.steering = c.value;
+        }
+        break;
+      case InputCommand::Kind::Gear:
+        if (gm) {
+          HudManager* hud = HudManager::hud.get();
+          gm->Gear_value(hud ? hud->offD.get() : nullptr, hud ? hud->offR.get() : nullptr);
+        }
+        break;
+      case InputCommand::Kind::Press: {
+        engine::ClickResult r = ui_.ClickByName(c.name);
+        fmt::print("t={:.2f} press {}: {}\n", now, c.name, ClickName(r));
+        break;
+      }
+      case InputCommand::Kind::Hold:
+        if (ui_.PressByName(c.name)) {
+          holds_.push_back({c.name, c.time + c.seconds});
+        } else {
+          fmt::print("t={:.2f} hold {}: no active object of that name\n", now, c.name);
+        }
+        break;
+      case InputCommand::Kind::Back:
+        input_.QueueBack();
+        fmt::print("t={:.2f} back\n", now);
+        break;
+      case InputCommand::Kind::Autoplay:
+        // Taken up by the next level car that appears (at once when a level is running).
+        autoplayRequested_ = true;
+        break;
+    }
+    std::fflush(stdout);
+  }
+
+  // The autopilot drives the level's car until the level ends; a later level needs another autoplay.
+  void EngageAutopilotWhenACarIsThere(double now) {
+    if (!autoplayRequested_) return;
+    GameManager* gm = GameManager::gm.get();
+    engine::GameObject* car = gm ? gm->Player.get() : nullptr;
+    if (!car) return;
+    autoplayRequested_ = false;
+    bool engaged = Autopilot::Engage(*car) != nullptr;
+    fmt::print("t={:.2f} autoplay: {}\n", now, engaged ? "the autopilot drives" : "the autopilot could not take the car");
+  }
+
+  std::vector<InputCommand> commands_;
+  size_t next_ = 0;
+  bool autoplayRequested_ = false;
+  std::vector<Hold> holds_;
+  engine::UiSystem& ui_;
+  engine::InputSystem& input_;
+};
+
+bool ReadScript(const std::string& path, std::vector<InputCommand>& commands) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    PrintError(fmt::format("--input: cannot read '{}'", path));
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  InputScriptResult script = ParseInputScript(text.str());
+  if (script.error) {
+    PrintError(fmt::format("{}: {}", path, *script.error));
+    return false;
+  }
+  commands = std::move(script.commands);
+  return true;
+}
+
+void PrintEvent(const LevelEvent& e) {
+  fmt::print("t={:.2f} {} coins={}\n", engine::Time::time(), LevelEventName(e.kind), e.coins);
+  std::fflush(stdout);
+}
+
+// What the run leaves in the store: the coins and every mode's progress.
+void PrintSummary() {
+  std::string progress;
+  for (std::string_view mode : ModeNames::All)
+    if (int levels = engine::PlayerPrefs::GetInt(PrefKeys::ModeLevels(mode)); levels > 0)
+      progress += fmt::format(" {}={}", mode, levels);
+  fmt::print("END coins={} tutorial={}{}\n", engine::PlayerPrefs::GetInt(PrefKeys::Coins),
+             engine::PlayerPrefs::GetInt(PrefKeys::Tutorial), progress);
+  std::fflush(stdout);
+}
+
+int RunGame(const CommonOptions& common, const RunArgs& args) {
+  std::vector<InputCommand> commands;
+  if (!args.input.empty() && !ReadScript(args.input, commands)) return kExitUsage;
+  bool windowed = !args.headless;
+
   engine::Engine engine;
+  engine::PhysicsWorld physics(engine);
   auto opened = OpenStore(common.dataDir);
   if (opened.store) {
     engine.SetPrefsStore(std::move(opened.store));
@@ -28,14 +188,59 @@ int RunHeadless(const CommonOptions& common, const RunArgs& args) {
     // The game still runs; it keeps this run's progress in memory only.
     engine::log::Error("{}; progress will not be saved this run", opened.error);
   }
+  std::unique_ptr<engine::GameWindow> window;
+  std::unique_ptr<engine::InputSystem> headlessInput;
+  if (windowed) {
+    window = engine::GameWindow::Open(engine, {});
+    if (!window) {
+      PrintError("no window could be opened (no display or no OpenGL 3.3); try --headless");
+      return kExitFailed;
+    }
+  } else {
+    headlessInput = std::make_unique<engine::InputSystem>();
+    engine.AddSystem(headlessInput.get());
+  }
+  engine::InputSystem& input = window ? window->input() : *headlessInput;
+  engine::UiSystem ui;
+  ui.Install();
+
+  content::SetAssetRoot(CURBSIDE_ASSET_DIR);
   engine::SceneManager::SetBuildList(content::BuildList());
   engine::SceneManager::AddSceneLoadedListener([](const engine::Scene& scene) {
-    fmt::print("scene {} {}\n", scene.buildIndex, scene.name);
+    fmt::print("t={:.2f} scene {} {}\n", engine::Time::time(), scene.buildIndex, scene.name);
     std::fflush(stdout);
   });
+  int events = LevelEvents::Subscribe(PrintEvent);
+  GameScript script(std::move(commands), ui, input);
   engine::SceneManager::LoadScene(content::kSplashScene);
-  engine::HeadlessRunner runner(engine);
-  runner.RunFor(args.seconds);
+
+  double limit = args.seconds > 0 ? args.seconds : windowed ? 0 : 10;
+  bool fixedSteps = !windowed || !args.screenshot.empty() || !args.input.empty();
+  if (!fixedSteps) {
+    // Real time in a window: the game as a player meets it.
+    engine::WindowedRunner(engine, *window).Run(limit);
+  } else {
+    // Fixed frames, so that a script's times and a screenshot's moment are the same on every run.
+    engine::HeadlessRunner runner(engine, kFrame);
+    while (!engine.quitRequested() && (limit <= 0 || engine::Time::realtimeSinceStartup() + 1e-6 < limit)) {
+      script.Apply(engine::Time::time());
+      runner.Step();
+    }
+    if (window && !args.screenshot.empty()) {
+      bool written = false;
+      window->CaptureNextFrame([&](const engine::Image& frame) { written = engine::WritePng(frame, args.screenshot); });
+      runner.Step();
+      if (!written) {
+        PrintError(fmt::format("--screenshot: '{}' was not written", args.screenshot));
+        LevelEvents::Unsubscribe(events);
+        return kExitFailed;
+      }
+      fmt::print("screenshot {}\n", args.screenshot);
+    }
+  }
+  LevelEvents::Unsubscribe(events);
+  if (engine.quitRequested()) fmt::print("t={:.2f} quit\n", engine::Time::time());
+  PrintSummary();
   return kExitOk;
 }
 
@@ -53,15 +258,21 @@ CLI::Validator PositiveSeconds() {
 
 void AddRunCommand(CLI::App& app, const CommonOptions& common, Action& action) {
   auto args = std::make_shared<RunArgs>();
-  CLI::App* run =
-      app.add_subcommand("run",
-                         "Start the game at its first scene and print 'scene INDEX NAME' as each scene becomes active. "
-                         "There is no window yet: without --headless it runs the same headless demo.");
+  CLI::App* run = app.add_subcommand(
+      "run",
+      "Start the game at its first scene, in a window (or --headless), and print 't=TIME scene INDEX NAME' as each "
+      "scene becomes active; at the end, 'END coins=N tutorial=N MODE=LEVELS ...'. The menu's quit ends the run.");
   run->add_flag("--headless", args->headless, "Run without a window, stepping the game as fast as it goes");
-  run->add_option("--run-for", args->seconds, "Seconds of game time to run (default 10)")
+  run->add_option("--run-for", args->seconds,
+                  "Stop after SECONDS of run time (default: 10 headless; in a window, when the game quits)")
       ->check(PositiveSeconds())
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  run->callback([&, args] { action = [&common, args] { return RunHeadless(common, *args); }; });
+  run->add_option("--input", args->input,
+                  "Timed input script: 'TIME press NAME', 'TIME hold NAME SECONDS', 'TIME throttle|brake|steer V', "
+                  "'TIME gear', 'TIME back', 'TIME autoplay' (TIME in seconds of game time since the start)");
+  run->add_option("--screenshot", args->screenshot,
+                  "In a window: write the frame drawn when --run-for ends to this PNG file");
+  run->callback([&, args] { action = [&common, args] { return RunGame(common, *args); }; });
 }
 
 }  // namespace cli

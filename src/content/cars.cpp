@@ -10,6 +10,7 @@ namespace {
 
 // Small city cars to a long van: bigger cars are heavier, steer less sharply and are slower to
 // speed up; all stay at parking-game speeds.
+// clang-format off
 const std::array<CarSpec, kCarCount> kCars = {{
     //  name        len   width height wbase  track radius mass   vmax  torque rev  steer grip front
     {"Hatchback", 3.9f, 1.75f, 1.45f, 2.50f, 1.50f, 0.31f, 1100, 45, 60, 18, 40, 1.6f, true},
@@ -20,8 +21,10 @@ const std::array<CarSpec, kCarCount> kCars = {{
     {"Van", 5.0f, 2.00f, 2.00f, 3.00f, 1.70f, 0.36f, 2000, 40, 74, 15, 34, 1.5f, true},
     {"Mini", 3.4f, 1.62f, 1.50f, 2.20f, 1.40f, 0.29f, 900, 44, 50, 18, 42, 1.6f, true},
 }};
+// clang-format on
 
-engine::GameObject* Child(engine::GameObject* parent, const char* name, engine::Vec3 localPosition, const char* tag = nullptr) {
+engine::GameObject* Child(engine::GameObject* parent, const char* name, engine::Vec3 localPosition,
+                          const char* tag = nullptr) {
   auto* o = engine::GameObject::Create(name, &parent->transform());
   o->transform().SetLocalPosition(localPosition);
   if (tag) o->SetTag(tag);
@@ -30,11 +33,14 @@ engine::GameObject* Child(engine::GameObject* parent, const char* name, engine::
 
 }  // namespace
 
-const CarSpec& CarSpecFor(int carNumber) { return kCars[size_t(carNumber >= 0 && carNumber < kCarCount ? carNumber : 0)]; }
+const CarSpec& CarSpecFor(int carNumber) {
+  return kCars[size_t(carNumber >= 0 && carNumber < kCarCount ? carNumber : 0)];
+}
 
 engine::GameObject* BuildCarTemplate(int carNumber) {
   const CarSpec& spec = CarSpecFor(carNumber);
-  auto* car = engine::GameObject::CreateTemplate("Car" + std::to_string(carNumber >= 0 && carNumber < kCarCount ? carNumber : 0));
+  auto* car = engine::GameObject::CreateTemplate(
+      "Car" + std::to_string(carNumber >= 0 && carNumber < kCarCount ? carNumber : 0));
 
   // One box from just under the axles to the roof; its bottom clears kerbs and speed bumps.
   float clearance = spec.wheelRadius * 0.55f;

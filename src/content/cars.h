@@ -21,13 +21,13 @@ struct CarSpec {
   std::string name;
   float length, width, height;  // body, metres
   float wheelbase, track, wheelRadius;
-  float mass;                   // kg
-  float maxspeed;               // km/h
-  float maxEngineTorque;        // N·m
-  float maxReverseSpeed;        // km/h
-  float maxSteerAngle;          // degrees
+  float mass;             // kg
+  float maxspeed;         // km/h
+  float maxEngineTorque;  // N·m
+  float maxReverseSpeed;  // km/h
+  float maxSteerAngle;    // degrees
   float tyreGrip;
-  bool frontDrive;              // else rear-wheel drive
+  bool frontDrive;  // else rear-wheel drive
 };
 
 constexpr int kCarCount = 7;

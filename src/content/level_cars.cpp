@@ -1,6 +1,8 @@
 #include "content/level_cars.h"
 
+#include "content/car_visuals.h"
 #include "content/cars.h"
+#include "level/Backlights.h"
 #include "level/Colliding.h"
 #include "level/Destroyer.h"
 #include "platform/render.h"
@@ -20,7 +22,12 @@ engine::GameObject* PartyPoppersTemplate() {
 engine::GameObject* LevelCarTemplate(int car) {
   if (car < 0 || car >= kCarCount) return nullptr;
   engine::GameObject* t = BuildCarTemplate(car);
+  AddCarVisuals(t, car);
   t->AddComponent<Colliding>()->PartyPoppers = PartyPoppersTemplate();
+  // The HUD's brake pedal and gear box light the lamps through Backlights.
+  auto* lights = t->AddComponent<Backlights>();
+  lights->BackLights = CarMaterialsFor(car).backLights;
+  if (engine::Transform* reverse = t->transform().Find("ReverseLight")) lights->ReverseLight = reverse->gameObject();
   return t;
 }
 

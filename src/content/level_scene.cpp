@@ -5,14 +5,21 @@
 
 #include "content/chase_camera.h"
 #include "content/level_file.h"
-#include "level/DeductionScript.h"
+#include "content/opponent_scene.h"
+#include "content/level_hud.h"
+#include "content/level_panels.h"
+#include "content/settings_panel.h"
+#include "content/sound_setup.h"
+#include "level/AiManager.h"
 #include "level/GameManager.h"
 #include "level/HudManager.h"
-#include "platform/animation.h"
+#include "level/LevelRules.h"
 #include "platform/render.h"
+#include "platform/ui_build.h"
 
 using engine::GameObject;
 using engine::ObjectHandle;
+using engine::Transform;
 
 namespace content {
 
@@ -33,79 +40,6 @@ GameObject* Make(std::string name, GameObject* parent, bool active = true) {
   GameObject* o = GameObject::Create(std::move(name), parent ? &parent->transform() : nullptr);
   if (!active) o->SetActive(false);
   return o;
-}
-
-// Children by name, in order: the child indices the panels are addressed by.
-void MakeChildren(GameObject* parent, std::initializer_list<const char*> names) {
-  for (const char* n : names) Make(n, parent);
-}
-
-// A row holding one text label at child 0.
-GameObject* MakeRow(std::string name, GameObject* parent) {
-  GameObject* row = Make(std::move(name), parent);
-  Make("Label", row);
-  return row;
-}
-
-// Result content: 0 title, 1 stars, 2 the reward row (0/2/0), 3 the total row (0/3/0).
-GameObject* MakeResultContent(std::string name, GameObject* panel) {
-  GameObject* content = Make(std::move(name), panel);
-  Make("Title", content);
-  Make("Stars", content);
-  MakeRow("RewardRow", content);
-  MakeRow("TotalRow", content);
-  return content;
-}
-
-GameObject* MakeCompletePanel(GameObject* canvas) {
-  GameObject* panel = Make("CompletePanel", canvas, false);
-  MakeResultContent("Content", panel);
-  MakeResultContent("DoubleCashContent", panel);
-  GameObject* buttons = Make("Buttons", panel);
-  MakeChildren(buttons, {"NextBtn", "DoubleCashBtn", "MenuBtn"});
-  MakeRow("CoinsBar", panel);
-  return panel;
-}
-
-GameObject* MakeFailPanel(GameObject* canvas) {
-  GameObject* panel = Make("FailPanel", canvas, false);
-  MakeResultContent("Content", panel);  // 0/2/0 the bet, 0/3/0 coins after the bet, in the opponent scene
-  GameObject* opponent = Make("AiButtons", panel);
-  MakeChildren(opponent, {"AiRetryBtn"});
-  GameObject* buttons = Make("Buttons", panel);
-  MakeChildren(buttons, {"RestartBtn", "SkipBtn", "MenuBtn"});
-  return panel;
-}
-
-GameObject* MakePausePanel(GameObject* canvas) {
-  GameObject* panel = Make("PausePanel", canvas, false);
-  Make("Frame", panel);
-  Make("AiPauseNotification", panel);
-  MakeRow("CoinsRow", panel);  // child 2 holds the coin label
-  GameObject* buttons = Make("Buttons", panel);
-  MakeChildren(buttons, {"ResumeBtn", "RestartBtn", "MenuBtn"});
-  return panel;
-}
-
-GameObject* MakeHud(GameObject* canvas, HudManager*& hud) {
-  GameObject* panel = Make("HudPanel", canvas);
-  GameObject* gas = Make("GasBtn", panel);
-  Make("Pedal", gas);
-  Make("Glow", gas);
-  Make("TutorialHint", gas, false);  // child 2: the first-level hint
-  Make("BrakeBtn", panel);
-  GameObject* gear = Make("GearBox", panel);
-  GameObject* drive = Make("offD", gear);
-  GameObject* reverse = Make("offR", gear, false);
-  GameObject* pause = Make("PauseBtn", panel);
-  MakeChildren(panel, {"SteeringWheel", "ArrowBtns", "ControlSwitch", "SpeedButton", "LevelPlate"});
-  Make("TimeClock", panel, false);
-  hud = panel->AddComponent<HudManager>();
-  hud->GasBtn = gas;
-  hud->offD = drive;
-  hud->offR = reverse;
-  hud->PauseBtn = pause;
-  return panel;
 }
 
 }  // namespace
@@ -141,48 +75,35 @@ void BuildLevelScene(int buildIndex) {
                                                    : Make("Secondpoint", nullptr);
   secondpoint->SetActive(false);
 
-  GameObject* canvas = Make("Canvas", nullptr);
-  HudManager* hud = nullptr;
-  GameObject* hudPanel = MakeHud(canvas, hud);
-  GameObject* pause = MakePausePanel(canvas);
-  GameObject* settings = Make("SettingsPanel", canvas, false);
-  GameObject* revive = Make("RevivePanel", canvas, false);
-  MakeChildren(revive, {"WatchAdBtn", "GiveUpBtn"});
-  GameObject* congrats = Make("CongratsPanel", canvas, false);
-  GameObject* complete = MakeCompletePanel(canvas);
-  GameObject* fail = MakeFailPanel(canvas);
-  GameObject* popup = Make("CrashPenaltyPopup", canvas, false);
-  Make("PenaltyText", popup);
-  popup->AddComponent<DeductionScript>();
-  {
-    // Rises and fades over a second; its end event hides the popup for the next crash.
-    auto clip = std::make_shared<engine::AnimationClip>("PenaltyPopup", 1.0f);
-    clip->AddPositionTrack("PenaltyText", {{0.0f, {0, 0, 0}}, {1.0f, {0, 60, 0}}});
-    clip->AddEndEvent("deductionanimobjectoff", [](GameObject& o) {
-      if (auto* d = o.GetComponent<DeductionScript>()) d->deductionanimobjectoff();
-    });
-    popup->AddComponent<engine::Animation>()->AddClip(std::move(clip));
+  // The interface: the HUD, then the notices, then the modal panels, the settings panel on top.
+  engine::Canvas* canvas = engine::ui::CreateCanvas("Canvas");
+  Transform& ui = canvas->transform();
+  LevelHud hud = BuildLevelHud(ui, buildIndex);
+  LevelPanels panels;
+  BuildLevelNotices(ui, panels);
+  BuildLevelModals(ui, buildIndex, panels);
+  SettingsPanel settings = BuildSettingsPanel(ui);
+  BuildSoundsManager("music_level");
+  if (buildIndex == LevelRules::kOpponentScene) {
+    BuildOpponentSetUp(ui, panels.noCoin);
   }
-  GameObject* timerNotice = Make("TimerNotification", canvas, false);
-  GameObject* noParking = Make("NoParkingWarning", canvas, false);
-  GameObject* timer = Make("Timer", hudPanel);
 
   GameObject* controller = Make("GameManager", nullptr);
   auto* owner = controller->AddComponent<LevelTemplateOwner>();
   owner->templates = BuildLevelTemplates(*file.file, sceneObjects);
   auto* gm = controller->AddComponent<GameManager>();
-  gm->HudPanel = hudPanel;
-  gm->PausePanel = pause;
-  gm->FailPanel = fail;
-  gm->CompletePanel = complete;
-  gm->SettingsPanel = settings;
-  gm->RevivePanel = revive;
-  gm->CongratsPanel = congrats;
-  gm->collisiondeductiontext = popup;
+  gm->HudPanel = hud.panel;
+  gm->PausePanel = panels.pause;
+  gm->FailPanel = panels.fail;
+  gm->CompletePanel = panels.complete;
+  gm->SettingsPanel = settings.panel;
+  gm->RevivePanel = panels.revive;
+  gm->CongratsPanel = panels.congrats;
+  gm->collisiondeductiontext = panels.penaltyPopup;
   gm->Secondpoint = secondpoint;
-  gm->TimerNotification = timerNotice;
-  gm->noParkingArea = noParking;
-  gm->Timer = timer;
+  gm->TimerNotification = panels.timerNotice;
+  gm->noParkingArea = panels.noParking;
+  gm->Timer = hud.timer;
   gm->levelsTemplate = owner->templates;
   gm->crasheAllowed = CrashLimitFor(buildIndex);
 }

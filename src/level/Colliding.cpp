@@ -89,6 +89,9 @@ void Colliding::Park(GameObject& spot) {
   Invoke("CallCongrats", 2.5f, [this] { CallCongrats(); });
   GameManager* gm = GameManager::gm.get();
   if (gm && gm->HudPanel) gm->HudPanel->SetActive(false);
+  // The time-attack clock stops as the car parks: counting on through the celebration could time
+  // out a level that is already won.
+  if (gm) gm->timeCheck = true;
   if (auto* body = GetComponent<engine::Rigidbody>()) {
     body->SetCollisionDetectionMode(engine::CollisionDetectionMode::ContinuousSpeculative);
     body->SetIsKinematic(true);

@@ -6,6 +6,7 @@
 #include "analytics/FirebaseAnalyticsManager.h"
 #include "camera/AutoCam.h"
 #include "camera/CustomCamOrbit.h"
+#include "level/Backlights.h"
 #include "level/GamePanelManager.h"
 #include "level/HudManager.h"
 #include "level/LevelEvents.h"
@@ -13,7 +14,9 @@
 #include "menu/MainMenuManager.h"
 #include "platform/analytics.h"
 #include "platform/cross_promotion.h"
+#include "platform/audio.h"
 #include "platform/physics.h"
+#include "platform/ui_widgets.h"
 #include "settings/SoundsManager.h"
 #include "state/GlobalManager.h"
 #include "state/MyTime.h"
@@ -47,6 +50,13 @@ void LayOut(GameObject* panel, std::initializer_list<int> shown, std::initialize
 
 SoundsManager* Sounds() { return SoundsManager::instance.get(); }
 
+// Writes the text label at a child path of a panel (0/2/0: child 0 of child 2 of child 0).
+void SetPanelLabel(GameObject* panel, std::initializer_list<int> path, const std::string& text) {
+  engine::Transform* t = panel ? &panel->transform() : nullptr;
+  for (int i : path) t = t && i < t->childCount() ? t->GetChild(i) : nullptr;
+  if (auto* label = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr) label->text = text;
+}
+
 void Announce(LevelEvent::Kind kind, int penalty = 0, int crashNumber = 0) {
   LevelEvents::Announce({kind, penalty, PlayerPrefs::GetInt(PrefKeys::Coins), crashNumber});
 }
@@ -59,6 +69,8 @@ void GameManager::Start() {
   if (auto* ads = AdsManager_AdmobMediation::Instance())
     if (!ads->IsInterstitialLoaded(InterstitialType::interstitial)) ads->LoadInterstitial(InterstitialType::interstitial);
   StartTime = float(engine::Time::time());
+  if (HudManager* hud = HudManager::hud.get()) hud->SetPauseClickable(true);
+  StartLevelSounds();
   MainMenuManager::InMenu = false;
 
   LevelNo = LevelRules::TemplateIndex(MainMenuManager::currentLevel);
@@ -107,6 +119,7 @@ void GameManager::SetUpTimeAttackClock() {
     return;
   }
   LvlTime = limit->levelTime;
+  SetTimerText(TimerStartText(LvlTime));
   timeCheck = true;
 }
 
@@ -133,6 +146,7 @@ void GameManager::CheckCrashCount() {
       PlayerPrefs::SetInt(PrefKeys::Coins, coins - d.penalty);
       // The popup hides itself at the end of its animation; showing it again restarts it.
       if (GameObject* popup = collisiondeductiontext.get()) {
+        SetPanelLabel(popup, {0}, "-" + std::to_string(d.penalty));
         popup->SetActive(false);
         popup->SetActive(true);
       }
@@ -151,6 +165,7 @@ void GameManager::CheckCrashCount() {
       Crashcount = 0;
       Show(RevivePanel, true);
       SetPlayerKinematic(false);
+      if (SoundsManager* sounds = Sounds(); sounds && sounds->LoopableSource) sounds->LoopableSource->Stop();
       Announce(LevelEvent::Kind::ReviveOffer);
       break;
   }
@@ -170,6 +185,7 @@ void GameManager::CompleteLevel() {
   EndTime = float(engine::Time::time());
   TotalTime = EndTime - StartTime;
   PlayerPrefs::SetFloat(PrefKeys::Playtime, TotalTime);
+  StopLevelSounds();
   auto* ads = AdsManager_AdmobMediation::Instance();
   if (ads) ads->HideSmallBanner(false);
 
@@ -179,7 +195,9 @@ void GameManager::CompleteLevel() {
   if (SoundsManager* s = Sounds()) s->PlayByName("complete appear");
 
   LayOut(CompletePanel.get(), {0, 2}, {1});
-  PlayerPrefs::SetInt(PrefKeys::Coins, PlayerPrefs::GetInt(PrefKeys::Coins) + LevelRules::kCompletionReward);
+  int coinsBefore = PlayerPrefs::GetInt(PrefKeys::Coins);
+  PlayerPrefs::SetInt(PrefKeys::Coins, coinsBefore + LevelRules::kCompletionReward);
+  WriteCompletePanelTexts(coinsBefore);
 
   std::string mode = PlayerPrefs::GetString(PrefKeys::Mode);
   int level = MainMenuManager::currentLevel;
@@ -206,6 +224,7 @@ void GameManager::CompleteLevel() {
 
 void GameManager::LevelFail() {
   if (auto* ads = AdsManager_AdmobMediation::Instance()) ads->HideSmallBanner(false);
+  StopLevelSounds();
   Show(FailPanel, true);
   bannerCall();
   if (SoundsManager* s = Sounds()) s->PlayByName("complete appear");
@@ -218,10 +237,12 @@ void GameManager::LevelFail() {
 void GameManager::LevelFailAi() {
   if (auto* ads = AdsManager_AdmobMediation::Instance()) ads->HideSmallBanner(false);
   bet = MainMenuManager::CurrentBet;
+  StopLevelSounds();
   Show(FailPanel, true);
   if (SoundsManager* s = Sounds()) s->PlayByName("complete appear");
   HidePlayerAndLevel();
   LayOut(FailPanel.get(), {0, 2}, {1});
+  WriteAiFailPanelTexts(PlayerPrefs::GetInt(PrefKeys::Coins));
   PlayerPrefs::SetInt(PrefKeys::Coins, PlayerPrefs::GetInt(PrefKeys::Coins) - bet);
   GamePanelManager::Aiplaying = false;
   Aifailed = true;
@@ -265,6 +286,8 @@ void GameManager::latebannercall() {
 // [SECTION] Gear, camera, environment
 
 void GameManager::Gear_value(GameObject* D, GameObject* R) {
+  SoundsManager* sounds = Sounds();
+  if (sounds && sounds->GearChangeSound) sounds->GearChangeSound->Play();
   bool wasReverse = isReverse;
   isReverse = !isReverse;
   CarController* controller = PlayerController.get();
@@ -272,6 +295,13 @@ void GameManager::Gear_value(GameObject* D, GameObject* R) {
   if (controller) controller->StartGearChange(gear);
   if (D) D->SetActive(wasReverse);
   if (R) R->SetActive(!wasReverse);
+  Backlights* lights = Backlights::instance.get();
+  if (wasReverse) {
+    if (sounds) sounds->StopReverseSound();
+    if (lights) lights->ReverseOff();
+  } else if (lights) {
+    lights->ReverseOn();
+  }
 }
 
 void GameManager::Rotatit(bool rotate) { CustomCamOrbit::RotateIt = rotate; }
@@ -279,4 +309,68 @@ void GameManager::Rotatit(bool rotate) { CustomCamOrbit::RotateIt = rotate; }
 void GameManager::EnviromentChanging() {
   // The grey of a rainy level goes on the scene's light once the renderer provides lights.
   if (!AutoCam::rain) return;
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Time-attack clock, level sounds and result texts (the HUD's part)
+
+std::string GameManager::TimerStartText(float seconds) { return fmt::format("{}", seconds); }
+std::string GameManager::TimerRunningText(float seconds) { return fmt::format("{:.1f}s", seconds); }
+
+void GameManager::Update() {
+  if (InScene(LevelRules::kTimeAttackScene)) RunTimeAttackClock();
+}
+
+void GameManager::RunTimeAttackClock() {
+  if (timeCheck) return;
+  if (LvlTime > 0) {
+    // The label shows the time left at the start of this frame.
+    SetTimerText(TimerRunningText(LvlTime));
+    LvlTime -= engine::Time::deltaTime();
+    return;
+  }
+  SetTimerText(kTimerOutText);
+  Show(TimerNotification, true);
+  // Time is up: the car stops where it is, so it cannot still reach the spot before the fail.
+  SetPlayerKinematic(true);
+  Invoke("LevelFail", kTimeOutFailDelay, [this] { LevelFail(); });
+  timeCheck = true;
+}
+
+void GameManager::SetTimerText(const std::string& text) {
+  GameObject* label = Timer.get();
+  engine::Text* t = label ? label->GetComponent<engine::Text>() : nullptr;
+  if (!t && label) t = label->GetComponentInChildren<engine::Text>(true);
+  if (t) t->text = text;
+}
+
+void GameManager::StartLevelSounds() {
+  SoundsManager* sounds = Sounds();
+  if (!sounds) return;
+  float music = PlayerPrefs::GetFloat(PrefKeys::Music, PrefKeys::VolumeDefault);
+  float sfx = PlayerPrefs::GetFloat(PrefKeys::Sfx, PrefKeys::VolumeDefault);
+  if (sounds->LoopableSource) sounds->LoopableSource->volume = music;
+  if (sounds->SingleShotSource) sounds->SingleShotSource->volume = sfx;
+  if (sounds->ReverseSoundSource) sounds->ReverseSoundSource->volume = sfx;
+  if (sounds->LoopableSource) sounds->LoopableSource->Play();
+}
+
+void GameManager::StopLevelSounds() {
+  SoundsManager* sounds = Sounds();
+  if (!sounds) return;
+  if (sounds->LoopableSource) sounds->LoopableSource->Stop();
+  sounds->StopReverseSound();
+}
+
+void GameManager::WriteCompletePanelTexts(int coinsBefore) {
+  GameObject* panel = CompletePanel.get();
+  SetPanelLabel(panel, {0, 2, 0}, std::to_string(LevelRules::kCompletionReward));
+  SetPanelLabel(panel, {0, 3, 0}, std::to_string(coinsBefore + LevelRules::kCompletionReward));
+  SetPanelLabel(panel, {3, 0}, std::to_string(PlayerPrefs::GetInt(PrefKeys::Coins)));
+}
+
+void GameManager::WriteAiFailPanelTexts(int coinsBefore) {
+  GameObject* panel = FailPanel.get();
+  SetPanelLabel(panel, {0, 2, 0}, std::to_string(bet));
+  SetPanelLabel(panel, {0, 3, 0}, std::to_string(coinsBefore - bet));
 }

@@ -46,6 +46,7 @@ class GameManager : public engine::ComponentOf<GameManager> {
 
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnDisable() override;
 
   void CheckCrashCount();
@@ -68,4 +69,22 @@ class GameManager : public engine::ComponentOf<GameManager> {
   void SetUpTimeAttackClock();
   void HidePlayerAndLevel();
   void SetPlayerKinematic(bool kinematic);
+
+  // -- [SECTION] Time-attack clock (the HUD's part of the level controller)
+ public:
+  // Seconds between the time-out notice and the fail.
+  static constexpr float kTimeOutFailDelay = 1.0f;
+  // The clock's label texts: the limit at set-up ("60"), the running clock ("59.5s"), time-out.
+  static std::string TimerStartText(float seconds);
+  static std::string TimerRunningText(float seconds);
+  static constexpr const char* kTimerOutText = "00";
+
+ private:
+  void RunTimeAttackClock();
+  void SetTimerText(const std::string& text);
+  // Sound and panel parts of the level's sequences that the HUD side provides.
+  void StartLevelSounds();
+  void StopLevelSounds();
+  void WriteCompletePanelTexts(int coinsBefore);
+  void WriteAiFailPanelTexts(int coinsBefore);
 };

@@ -1,1 +1,245 @@
 #include "level/HudManager.h"
+
+#include "ads/AdsManager_AdmobMediation.h"
+#include "level/Backlights.h"
+#include "level/Colliding.h"
+#include "level/GameManager.h"
+#include "level/LevelRules.h"
+#include "menu/MainMenuManager.h"
+#include "platform/animation.h"
+#include "platform/audio.h"
+#include "platform/physics.h"
+#include "platform/ui_widgets.h"
+#include "platform/vehicle.h"
+#include "settings/Settings.h"
+#include "settings/SoundsManager.h"
+#include "state/PrefKeys.h"
+
+using engine::GameObject;
+using engine::ObjectHandle;
+using engine::Vec2;
+
+const HudManager::SideLayout HudManager::kLeftLayout = {
+    {{0, 0.5675926f}, {0.06354167f, 0.6657407f}},             // ControlSwitch
+    {{-0.01171875f, 0.03148148f}, {0.3065104f, 0.4666667f}},  // SteeringWheel
+    {{0.07432432f, 0.2212963f}, {0.1193694f, 0.3138889f}},    // ArrowBtns
+    {{0.8510417f, 0.04351852f}, {1, 0.3898148f}},             // GasBtn
+    {{0.7265625f, 0.03842593f}, {0.8557292f, 0.2875f}},       // BrakeBtn
+    {{0.9057292f, 0.437037f}, {0.98125f, 0.7111111f}},        // GearBox
+};
+
+const HudManager::SideLayout HudManager::kRightLayout = {
+    {{0.921875f, 0.5675926f}, {0.9854167f, 0.6657407f}},        // ControlSwitch
+    {{0.7017947f, 0.03981481f}, {1.020024f, 0.475f}},           // SteeringWheel
+    {{0.7030827f, 0.1462963f}, {0.7481278f, 0.2388889f}},       // ArrowBtns
+    {{-0.0007601276f, 0.05185185f}, {0.1481982f, 0.3981481f}},  // GasBtn
+    {{0.1229589f, 0.04490741f}, {0.2521255f, 0.2939815f}},      // BrakeBtn
+    {{0.02014359f, 0.4111111f}, {0.0956644f, 0.6851852f}},      // GearBox
+};
+
+namespace {
+
+bool InScene(int buildIndex) { return engine::SceneManager::GetActiveScene().buildIndex == buildIndex; }
+
+void Show(const ObjectHandle& h, bool shown) {
+  if (GameObject* o = h.get()) o->SetActive(shown);
+}
+
+void SetChildActive(GameObject& panel, int i, bool shown) {
+  if (i < panel.transform().childCount()) {
+    panel.transform().GetChild(i)->gameObject()->SetActive(shown);
+  } else {
+    engine::log::Warning("panel '{}' has no child {}", panel.name(), i);
+  }
+}
+
+void SetAnchors(const ObjectHandle& element, const HudManager::Anchors& anchors) {
+  GameObject* o = element.get();
+  auto* rect = o ? o->GetComponent<engine::RectTransform>() : nullptr;
+  if (rect) rect->SetAnchors(anchors.min, anchors.max);
+}
+
+// The text of a label object: its own Text, else the first one below it.
+engine::Text* LabelOf(GameObject* o) {
+  if (!o) return nullptr;
+  if (auto* t = o->GetComponent<engine::Text>()) return t;
+  return o->GetComponentInChildren<engine::Text>(true);
+}
+
+engine::Rigidbody* PlayerBody() {
+  GameManager* gm = GameManager::gm.get();
+  GameObject* car = gm ? gm->Player.get() : nullptr;
+  return car ? car->GetComponent<engine::Rigidbody>() : nullptr;
+}
+
+void SetPlayerKinematic(bool kinematic) {
+  if (engine::Rigidbody* body = PlayerBody()) body->SetIsKinematic(kinematic);
+}
+
+AdsManager_AdmobMediation* Ads() { return AdsManager_AdmobMediation::Instance(); }
+
+}  // namespace
+
+void HudManager::Awake() { hud = this; }
+
+void HudManager::OnEnable() {
+  // The opponent scene keeps the layout it was built with.
+  if (!InScene(LevelRules::kOpponentScene)) ChangeSides();
+  ChangeControl();
+  Show(ArrowImg, Settings::isSteering);
+  Show(SteeringImg, !Settings::isSteering);
+}
+
+void HudManager::Start() {
+  if (GameManager* gm = GameManager::gm.get()) {
+    PausePanel = gm->PausePanel;
+    SettingPanel = gm->SettingsPanel;
+  }
+  if (engine::Text* plate = LabelOf(LevelPlate.get())) plate->text = std::to_string(MainMenuManager::currentLevel);
+  if (InScene(LevelRules::kTimeAttackScene)) Show(TimeClock, true);
+}
+
+// -- Layout -------------------------------------------------------------------------------------
+
+void HudManager::ChangeSides() {
+  const SideLayout& layout = Settings::isLeft ? kLeftLayout : kRightLayout;
+  SetAnchors(ControlSwitch, layout.ControlSwitch);
+  SetAnchors(SteeringWheel, layout.SteeringWheel);
+  SetAnchors(ArrowBtns, layout.ArrowBtns);
+  SetAnchors(GasBtn, layout.GasBtn);
+  SetAnchors(BrakeBtn, layout.BrakeBtn);
+  SetAnchors(GearBox, layout.GearBox);
+}
+
+void HudManager::ChangeControl() {
+  bool wheel = Settings::isSteering;
+  Show(SteeringWheel, wheel);
+  Show(ArrowBtns, !wheel);
+  Show(SteeringImg, !wheel);
+  Show(ArrowImg, wheel);
+}
+
+void HudManager::InGameControlChange() {
+  Settings::isSteering = !Settings::isSteering;
+  ChangeControl();
+}
+
+// -- Pause and settings ---------------------------------------------------------------------------
+
+void HudManager::SetPauseClickable(bool clickable) {
+  GameObject* o = PauseBtn.get();
+  if (auto* button = o ? o->GetComponent<engine::Button>() : nullptr) button->interactable = clickable;
+}
+
+void HudManager::myPauseGame() {
+  SetPauseClickable(false);
+  engine::AudioListener::SetPause(true);
+  SetPlayerKinematic(true);
+  if (GameManager* gm = GameManager::gm.get()) gm->timeCheck = true;
+  Invoke("OpenPause", 0.5f, [this] { OpenPause(); });
+  Invoke("calladsdelayed", 0.8f, [this] { calladsdelayed(); });
+}
+
+void HudManager::ShowPausePanelChildren(GameObject& panel) {
+  SetChildActive(panel, 0, true);
+  SetChildActive(panel, 2, true);
+  SetChildActive(panel, 1, false);
+}
+
+void HudManager::OpenPause() {
+  if (auto* ads = Ads()) ads->HideSmallBanner(false);
+  GameObject* panel = PausePanel.get();
+  if (!panel || panel->activeSelf()) return;
+  panel->SetActive(true);
+  if (GameManager* gm = GameManager::gm.get()) gm->Ads();
+  if (panel->transform().childCount() > 2 && panel->transform().GetChild(2)->childCount() > 0)
+    if (engine::Text* coins = LabelOf(panel->transform().GetChild(2)->GetChild(0)->gameObject()))
+      coins->text = std::to_string(engine::PlayerPrefs::GetInt(PrefKeys::Coins));
+  ShowPausePanelChildren(*panel);
+}
+
+void HudManager::calladsdelayed() {
+  if (GameManager* gm = GameManager::gm.get()) gm->ShowInterstitial();
+}
+
+void HudManager::AiPauseGame() {
+  engine::AudioListener::SetPause(true);
+  if (GameManager* gm = GameManager::gm.get()) gm->Ads();
+  SetPlayerKinematic(true);
+  if (auto* ads = Ads()) ads->HideSmallBanner(false);
+  GameObject* panel = PausePanel.get();
+  if (!panel || panel->activeSelf()) return;
+  panel->SetActive(true);
+  auto* animation = panel->GetComponent<engine::Animation>();
+  if (animation) animation->SetEnabled(true);
+  ShowPausePanelChildren(*panel);
+  if (animation) animation->Play("AiPauseNotification");
+  // The opponent car and every delayed call stop with the game clock.
+  engine::Time::setTimeScale(0);
+}
+
+void HudManager::OpenSettings() {
+  if (auto* ads = Ads()) ads->HideSmallBanner(false);
+  GameObject* panel = SettingPanel.get();
+  if (panel && !panel->activeSelf()) {
+    panel->SetActive(true);
+    engine::Time::setTimeScale(0);
+  }
+}
+
+// -- Car ----------------------------------------------------------------------------------------
+
+void HudManager::RespawnCar() {
+  GameManager* gm = GameManager::gm.get();
+  GameObject* car = gm ? gm->Player.get() : nullptr;
+  if (!car) return;
+  Colliding* colliding = Colliding::instance.get();
+  engine::Transform* target = colliding && colliding->lastpos ? colliding->lastpos.get() : gm->StartPos.get();
+  if (target) {
+    car->transform().SetPosition(target->position());
+    car->transform().SetRotation(target->rotation());
+    // The car starts again from rest at the target, not with the speed it crashed at.
+    if (auto* body = car->GetComponent<engine::Rigidbody>(); body && !body->isKinematic()) {
+      body->SetVelocity({0, 0, 0});
+      body->SetAngularVelocity({0, 0, 0});
+    }
+  }
+  SoundsManager* sounds = SoundsManager::instance.get();
+  engine::AudioSource* music = sounds ? sounds->LoopableSource.get() : nullptr;
+  if (music && !music->isPlaying()) music->Play();
+}
+
+void HudManager::ApplySpeedClass(const SpeedClass& speedClass, const std::shared_ptr<const engine::Image>& image) {
+  GameManager* gm = GameManager::gm.get();
+  if (CarController* car = gm ? gm->PlayerController.get() : nullptr) {
+    car->maxspeed = speedClass.maxspeed;
+    car->maxEngineTorque = speedClass.maxEngineTorque;
+  }
+  GameObject* button = SpeedButton.get();
+  if (auto* picture = button ? button->GetComponent<engine::UiImage>() : nullptr) picture->texture = image;
+}
+
+void HudManager::ChangeSpeed() {
+  int previous = speedcounter;
+  speedcounter = previous + 1;
+  if (previous == -1) ApplySpeedClass(kSlow, blue);
+  if (speedcounter == 1) ApplySpeedClass(kMedium, green);
+  if (speedcounter == 2) {
+    ApplySpeedClass(kFast, red);
+    speedcounter = -1;
+  }
+}
+
+void HudManager::ChangeGear() {
+  if (GameManager* gm = GameManager::gm.get()) gm->Gear_value(offD.get(), offR.get());
+}
+
+void HudManager::ApplyBrakeLights() {
+  if (Backlights* lights = Backlights::instance.get()) lights->BrightLights();
+}
+
+void HudManager::RemoveBrakeLights() {
+  if (Backlights* lights = Backlights::instance.get()) lights->DimLights();
+}
+
+void HudManager::ChangeCamera() {}

@@ -1,7 +1,13 @@
-// The controller of the main-menu scene: menu panels, level choice and coin bet, level launch.
+// The controller of the main-menu scene: menu music and banner, coin balance, menu panels, the level
+// choice and coin bet, the launch of the level scene, rewarded coins, the back-button interstitial
+// cadence and the quit panel.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/engine.h"
+#include "platform/ui_widgets.h"
 
 class MainMenuManager : public engine::ComponentOf<MainMenuManager> {
  public:
@@ -15,4 +21,67 @@ class MainMenuManager : public engine::ComponentOf<MainMenuManager> {
   static inline bool InMenu = false;
   // The menu panel opened last.
   static inline engine::Handle<engine::GameObject> CurrentPanel;
+
+  // -- Set by the scene.
+  engine::ObjectHandle quitPanel;
+  engine::ObjectHandle TutorialPanel;
+  // Each carries a draw-order override that lifts it above the tutorial's dimming layer.
+  engine::ObjectHandle startBtn, garrageBtn;
+  engine::ObjectHandle AiloadingPanel;
+  // The whole menu interface, with a canvas group.
+  engine::ObjectHandle MainOverlay;
+  // True while the menu interface is hidden for viewing the car.
+  bool MoveCamera = false;
+  engine::Handle<engine::Text> MainCashText, MainCashTextAi;
+  // The seven car templates in car-number order.
+  std::vector<engine::ObjectHandle> Cars;
+  engine::ObjectHandle SnowModelockimg, TimerModelockimg;
+  engine::ObjectHandle LessCoinsPopup;
+  engine::ObjectHandle NoCoinAiPanel;
+  // Overlays (popups, offer panels) that the back button closes first, top-most first.
+  std::vector<engine::ObjectHandle> backClosesFirst;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDisable() override;
+
+  void TurnOnPanel(engine::GameObject* panel);
+  void Back();
+  void BackButtonAdCalling();
+  void level_selection(int n);
+  void AiLevel_selection(int n);
+  void BetAmount(int coins);
+  void RequestCurrencyReward(int amount);
+  void GiveCurrencyReward();
+  void OverlayProperties(bool tapdown);
+  void chekcforLocks();
+  void ShowTutorial();
+  void OneGBRamEvent();
+  void LessThan1GBRamEvent();
+  void Quitbtn();
+  void noArkamkiGamechalnydo();
+  void Endgame();
+  void ShowBanner();
+  void BannerInCenter();
+  void HideBanner();
+  void ShowIntrstitial();
+  void LoadIntrstitial();
+
+  // The phone's back button (Escape on desktop): closes the top-most overlay, else goes back one
+  // panel with the interstitial cadence, else (at the top level) opens the quit panel.
+  void AndroidBackButton();
+  // Shows the stored coin balance on both coin labels.
+  void ShowCoins();
+
+ private:
+  void LoadLevel();
+  void StartMenuMusic();
+  // The interstitial before a level or on the quit path, with the cross-promotion as fallback.
+  static void ShowInterstitialWithFallback();
+
+  std::string mode;
+  int backcalled = 0;
+  bool backAdshown = false;
+  int rewardMoney = 0;
 };

@@ -47,7 +47,7 @@ struct AnimationTrack {
   std::string propertyName;
   AnimatedPropertySetter setter;
   KeyInterpolation interpolation = KeyInterpolation::Linear;  // Active tracks always step
-  std::vector<AnimationKey> keys;  // in time order
+  std::vector<AnimationKey> keys;                             // in time order
 
   // The value at `time`: the first key's before it, the last key's after it.
   Vec4 Evaluate(float time) const;
@@ -155,11 +155,11 @@ class Animation : public ComponentOf<Animation> {
   struct State {
     std::shared_ptr<AnimationClip> clip;
     float time = 0;
-    bool startEventsDue = true;  // events at 0 fire on the first advance of each cycle
-    bool ended = false;          // a ClampForever clip that reached its end
-    std::vector<Handle<GameObject>> targets;  // per track
+    bool startEventsDue = true;                             // events at 0 fire on the first advance of each cycle
+    bool ended = false;                                     // a ClampForever clip that reached its end
+    std::vector<Handle<GameObject>> targets;                // per track
     std::vector<const AnimatedPropertySetter*> registered;  // per track: a named property's setter
-    std::vector<bool> bound;  // per track: has a target and a way to write it
+    std::vector<bool> bound;                                // per track: has a target and a way to write it
   };
 
   bool Begin(std::shared_ptr<AnimationClip> toPlay);
@@ -184,8 +184,8 @@ struct AnimationKeyDesc {
 };
 
 struct AnimationTrackDesc {
-  std::string path;            // child path from the animated object; "" for itself
-  std::string property;        // "localPosition", "localRotation" (Euler degrees), "localScale", "active", or registered
+  std::string path;      // child path from the animated object; "" for itself
+  std::string property;  // "localPosition", "localRotation" (Euler degrees), "localScale", "active", or registered
   std::string interpolation = "linear";  // or "step"
   std::vector<AnimationKeyDesc> keys;
 };

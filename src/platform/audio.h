@@ -1,7 +1,8 @@
 // Sound: clips (shared sample data), sources (components that play clips) and the listener's global
 // pause and master volume. The runtime mixes every playing source in software: on the audio device
 // when the game has a window, advanced by the engine's frames when headless, so tests can ask what
-// plays. Game time and its scale do not touch audio; only the global pause stops it.
+// plays. Game time and its scale do not touch audio (unless a source asks to follow the scale);
+// the global pause stops it.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +22,10 @@ class AudioClip {
   // Interleaved frames of `channels` samples (1 mono, 2 stereo) at `frequency` frames per second.
   // Floats are -1..1. Bad shapes (no frequency, 0 or more than 2 channels, a partial frame) log an
   // error and give null.
-  static std::shared_ptr<AudioClip> FromFloats(std::string name, int frequency, int channels, std::vector<float> samples);
-  static std::shared_ptr<AudioClip> FromInt16(std::string name, int frequency, int channels, std::vector<int16_t> samples);
+  static std::shared_ptr<AudioClip> FromFloats(std::string name, int frequency, int channels,
+                                               std::vector<float> samples);
+  static std::shared_ptr<AudioClip> FromInt16(std::string name, int frequency, int channels,
+                                              std::vector<int16_t> samples);
 
   const std::string& name() const { return name_; }
   int frequency() const { return frequency_; }
@@ -71,12 +74,13 @@ struct AudioClips {
 class AudioSource : public ComponentOf<AudioSource> {
  public:
   std::shared_ptr<AudioClip> clip;
-  float volume = 1;      // 0..1
-  float pitch = 1;       // playback rate, 0..4: 2 plays an octave up in half the time
+  float volume = 1;  // 0..1
+  float pitch = 1;   // playback rate, 0..4: 2 plays an octave up in half the time
   bool loop = false;
-  bool mute = false;     // silent but still advancing, as a muted channel on a desk
-  bool playOnAwake = true;  // play `clip` whenever the source is enabled (shown, or switched on)
+  bool mute = false;                 // silent but still advancing, as a muted channel on a desk
+  bool playOnAwake = true;           // play `clip` whenever the source is enabled (shown, or switched on)
   bool ignoreListenerPause = false;  // keeps playing through the global pause (pause-panel sounds)
+  bool followsTimeScale = false;     // slows, speeds up and stops with the game's time scale
 
   AudioSource() = default;
   // Settings only: a copy of a playing source is not playing (it starts when enabled if it plays on awake).

@@ -9,8 +9,11 @@
 // solver runs: OnCollisionEnter for each collider pair that began touching (at least one side a
 // dynamic body), OnTriggerEnter / OnTriggerExit for pairs with a trigger (at least one side on a
 // body, kinematic or not). Each event reaches the components of both colliders' objects and of the
-// objects holding their bodies (once per object). A collider that is disabled, hidden or destroyed
-// leaves the world at once and drops out of its pairs without an exit event.
+// objects holding their bodies (once per object), only to components that are enabled on active
+// objects. A pair ends after 0.1 s without contact (so a car resting against a prop touches it
+// once); a collider that is disabled, hidden or destroyed leaves the world at once and drops out of
+// its pairs without an exit event. Events between the same two colliders are one pair however many
+// points they touch at; a body with several colliders can report one event per collider.
 //
 // Units: metres, kilograms, seconds; angles in degrees where Euler angles appear.
 #pragma once
@@ -67,7 +70,9 @@ constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstr
 constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstraints b) {
   return RigidbodyConstraints(unsigned(a) & unsigned(b));
 }
-constexpr bool HasAny(RigidbodyConstraints set, RigidbodyConstraints flags) { return (set & flags) != RigidbodyConstraints::None; }
+constexpr bool HasAny(RigidbodyConstraints set, RigidbodyConstraints flags) {
+  return (set & flags) != RigidbodyConstraints::None;
+}
 
 enum class ForceMode {
   Force,           // newtons, over the next step
@@ -284,7 +289,7 @@ struct Collision {
   Rigidbody* rigidbody = nullptr;    // the other collider's body, or null for a static collider
   Vec3 point{0, 0, 0};               // a world contact point
   Vec3 normal{0, 0, 0};              // unit, pointing from the other collider towards the receiver
-  float relativeSpeed = 0;           // closing speed at the point before the step, m/s
+  float relativeSpeed = 0;           // speed of the two surfaces against each other at the point, before the step, m/s
 };
 
 struct RaycastHit {

@@ -50,20 +50,20 @@ class CarController : public engine::ComponentOf<CarController> {
   CarInput input;
 
   // -- Tuning, set by the car's builder. The HUD's speed classes change the first two.
-  float maxspeed = 45;              // km/h, forward top speed
-  float maxEngineTorque = 60;       // N·m at the engine; wheel force = torque × finalDriveRatio / radius
-  float maxEngineSoundVolume = 1;   // the engine loop's volume at full revs (the audio layer reads engineVolume())
-  float maxReverseSpeed = 18;       // km/h
-  float finalDriveRatio = 20;       // engine to wheel torque multiplication
-  float boostTorqueFactor = 1.5f;   // torque and top speed factor while boost is held
-  float brakeDeceleration = 9.0f;   // m/s² the brakes can ask of the tyres at full pedal
-  float maxSteerAngle = 38;         // degrees of the steered wheels at full lock, at walking pace
-  float highSpeedSteerAngle = 16;   // degrees at full lock at top speed (keeps fast turns upright)
-  float steerSpeed = 160;           // degrees per second the steered wheels turn towards the input
-  float gearChangeDelay = 0.2f;     // seconds without drive while a gear engages
+  float maxspeed = 45;             // km/h, forward top speed
+  float maxEngineTorque = 60;      // N·m at the engine; wheel force = torque × finalDriveRatio / radius
+  float maxEngineSoundVolume = 1;  // the engine loop's volume at full revs (the audio layer reads engineVolume())
+  float maxReverseSpeed = 18;      // km/h
+  float finalDriveRatio = 20;      // engine to wheel torque multiplication
+  float boostTorqueFactor = 1.5f;  // torque and top speed factor while boost is held
+  float brakeDeceleration = 9.0f;  // m/s² the brakes can ask of the tyres at full pedal
+  float maxSteerAngle = 38;        // degrees of the steered wheels at full lock, at walking pace
+  float highSpeedSteerAngle = 16;  // degrees at full lock at top speed (keeps fast turns upright)
+  float steerSpeed = 160;          // degrees per second the steered wheels turn towards the input
+  float gearChangeDelay = 0.2f;    // seconds without drive while a gear engages
   float idleRpm = 850, maxRpm = 6000;
-  float tyreGrip = 1.6f;            // tyre friction coefficient on dry asphalt
-  float tyreFrictionMultiplier = 1; // road condition: below 1 on snow
+  float tyreGrip = 1.6f;             // tyre friction coefficient on dry asphalt
+  float tyreFrictionMultiplier = 1;  // road condition: below 1 on snow
   float suspensionRestLength = 0.25f;
   float suspensionStiffness = 40;   // per unit of car mass, s⁻²
   float suspensionDamping = 0.45f;  // fraction of critical damping
@@ -138,10 +138,10 @@ struct AiWaypoint {
 class AiCarController : public engine::ComponentOf<AiCarController> {
  public:
   std::vector<AiWaypoint> path;
-  float lookAhead = 3.0f;        // metres ahead on the path that the car steers at
-  float waypointRadius = 1.5f;   // a waypoint counts as passed this close
-  float goalRadius = 0.8f;       // the last waypoint counts as reached this close
-  float speedGain = 0.35f;       // throttle per km/h below the target speed
+  float lookAhead = 3.0f;       // metres ahead on the path that the car steers at
+  float waypointRadius = 1.5f;  // a waypoint counts as passed this close
+  float goalRadius = 0.8f;      // the last waypoint counts as reached this close
+  float speedGain = 0.35f;      // throttle per km/h below the target speed
 
   // Starts the path again from its first waypoint.
   void Restart();

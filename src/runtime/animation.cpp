@@ -58,7 +58,8 @@ Vec4 AnimationTrack::Evaluate(float time) const {
   if (keys.empty()) return Vec4(0);
   if (time <= keys.front().time) return keys.front().value;
   if (time >= keys.back().time) return keys.back().value;
-  auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const AnimationKey& k) { return t < k.time; });
+  auto next =
+      std::upper_bound(keys.begin(), keys.end(), time, [](float t, const AnimationKey& k) { return t < k.time; });
   const AnimationKey& b = *next;
   const AnimationKey& a = *(next - 1);
   bool steps = interpolation == KeyInterpolation::Step || property == AnimationProperty::Active;
@@ -96,7 +97,8 @@ AnimationTrack& AnimationClip::AddActiveTrack(std::string path, std::vector<std:
 }
 
 AnimationTrack& AnimationClip::AddFloatTrack(std::string path, std::function<void(GameObject&, float)> setter,
-                                             std::vector<std::pair<float, float>> keys, KeyInterpolation interpolation) {
+                                             std::vector<std::pair<float, float>> keys,
+                                             KeyInterpolation interpolation) {
   std::vector<AnimationKey> out;
   for (auto& [t, v] : keys) out.push_back({t, Vec4(v, 0, 0, 0)});
   AnimationTrack& track = AddTrack(std::move(path), AnimationProperty::Custom, std::move(out), interpolation);
@@ -104,8 +106,8 @@ AnimationTrack& AnimationClip::AddFloatTrack(std::string path, std::function<voi
   return track;
 }
 
-AnimationTrack& AnimationClip::AddPropertyTrack(std::string path, std::string propertyName, std::vector<AnimationKey> keys,
-                                                KeyInterpolation interpolation) {
+AnimationTrack& AnimationClip::AddPropertyTrack(std::string path, std::string propertyName,
+                                                std::vector<AnimationKey> keys, KeyInterpolation interpolation) {
   AnimationTrack& track = AddTrack(std::move(path), AnimationProperty::Custom, std::move(keys), interpolation);
   track.propertyName = std::move(propertyName);
   return track;
@@ -115,7 +117,8 @@ void AnimationClip::AddEvent(float time, std::string name, AnimationEventHandler
   AnimationEvent e{time, false, std::move(name), std::move(handler)};
   // End events sort after every timed one, whatever the length becomes.
   auto key = [](const AnimationEvent& x) { return x.atEnd ? std::numeric_limits<float>::infinity() : x.time; };
-  auto at = std::upper_bound(events_.begin(), events_.end(), key(e), [&](float t, const AnimationEvent& x) { return t < key(x); });
+  auto at = std::upper_bound(events_.begin(), events_.end(), key(e),
+                             [&](float t, const AnimationEvent& x) { return t < key(x); });
   events_.insert(at, std::move(e));
 }
 
@@ -261,9 +264,15 @@ void Animation::Apply(float t) {
     if (!target || track.keys.empty()) continue;
     Vec4 v = track.Evaluate(t);
     switch (track.property) {
-      case AnimationProperty::LocalPosition: target->transform().SetLocalPosition(Vec3(v)); break;
-      case AnimationProperty::LocalRotation: target->transform().SetLocalEulerAngles(Vec3(v)); break;
-      case AnimationProperty::LocalScale: target->transform().SetLocalScale(Vec3(v)); break;
+      case AnimationProperty::LocalPosition:
+        target->transform().SetLocalPosition(Vec3(v));
+        break;
+      case AnimationProperty::LocalRotation:
+        target->transform().SetLocalEulerAngles(Vec3(v));
+        break;
+      case AnimationProperty::LocalScale:
+        target->transform().SetLocalScale(Vec3(v));
+        break;
       case AnimationProperty::Active:
         if (target->activeSelf() != (v.x >= 0.5f)) target->SetActive(v.x >= 0.5f);
         break;

@@ -14,17 +14,24 @@ bool Refuse(std::string* error, std::string reason) {
 }
 
 bool ParseWrap(std::string_view text, WrapMode& wrap) {
-  if (text == "once") wrap = WrapMode::Once;
-  else if (text == "loop") wrap = WrapMode::Loop;
-  else if (text == "clampForever") wrap = WrapMode::ClampForever;
-  else return false;
+  if (text == "once")
+    wrap = WrapMode::Once;
+  else if (text == "loop")
+    wrap = WrapMode::Loop;
+  else if (text == "clampForever")
+    wrap = WrapMode::ClampForever;
+  else
+    return false;
   return true;
 }
 
 bool ParseInterpolation(std::string_view text, KeyInterpolation& interpolation) {
-  if (text == "linear" || text.empty()) interpolation = KeyInterpolation::Linear;
-  else if (text == "step") interpolation = KeyInterpolation::Step;
-  else return false;
+  if (text == "linear" || text.empty())
+    interpolation = KeyInterpolation::Linear;
+  else if (text == "step")
+    interpolation = KeyInterpolation::Step;
+  else
+    return false;
   return true;
 }
 
@@ -41,17 +48,20 @@ bool BuildTrack(const AnimationTrackDesc& d, float duration, AnimationClip& clip
   int components = AnimationProperties::ComponentsOf(d.property);
   if (components == 0) return Refuse(error, where + ": unknown property");
   KeyInterpolation interpolation;
-  if (!ParseInterpolation(d.interpolation, interpolation)) return Refuse(error, where + ": unknown interpolation '" + d.interpolation + "'");
+  if (!ParseInterpolation(d.interpolation, interpolation))
+    return Refuse(error, where + ": unknown interpolation '" + d.interpolation + "'");
   if (d.keys.empty()) return Refuse(error, where + ": no keys");
   std::vector<AnimationKey> keys;
   float previous = 0;
   for (size_t i = 0; i < d.keys.size(); ++i) {
     const AnimationKeyDesc& k = d.keys[i];
     std::string key = where + ", key " + std::to_string(i);
-    if (!std::isfinite(k.time) || k.time < 0 || k.time > duration) return Refuse(error, key + ": time outside the clip");
+    if (!std::isfinite(k.time) || k.time < 0 || k.time > duration)
+      return Refuse(error, key + ": time outside the clip");
     if (i > 0 && k.time < previous) return Refuse(error, key + ": keys out of time order");
     if (int(k.value.size()) != components)
-      return Refuse(error, key + ": takes " + std::to_string(components) + " values, has " + std::to_string(k.value.size()));
+      return Refuse(error,
+                    key + ": takes " + std::to_string(components) + " values, has " + std::to_string(k.value.size()));
     AnimationKey out{k.time, Vec4(0)};
     for (int c = 0; c < components; ++c) {
       if (!std::isfinite(k.value[size_t(c)])) return Refuse(error, key + ": value is not a number");

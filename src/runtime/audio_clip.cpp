@@ -22,7 +22,8 @@ bool AudioClip::ValidShape(const std::string& name, int frequency, int channels,
   return true;
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromFloats(std::string name, int frequency, int channels, std::vector<float> samples) {
+std::shared_ptr<AudioClip> AudioClip::FromFloats(std::string name, int frequency, int channels,
+                                                 std::vector<float> samples) {
   if (!ValidShape(name, frequency, channels, samples.size())) return nullptr;
   std::shared_ptr<AudioClip> clip(new AudioClip);
   clip->name_ = std::move(name);
@@ -33,7 +34,8 @@ std::shared_ptr<AudioClip> AudioClip::FromFloats(std::string name, int frequency
   return clip;
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromInt16(std::string name, int frequency, int channels, std::vector<int16_t> samples) {
+std::shared_ptr<AudioClip> AudioClip::FromInt16(std::string name, int frequency, int channels,
+                                                std::vector<int16_t> samples) {
   if (!ValidShape(name, frequency, channels, samples.size())) return nullptr;
   std::shared_ptr<AudioClip> clip(new AudioClip);
   clip->name_ = std::move(name);

@@ -7,6 +7,7 @@
 
 #include "platform/dispatcher.h"
 #include "platform/log.h"
+#include "platform/time.h"
 
 namespace engine {
 
@@ -50,6 +51,7 @@ AudioMixer::~AudioMixer() { CloseDevice(); }
 // [SECTION] Device
 
 bool AudioMixer::OpenDevice() {
+  triedDevice_ = true;
   if (device_) return true;
   if (!SDL_WasInit(SDL_INIT_AUDIO)) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -110,6 +112,12 @@ void AudioMixer::ReadSettings(Voice& v, const AudioSource& source) const {
   v.step = double(pitch) * double(v.clip->frequency()) / double(rate_);
   if (!v.oneShot) v.loop = source.loop;
   v.ignoresListenerPause = source.ignoreListenerPause;
+  v.heldByTimeScale = false;
+  if (source.followsTimeScale) {
+    float scale = Time::timeScale();
+    v.step *= double(scale);
+    v.heldByTimeScale = scale <= 0;
+  }
 }
 
 void AudioMixer::Start(const AudioSource& source, std::shared_ptr<AudioClip> clip, float volumeScale, bool oneShot) {
@@ -182,6 +190,7 @@ float AudioMixer::masterVolume() const {
 }
 
 void AudioMixer::Render() {
+  if (!triedDevice_ && SDL_WasInit(SDL_INIT_VIDEO)) OpenDevice();
   {
     std::lock_guard lock(mutex_);
     // Sources read afresh each frame: the game sets volumes and pitch as plain fields.
@@ -211,13 +220,41 @@ void AudioMixer::Mix(float* out, int frames) {
   MixLocked(out, frames);
 }
 
+namespace {
+
+// The frames whose interpolation stays inside the clip (position below its last frame), without a
+// test per frame: most of every block.
+template <class T, int Channels>
+int MixInterior(const T* data, int n, double& pos, double step, int frames, float gain, float* out) {
+  int count = frames;
+  if (step > 0) count = int(std::min<double>(frames, std::ceil((double(n - 1) - pos) / step)));
+  if (count <= 0) return 0;
+  // 32.32 fixed point: the whole part indexes, the fraction interpolates, no float-to-int per frame.
+  constexpr double kOne = 4294967296.0;
+  uint64_t p = uint64_t(pos * kOne), dp = uint64_t(step * kOne);
+  for (int i = 0; i < count; ++i) {
+    const T* a = data + size_t(p >> 32) * Channels;
+    float frac = float(uint32_t(p)) * (1.0f / 4294967296.0f);
+    float left = float(a[0]) + (float(a[Channels]) - float(a[0])) * frac;
+    float right = Channels == 2 ? float(a[1]) + (float(a[Channels + 1]) - float(a[1])) * frac : left;
+    out[2 * i] += left * gain;
+    out[2 * i + 1] += right * gain;
+    p += dp;
+  }
+  pos += step * count;
+  return count;
+}
+
+}  // namespace
+
 void AudioMixer::MixVoice(Voice& v, float* out, int frames) const {
   const AudioClip& clip = *v.clip;
   const int n = clip.samples();
   const bool stereo = clip.channels() == 2;
   const float gain = v.gain * master_;
   double pos = v.position;
-  for (int i = 0; i < frames; ++i) {
+  int i = 0;
+  while (i < frames) {
     if (pos >= n) {
       if (!v.loop) {
         v.finished = true;
@@ -225,22 +262,31 @@ void AudioMixer::MixVoice(Voice& v, float* out, int frames) const {
       }
       pos = std::fmod(pos, double(n));
     }
-    int i0 = int(pos);
-    float frac = float(pos - i0);
-    int i1 = i0 + 1;
-    // Past the last frame a loop reads its first one; a one-shot fades into silence.
-    bool haveNext = i1 < n || v.loop;
-    if (i1 >= n) i1 = 0;
-    float l0 = clip.Sample(i0, 0), l1 = haveNext ? clip.Sample(i1, 0) : 0.0f;
-    float left = l0 + (l1 - l0) * frac;
-    float right = left;
-    if (stereo) {
-      float r0 = clip.Sample(i0, 1), r1 = haveNext ? clip.Sample(i1, 1) : 0.0f;
-      right = r0 + (r1 - r0) * frac;
+    if (pos < n - 1) {
+      const int left = frames - i;
+      float* at = out + 2 * i;
+      if (clip.isInt16()) {
+        const int16_t* d = clip.int16Samples().data();
+        const float g = gain * (1.0f / 32768.0f);
+        i += stereo ? MixInterior<int16_t, 2>(d, n, pos, v.step, left, g, at)
+                    : MixInterior<int16_t, 1>(d, n, pos, v.step, left, g, at);
+      } else {
+        const float* d = clip.floatSamples().data();
+        i += stereo ? MixInterior<float, 2>(d, n, pos, v.step, left, gain, at)
+                    : MixInterior<float, 1>(d, n, pos, v.step, left, gain, at);
+      }
+      if (i >= frames) break;
+      if (pos < n - 1) continue;  // rounding left it just short of the last frame
     }
-    out[2 * i] += left * gain;
-    out[2 * i + 1] += right * gain;
+    // The last frame: a loop interpolates towards its first frame, a one-shot towards silence.
+    float frac = float(pos - (n - 1));
+    for (int c = 0; c < 2; ++c) {
+      int ch = stereo ? c : 0;
+      float s0 = clip.Sample(n - 1, ch), s1 = v.loop ? clip.Sample(0, ch) : 0.0f;
+      out[2 * i + c] += (s0 + (s1 - s0) * frac) * gain;
+    }
     pos += v.step;
+    ++i;
   }
   if (!v.loop && pos >= n) v.finished = true;
   v.position = v.finished ? double(n) : pos;
@@ -249,20 +295,36 @@ void AudioMixer::MixVoice(Voice& v, float* out, int frames) const {
 void AudioMixer::MixLocked(float* out, int frames) {
   std::fill(out, out + size_t(frames) * kChannels, 0.0f);
   for (Voice& v : voices_) {
-    if (v.finished || v.pausedBySource) continue;
+    if (v.finished || v.pausedBySource || v.heldByTimeScale) continue;
     if (listenerPause_ && !v.ignoresListenerPause) continue;
     MixVoice(v, out, frames);
   }
-  float peak = 0;
-  double sumSquares = 0;
-  for (size_t i = 0; i < size_t(frames) * kChannels; ++i) {
-    float s = std::clamp(out[i], -1.0f, 1.0f);
-    out[i] = s;
-    peak = std::max(peak, std::fabs(s));
-    sumSquares += double(s) * s;
+  // Eight lanes, so the clamp and the meters vectorise.
+  const size_t count = size_t(frames) * kChannels;
+  float peak[8] = {}, squares[8] = {};
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    for (size_t k = 0; k < 8; ++k) {
+      float s = std::min(1.0f, std::max(-1.0f, out[i + k]));
+      out[i + k] = s;
+      peak[k] = std::max(peak[k], std::fabs(s));
+      squares[k] += s * s;
+    }
   }
-  peak_ = peak;
-  rms_ = frames > 0 ? float(std::sqrt(sumSquares / double(size_t(frames) * kChannels))) : 0.0f;
+  for (; i < count; ++i) {
+    float s = std::min(1.0f, std::max(-1.0f, out[i]));
+    out[i] = s;
+    peak[0] = std::max(peak[0], std::fabs(s));
+    squares[0] += s * s;
+  }
+  float maxPeak = 0;
+  double sum = 0;
+  for (size_t k = 0; k < 8; ++k) {
+    maxPeak = std::max(maxPeak, peak[k]);
+    sum += squares[k];
+  }
+  peak_ = maxPeak;
+  rms_ = count > 0 ? float(std::sqrt(sum / double(count))) : 0.0f;
   blockFrames_ = frames;
   mixed_ += frames;
 }

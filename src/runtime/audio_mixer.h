@@ -41,7 +41,8 @@ class AudioMixer final : public EngineSystem {
 
   // Opens the default SDL audio device (44.1 kHz stereo float, or what the device offers); from then
   // on the device pulls the mix and frames no longer advance it. False, with a warning, when no
-  // device opens (the mixer stays headless).
+  // device opens (the mixer stays headless). The mixer tries this once by itself at its first frame
+  // after the game opened its window (SDL video is up); SDL_AUDIODRIVER=dummy gives a silent device.
   bool OpenDevice();
   void CloseDevice();
   bool deviceOpen() const { return device_ != 0; }
@@ -88,6 +89,7 @@ class AudioMixer final : public EngineSystem {
     bool oneShot = false;
     bool pausedBySource = false;
     bool ignoresListenerPause = false;
+    bool heldByTimeScale = false;  // follows the time scale, which is 0
     bool finished = false;
   };
 
@@ -102,13 +104,14 @@ class AudioMixer final : public EngineSystem {
   float master_ = 1;
   int rate_ = kDefaultRate;
   uint32_t device_ = 0;
-  double fedSeconds_ = 0;        // real time fed to the headless mixer
+  double fedSeconds_ = 0;         // real time fed to the headless mixer
   long long headlessFrames_ = 0;  // frames it has mixed for that time
   std::vector<float> scratch_;
   float peak_ = 0, rms_ = 0;
   int blockFrames_ = 0;
   long long mixed_ = 0;
   bool ownsAudioSubsystem_ = false;
+  bool triedDevice_ = false;
   std::weak_ptr<MainThreadDispatcher> engineToken_;  // which engine this mixer belongs to
 };
 

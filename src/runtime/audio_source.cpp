@@ -20,7 +20,8 @@ AudioSource::AudioSource(const AudioSource& other)
       loop(other.loop),
       mute(other.mute),
       playOnAwake(other.playOnAwake),
-      ignoreListenerPause(other.ignoreListenerPause) {}
+      ignoreListenerPause(other.ignoreListenerPause),
+      followsTimeScale(other.followsTimeScale) {}
 
 void AudioSource::Play() {
   if (!clip) return;

@@ -136,10 +136,18 @@ void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
   btRigidBody* b = LiveBody(*this);
   if (!b || isKinematic_) return;
   switch (mode) {
-    case ForceMode::Force: b->applyCentralForce(ToBt(force)); break;
-    case ForceMode::Acceleration: b->applyCentralForce(ToBt(force * mass_)); break;
-    case ForceMode::Impulse: b->applyCentralImpulse(ToBt(force)); break;
-    case ForceMode::VelocityChange: b->applyCentralImpulse(ToBt(force * mass_)); break;
+    case ForceMode::Force:
+      b->applyCentralForce(ToBt(force));
+      break;
+    case ForceMode::Acceleration:
+      b->applyCentralForce(ToBt(force * mass_));
+      break;
+    case ForceMode::Impulse:
+      b->applyCentralImpulse(ToBt(force));
+      break;
+    case ForceMode::VelocityChange:
+      b->applyCentralImpulse(ToBt(force * mass_));
+      break;
   }
   b->activate(true);
 }
@@ -168,10 +176,18 @@ void Rigidbody::AddForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode) 
   if (!b || isKinematic_) return;
   btVector3 rel = ToBt(worldPoint) - b->getCenterOfMassPosition();
   switch (mode) {
-    case ForceMode::Force: b->applyForce(ToBt(force), rel); break;
-    case ForceMode::Acceleration: b->applyForce(ToBt(force * mass_), rel); break;
-    case ForceMode::Impulse: b->applyImpulse(ToBt(force), rel); break;
-    case ForceMode::VelocityChange: b->applyImpulse(ToBt(force * mass_), rel); break;
+    case ForceMode::Force:
+      b->applyForce(ToBt(force), rel);
+      break;
+    case ForceMode::Acceleration:
+      b->applyForce(ToBt(force * mass_), rel);
+      break;
+    case ForceMode::Impulse:
+      b->applyImpulse(ToBt(force), rel);
+      break;
+    case ForceMode::VelocityChange:
+      b->applyImpulse(ToBt(force * mass_), rel);
+      break;
   }
   b->activate(true);
 }
@@ -179,7 +195,8 @@ void Rigidbody::AddForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode) 
 Vec3 Rigidbody::position() const {
   BodyRecord* rec = record_.get();
   if (!rec) return transform().position();
-  btTransform object = rec->body->getWorldTransform() * btTransform(btQuaternion::getIdentity(), ToBt(-rec->centerOfMass));
+  btTransform object =
+      rec->body->getWorldTransform() * btTransform(btQuaternion::getIdentity(), ToBt(-rec->centerOfMass));
   return FromBt(object.getOrigin());
 }
 
@@ -333,7 +350,8 @@ void MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> ind
     kept.insert(kept.end(), {a, b, c});
   }
   if (mesh->indices.size() % 3 != 0) ++dropped;
-  if (dropped) log::Warning("physics: mesh collider on '{}': {} triangle(s) outside the vertex list dropped", name(), dropped);
+  if (dropped)
+    log::Warning("physics: mesh collider on '{}': {} triangle(s) outside the vertex list dropped", name(), dropped);
   mesh->indices = std::move(kept);
   SetMesh(std::shared_ptr<const TriangleMesh>(std::move(mesh)));
 }

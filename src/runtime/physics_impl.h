@@ -18,10 +18,10 @@ inline btTransform ToBt(Vec3 p, Quat q) { return btTransform(ToBt(q), ToBt(p)); 
 
 // Broadphase groups: which kinds of objects may ever touch (the overlap filter reads these).
 enum PhysicsGroup : int {
-  kGroupBody = 1,          // compound of a dynamic or kinematic body
-  kGroupStatic = 2,        // solid collider without a body
-  kGroupStaticTrigger = 4, // trigger without a body
-  kGroupBodyTrigger = 8,   // trigger moving with a body
+  kGroupBody = 1,           // compound of a dynamic or kinematic body
+  kGroupStatic = 2,         // solid collider without a body
+  kGroupStaticTrigger = 4,  // trigger without a body
+  kGroupBodyTrigger = 8,    // trigger moving with a body
 };
 // Tag of each Bullet collision object's user index, telling what its user pointer is.
 enum PhysicsOwnerKind : int { kOwnerNone = 0, kOwnerBody = 1, kOwnerCollider = 2 };
@@ -109,8 +109,17 @@ struct TrackedPair {
   float relativeSpeed = 0;
 };
 
+// Bullet's default pools hold 4096 manifolds and algorithms (several MiB, all touched at start);
+// a level needs a few dozen, and the pools grow past their size when they must.
+inline btDefaultCollisionConstructionInfo SmallPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+
 struct PhysicsImpl {
-  btDefaultCollisionConfiguration configuration;
+  btDefaultCollisionConfiguration configuration{SmallPools()};
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
@@ -123,6 +132,7 @@ struct PhysicsImpl {
   std::vector<std::unique_ptr<BodyRecord>> bodies;
   std::vector<std::unique_ptr<ColliderRecord>> colliders;
   std::vector<ColliderRecord*> ownObjects;  // colliders with their own collision object (statics, triggers)
+  std::vector<ColliderRecord*> rescaled;
   bool structureDirty = false;
   bool anyColliderDirty = false;
 

@@ -32,9 +32,12 @@ void NoProfileLeave() {}
 
 BodyRecord* OwnerBody(const btCollisionObject* o) {
   switch (o->getUserIndex()) {
-    case kOwnerBody: return static_cast<BodyRecord*>(o->getUserPointer());
-    case kOwnerCollider: return static_cast<ColliderRecord*>(o->getUserPointer())->body;
-    default: return nullptr;
+    case kOwnerBody:
+      return static_cast<BodyRecord*>(o->getUserPointer());
+    case kOwnerCollider:
+      return static_cast<ColliderRecord*>(o->getUserPointer())->body;
+    default:
+      return nullptr;
   }
 }
 
@@ -57,23 +60,30 @@ struct OverlapFilter : btOverlapFilterCallback {
 
 ColliderRecord* ColliderOf(const btCollisionObject* o, int childIndex) {
   switch (o->getUserIndex()) {
-    case kOwnerCollider: return static_cast<ColliderRecord*>(o->getUserPointer());
+    case kOwnerCollider:
+      return static_cast<ColliderRecord*>(o->getUserPointer());
     case kOwnerBody: {
       auto* b = static_cast<BodyRecord*>(o->getUserPointer());
       if (childIndex >= 0 && size_t(childIndex) < b->solids.size()) return b->solids[size_t(childIndex)];
       return b->solids.size() == 1 ? b->solids[0] : nullptr;
     }
-    default: return nullptr;
+    default:
+      return nullptr;
   }
 }
 
 Vec3 ShapeCenter(const Collider& c) {
   switch (c.kind()) {
-    case ColliderKind::Box: return static_cast<const BoxCollider&>(c).center();
-    case ColliderKind::Sphere: return static_cast<const SphereCollider&>(c).center();
-    case ColliderKind::Capsule: return static_cast<const CapsuleCollider&>(c).center();
-    case ColliderKind::Cylinder: return static_cast<const CylinderCollider&>(c).center();
-    case ColliderKind::Mesh: return {0, 0, 0};
+    case ColliderKind::Box:
+      return static_cast<const BoxCollider&>(c).center();
+    case ColliderKind::Sphere:
+      return static_cast<const SphereCollider&>(c).center();
+    case ColliderKind::Capsule:
+      return static_cast<const CapsuleCollider&>(c).center();
+    case ColliderKind::Cylinder:
+      return static_cast<const CylinderCollider&>(c).center();
+    case ColliderKind::Mesh:
+      return {0, 0, 0};
   }
   return {0, 0, 0};
 }
@@ -189,7 +199,6 @@ void Teleport(BodyRecord& rec, const btTransform& objectPose) {
 
 }  // namespace
 
-
 // ---------------------------------------------------------------------------------------------
 // [SECTION] World lifetime
 
@@ -206,8 +215,9 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine), impl_(std::make_u
   // Box against box: Bullet's dedicated algorithm forgets its points every step unless boxes
   // overlap, so a car resting against a prop would touch it anew every few steps. The general
   // convex algorithm keeps points until the boxes are 2 cm apart.
-  s.dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
-                                           s.configuration.getCollisionAlgorithmCreateFunc(CONVEX_SHAPE_PROXYTYPE, CONVEX_SHAPE_PROXYTYPE));
+  s.dispatcher.registerCollisionCreateFunc(
+      BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
+      s.configuration.getCollisionAlgorithmCreateFunc(CONVEX_SHAPE_PROXYTYPE, CONVEX_SHAPE_PROXYTYPE));
   s.world.getSolverInfo().m_numIterations = 10;
   // Push overlaps apart by position, not by velocity, so that a hit does not bounce a car back into
   // a second contact.
@@ -387,7 +397,8 @@ void PhysicsImpl::ApplyBodySettings(BodyRecord& rec) {
     }
     // Bullet marks zero-mass bodies static; a kinematic body must stay kinematic only.
     b.setMassProps(0, btVector3(0, 0, 0));
-    b.setCollisionFlags((b.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT);
+    b.setCollisionFlags((b.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                        btCollisionObject::CF_KINEMATIC_OBJECT);
     b.forceActivationState(DISABLE_DEACTIVATION);
   } else {
     btVector3 inertia(0, 0, 0);
@@ -642,12 +653,12 @@ void PhysicsImpl::SyncPoses() {
       b->poseVersion = t.poseVersion();
     }
   }
+  rescaled.clear();
   for (ColliderRecord* c : ownObjects) {
     Transform& t = c->collider->transform();
     if (t.poseVersion() == c->poseVersion) continue;
     if (t.lossyScale() != c->scale) {
-      c->shapeDirty = true;
-      Resolve(*c);  // new scale, new shape; the pairs stay
+      rescaled.push_back(c);  // re-made below: that changes this list
       continue;
     }
     c->object->setWorldTransform(ColliderWorldPose(*c->collider));
@@ -655,6 +666,11 @@ void PhysicsImpl::SyncPoses() {
     if (!c->body) WakeBodiesNear(*c->object);
     t.localToWorldMatrix();
     c->poseVersion = t.poseVersion();
+  }
+  for (ColliderRecord* c : rescaled) {
+    c->shapeDirty = true;
+    Resolve(*c);  // new scale, new shape; the pairs stay
+    if (c->object && !c->body) WakeBodiesNear(*c->object);
   }
 }
 
@@ -718,8 +734,8 @@ void PhysicsWorld::FixedStep(float dt) {
 namespace {
 
 // Ray against a box in its own frame (slab test); a ray starting inside hits at once.
-bool RayBox(const btTransform& pose, const btVector3& half, const btVector3& from, const btVector3& to, btScalar maxFraction,
-            btScalar* fraction, btVector3* normal) {
+bool RayBox(const btTransform& pose, const btVector3& half, const btVector3& from, const btVector3& to,
+            btScalar maxFraction, btScalar* fraction, btVector3* normal) {
   btTransform inv = pose.inverse();
   btVector3 o = inv(from);
   btVector3 d = inv.getBasis() * (to - from);
@@ -765,7 +781,8 @@ struct BulletRayResult : btCollisionWorld::RayResultCallback {
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
     childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    normal = normalInWorldSpace ? r.m_hitNormalLocal : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     return r.m_hitFraction;
   }
 };
@@ -779,7 +796,12 @@ struct RayWalker : btBroadphaseRayCallback {
   btVector3 bestNormal{0, 1, 0};
 
   RayWalker(const btVector3& f, const btVector3& t, PhysicsWorld::RayFilter a, const void* c)
-      : from(f), to(t), fromT(btQuaternion::getIdentity(), f), toT(btQuaternion::getIdentity(), t), accept(a), context(c) {
+      : from(f),
+        to(t),
+        fromT(btQuaternion::getIdentity(), f),
+        toT(btQuaternion::getIdentity(), t),
+        accept(a),
+        context(c) {
     btVector3 dir = (to - from).normalized();
     for (int i = 0; i < 3; ++i) {
       m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
@@ -796,7 +818,8 @@ struct RayWalker : btBroadphaseRayCallback {
     if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
       btScalar f;
       btVector3 n;
-      if (RayBox(o->getWorldTransform(), static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), from, to, best.fraction, &f, &n) &&
+      if (RayBox(o->getWorldTransform(), static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), from, to,
+                 best.fraction, &f, &n) &&
           f < best.fraction) {
         best = {o, -1, float(f), {}, {}};
         bestNormal = n;
@@ -861,7 +884,8 @@ void PhysicsImpl::GatherPairs() {
       ColliderRecord* a = swap ? c1 : c0;
       ColliderRecord* b = swap ? c0 : c1;
       PairKey key{a->serial, b->serial};
-      auto it = std::lower_bound(touching.begin(), touching.end(), key, [](const TrackedPair& t, const PairKey& k) { return t.key < k; });
+      auto it = std::lower_bound(touching.begin(), touching.end(), key,
+                                 [](const TrackedPair& t, const PairKey& k) { return t.key < k; });
       bool wasTouching = it != touching.end() && it->key == key;
       if (!wasTouching && p.getDistance() > kTouchSlop) continue;
       TrackedPair pair;
@@ -880,8 +904,10 @@ void PhysicsImpl::GatherPairs() {
       scratch.push_back(pair);
     }
   }
-  std::stable_sort(scratch.begin(), scratch.end(), [](const TrackedPair& x, const TrackedPair& y) { return x.key < y.key; });
-  scratch.erase(std::unique(scratch.begin(), scratch.end(), [](const TrackedPair& x, const TrackedPair& y) { return x.key == y.key; }),
+  std::stable_sort(scratch.begin(), scratch.end(),
+                   [](const TrackedPair& x, const TrackedPair& y) { return x.key < y.key; });
+  scratch.erase(std::unique(scratch.begin(), scratch.end(),
+                            [](const TrackedPair& x, const TrackedPair& y) { return x.key == y.key; }),
                 scratch.end());
 
   // Compare with the pairs of the last step: new ones begin, ones missing too long end.

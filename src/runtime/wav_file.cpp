@@ -15,7 +15,9 @@ constexpr uint16_t kFormatFloat = 3;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
 
 uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint32_t U32(const uint8_t* p) {
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
 
 struct Format {
   uint16_t tag = 0;
@@ -46,19 +48,22 @@ bool ParseFormat(const uint8_t* p, uint32_t size, Format& f, std::string* error)
   if (f.channels < 1 || f.channels > 2) return Fail(error, "only mono and stereo are supported");
   if (f.frequency <= 0 || f.frequency > 384000) return Fail(error, "bad sample rate");
   bool pcmBits = f.bits == 8 || f.bits == 16 || f.bits == 24 || f.bits == 32;
-  if ((f.tag == kFormatPcm && !pcmBits) || (f.tag == kFormatFloat && f.bits != 32)) return Fail(error, "unsupported sample size");
+  if ((f.tag == kFormatPcm && !pcmBits) || (f.tag == kFormatFloat && f.bits != 32))
+    return Fail(error, "unsupported sample size");
   if (f.blockAlign != f.channels * (f.bits / 8)) return Fail(error, "block size does not match the format");
   return true;
 }
 
 float DecodeSample(const uint8_t* p, const Format& f) {
   switch (f.bits) {
-    case 8: return (float(p[0]) - 128.0f) / 128.0f;
+    case 8:
+      return (float(p[0]) - 128.0f) / 128.0f;
     case 24: {
       int32_t v = int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24) >> 8;
       return float(v) / 8388608.0f;
     }
-    default: break;
+    default:
+      break;
   }
   uint32_t bits = U32(p);
   if (f.tag == kFormatFloat) {

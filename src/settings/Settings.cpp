@@ -1,1 +1,132 @@
 #include "settings/Settings.h"
+
+#include "ads/AdsManager_AdmobMediation.h"
+#include "level/GameManager.h"
+#include "level/HudManager.h"
+#include "menu/MainMenuManager.h"
+#include "platform/audio.h"
+#include "platform/vehicle.h"
+#include "settings/SoundsManager.h"
+#include "state/PrefKeys.h"
+
+using engine::PlayerPrefs;
+
+namespace {
+
+constexpr std::string_view kMainMenuSceneName = "Mainmenu";
+
+void Show(const engine::ObjectHandle& h, bool shown) {
+  if (engine::GameObject* o = h.get()) o->SetActive(shown);
+}
+
+void SetVolume(const engine::Handle<engine::AudioSource>& source, float volume) {
+  if (engine::AudioSource* s = source.get()) s->volume = volume;
+}
+
+}  // namespace
+
+bool Settings::InMainMenu() { return engine::SceneManager::GetActiveScene().name == kMainMenuSceneName; }
+
+void Settings::OnEnable() {
+  if (engine::Slider* s = MusicSlider.get())
+    s->SetValueWithoutNotify(PlayerPrefs::GetFloat(PrefKeys::Music, PrefKeys::VolumeDefault));
+  if (engine::Slider* s = SfxSlider.get())
+    s->SetValueWithoutNotify(PlayerPrefs::GetFloat(PrefKeys::Sfx, PrefKeys::VolumeDefault));
+  ShowChoiceIndicators();
+  if (auto* ads = AdsManager_AdmobMediation::Instance()) {
+    if (InMainMenu()) ads->HideSmallBanner(false);
+    ads->ShowBanner(BannerType::LargeBannerType, AdPosition::TopRight);
+  }
+}
+
+void Settings::OnDisable() {
+  if (auto* ads = AdsManager_AdmobMediation::Instance()) {
+    ads->HideLargeBanner(false);
+    if (InMainMenu()) ads->ShowBanner(BannerType::SmallBannerType, AdPosition::Top);
+  }
+  if (InMainMenu()) return;
+  GameManager* gm = GameManager::gm.get();
+  CarController* car = gm ? gm->PlayerController.get() : nullptr;
+  if (car && SfxSlider) car->maxEngineSoundVolume = SfxSlider->value();
+}
+
+void Settings::ShowChoiceIndicators() {
+  Show(RiteControlDot, isRight);
+  Show(LeftControlAntiDot, isRight);
+  Show(RiteControlAntiDot, !isRight);
+  Show(LeftControlDot, !isRight);
+  Show(SteeringDot, isSteering);
+  Show(ArrowAntiDot, isSteering);
+  Show(SteeringAntiDot, !isSteering);
+  Show(ArrowDot, !isSteering);
+}
+
+// -- Volumes ------------------------------------------------------------------------------------
+
+void Settings::SetMusic() {
+  engine::Slider* slider = MusicSlider.get();
+  if (!slider) return;
+  PlayerPrefs::SetFloat(PrefKeys::Music, slider->value());
+  slider->SetValueWithoutNotify(PlayerPrefs::GetFloat(PrefKeys::Music, PrefKeys::VolumeDefault));
+  if (SoundsManager* sounds = SoundsManager::instance.get()) SetVolume(sounds->LoopableSource, slider->value());
+}
+
+void Settings::SetSfx() {
+  engine::Slider* slider = SfxSlider.get();
+  if (!slider) return;
+  PlayerPrefs::SetFloat(PrefKeys::Sfx, slider->value());
+  slider->SetValueWithoutNotify(PlayerPrefs::GetFloat(PrefKeys::Sfx, PrefKeys::VolumeDefault));
+  if (SoundsManager* sounds = SoundsManager::instance.get()) {
+    SetVolume(sounds->SingleShotSource, slider->value());
+    SetVolume(sounds->ReverseSoundSource, slider->value());
+  }
+}
+
+// -- Control choices ----------------------------------------------------------------------------
+
+void Settings::ApplySidesToHud() {
+  if (MainMenuManager::InMenu) return;
+  if (HudManager* hud = HudManager::hud.get()) hud->ChangeSides();
+}
+
+void Settings::ApplyControlToHud() {
+  if (MainMenuManager::InMenu) return;
+  if (HudManager* hud = HudManager::hud.get()) hud->ChangeControl();
+}
+
+void Settings::LeftSide() {
+  isLeft = true;
+  isRight = false;
+  ApplySidesToHud();
+}
+
+void Settings::RightSide() {
+  isRight = true;
+  isLeft = false;
+  ApplySidesToHud();
+}
+
+void Settings::SideChange(int side) {
+  if (side == 1) {
+    LeftSide();
+  } else {
+    RightSide();
+  }
+}
+
+void Settings::Steering() {
+  isSteering = true;
+  ApplyControlToHud();
+}
+
+void Settings::Arrows() {
+  isSteering = false;
+  ApplyControlToHud();
+}
+
+void Settings::ChangeSteeringArrows(int Control) {
+  isSteering = Control == 1;
+  ApplyControlToHud();
+}
+
+void Settings::Back() { engine::Time::setTimeScale(1); }

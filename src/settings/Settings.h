@@ -1,7 +1,11 @@
-// The settings panel: music and effect volumes, control side and scheme.
+// The settings panel, in the main menu and over a level: music and effect volumes (stored at once
+// and applied to the sound manager's sources) and the driving-control choices (side and kind),
+// which last for the running process and reach the level's HUD at once. It also swaps the banner
+// ads while it is open.
 #pragma once
 
 #include "platform/engine.h"
+#include "platform/ui_widgets.h"
 
 class Settings : public engine::ComponentOf<Settings> {
  public:
@@ -9,4 +13,38 @@ class Settings : public engine::ComponentOf<Settings> {
   static inline bool isLeft = true;
   static inline bool isRight = false;
   static inline bool isSteering = true;
+
+  // -- Set by the scene.
+  engine::Handle<engine::Slider> MusicSlider;  // 0..1
+  engine::Handle<engine::Slider> SfxSlider;    // 0..1
+  // Marked and unmarked indicators of each option.
+  engine::ObjectHandle RiteControlDot, RiteControlAntiDot;
+  engine::ObjectHandle LeftControlDot, LeftControlAntiDot;
+  engine::ObjectHandle SteeringDot, SteeringAntiDot;
+  engine::ObjectHandle ArrowDot, ArrowAntiDot;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  void SetMusic();
+  void SetSfx();
+  void LeftSide();
+  void RightSide();
+  // 1 chooses left, any other value right.
+  void SideChange(int side);
+  void Steering();
+  void Arrows();
+  // 1 chooses the steering wheel, any other value the arrows.
+  void ChangeSteeringArrows(int Control);
+  // The panel's back button: the game runs again.
+  void Back();
+
+  // Shows the indicators that match the current flags. The panel does this when it opens; the
+  // choice operations leave it to whoever binds them.
+  void ShowChoiceIndicators();
+
+ private:
+  static bool InMainMenu();
+  static void ApplySidesToHud();
+  static void ApplyControlToHud();
 };

@@ -6,6 +6,7 @@
 #include "camera/CameraPosition.h"
 #include "camera/CustomCamOrbit.h"
 #include "camera/GarageCamera.h"
+#include "camera/Orbit.h"
 #include "garage/Customization.h"
 #include "level/AiManager.h"
 #include "level/Colliding.h"
@@ -14,7 +15,11 @@
 #include "level/HudManager.h"
 #include "level/LevelsObjects.h"
 #include "menu/GetMyName.h"
+#include "menu/LevelPanelsOpening.h"
+#include "menu/LoadNewScene.h"
 #include "menu/MainMenuManager.h"
+#include "menu/NewManiMenuManager.h"
+#include "menu/RandomAvatat.h"
 #include "settings/Settings.h"
 #include "settings/SoundsManager.h"
 #include "state/GlobalManager.h"
@@ -39,6 +44,14 @@ void ResetSharedRunState() {
   CameraPosition::cmp = nullptr;
   GarageCamera::instance = nullptr;
   GetMyName::instance = nullptr;
+  LevelPanelsOpening::ins = nullptr;
+  NewManiMenuManager::Instance = nullptr;
+  RandomAvatat::spriteNo = 0;
+  RandomAvatat::NameNo = 0;
+  Orbit::ob = nullptr;
+  LoadNewScene::Adloaded = false;
+  LoadNewScene::AdloadSplash = false;
+  AdsManager_AdmobMediation::GetRewards.Clear();
   AdsManager_AdmobMediation::recorded_ = nullptr;
   FirebaseAnalyticsManager::recorded_ = nullptr;
   Colliding::instance = nullptr;

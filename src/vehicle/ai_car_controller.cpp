@@ -22,9 +22,8 @@ Vec3 Carrot(const std::vector<AiWaypoint>& path, size_t index, Vec3 start, Vec3 
   float len = glm::length(ab);
   float t = len > 1e-4f ? std::clamp(glm::dot(Flat(from - a), ab) / (len * len), 0.0f, 1.0f) : 1.0f;
   float left = ahead - (1 - t) * len;
-  Vec3 point = a + (b - a) * t;
   if (left <= 0) return a + (b - a) * (t + ahead / std::max(len, 1e-4f));
-  point = b;
+  Vec3 point = b;
   for (size_t i = index + 1; i < path.size() && left > 0 && path[i].reverse == path[index].reverse; ++i) {
     Vec3 seg = path[i].position - path[i - 1].position;
     float segLen = glm::length(Flat(seg));
@@ -67,7 +66,8 @@ void AiCarController::FixedUpdate() {
     return;
   }
   // Pass every waypoint we are close enough to (the last one needs the tighter goal radius).
-  while (size_t(index_) + 1 < path.size() && FlatDistance(pos, path[size_t(index_)].position) < waypointRadius) ++index_;
+  while (size_t(index_) + 1 < path.size() && FlatDistance(pos, path[size_t(index_)].position) < waypointRadius)
+    ++index_;
   const AiWaypoint& wp = path[size_t(index_)];
   bool last = size_t(index_) + 1 == path.size();
   float toWaypoint = FlatDistance(pos, wp.position);
@@ -89,7 +89,8 @@ void AiCarController::FixedUpdate() {
   }
 
   // Pure pursuit: the arc through the look-ahead point, measured from the rear axle frame. Backing
-  // up mirrors the geometry: the car "looks" backwards and steers the other way.
+  // up, the car "looks" backwards; a point behind and to the right is reached by steering right
+  // (the tail swings the way the wheels point), so the steering keeps the lateral's sign.
   Vec3 carrot = Carrot(path, size_t(index_), start_, pos, lookAhead);
   Vec3 local = transform().InverseTransformPoint(carrot);
   float direction = wp.reverse ? -1.0f : 1.0f;
@@ -101,7 +102,7 @@ void AiCarController::FixedUpdate() {
   float wheelbase = 2.6f;
   float steerAngle = std::atan(2.0f * wheelbase * std::sin(alpha) / distance);
   float lock = std::max(5.0f, car->maxSteerAngle);
-  in.steering = std::clamp(glm::degrees(steerAngle) / lock, -1.0f, 1.0f) * direction;
+  in.steering = std::clamp(glm::degrees(steerAngle) / lock, -1.0f, 1.0f);
 
   // Speed: the waypoint's, slower in tight turns and when closing in on the goal.
   float target = wp.speed;

@@ -1,13 +1,12 @@
 // CarController: the input record turned into engine force, brakes and steering on a Bullet
 // raycast vehicle, plus the state the HUD, lights, sound and wheel visuals read.
-#include "platform/vehicle.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/time.h"
+#include "platform/vehicle.h"
 #include "vehicle/vehicle_record.h"
 
 using engine::Vec3;
@@ -84,8 +83,8 @@ bool CarController::EnsureVehicle() {
     return false;
   }
   engine::VehicleRecord* v = vehicle_.get();
-  if (v && v->worldSerial == world->serial() && v->bodySerial == access.serial && v->centerOfMass == access.centerOfMass &&
-      v->wheelCount == wheels.size())
+  if (v && v->worldSerial == world->serial() && v->bodySerial == access.serial &&
+      v->centerOfMass == access.centerOfMass && v->wheelCount == wheels.size())
     return true;
   ReleaseVehicle();
 
@@ -110,8 +109,9 @@ bool CarController::EnsureVehicle() {
   float front = -1e9f, rear = 1e9f, left = 1e9f, right = -1e9f;
   for (const CarWheel& w : wheels) {
     Vec3 connection = w.restPosition + Vec3(0, suspensionRestLength - v->staticCompression, 0) - access.centerOfMass;
-    btWheelInfo& info = v->vehicle->addWheel(ToBt(connection), btVector3(0, -1, 0), btVector3(-1, 0, 0), suspensionRestLength,
-                                             w.radius, tuning, w.steered);
+    btWheelInfo& info = v->vehicle->addWheel(ToBt(connection), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                             suspensionRestLength, w.radius, tuning, w.steered);
+    info.m_wheelsSuspensionForce = 0;  // Bullet sets it only after the first step; traction reads it before
     info.m_suspensionStiffness = k;
     info.m_wheelsDampingCompression = suspensionDamping * critical;
     info.m_wheelsDampingRelaxation = suspensionDamping * critical;
@@ -169,7 +169,9 @@ float CarController::forwardSpeed() const {
   return rb ? glm::dot(rb->velocity(), transform().forward()) : 0.0f;
 }
 
-float CarController::engineSpeed01() const { return std::clamp((rpm_ - idleRpm) / std::max(1.0f, maxRpm - idleRpm), 0.0f, 1.0f); }
+float CarController::engineSpeed01() const {
+  return std::clamp((rpm_ - idleRpm) / std::max(1.0f, maxRpm - idleRpm), 0.0f, 1.0f);
+}
 
 float CarController::engineVolume() const {
   float load = std::max(engineSpeed01(), appliedThrottle_ * 0.6f);
@@ -281,7 +283,8 @@ void CarController::ApplyInput(float dt) {
         const btWheelInfo& a = car.getWheelInfo(int(i));
         const btWheelInfo& b = car.getWheelInfo(int(j));
         if (!a.m_raycastInfo.m_isInContact || !b.m_raycastInfo.m_isInContact) continue;
-        float diff = float(b.m_raycastInfo.m_suspensionLength - a.m_raycastInfo.m_suspensionLength);  // > 0: a more compressed
+        float diff =
+            float(b.m_raycastInfo.m_suspensionLength - a.m_raycastInfo.m_suspensionLength);  // > 0: a more compressed
         btVector3 impulse = ToBt(up * (antiRollStiffness * diff * dt));
         body.applyImpulse(impulse, a.m_raycastInfo.m_hardPointWS - body.getCenterOfMassPosition());
         body.applyImpulse(-impulse, b.m_raycastInfo.m_hardPointWS - body.getCenterOfMassPosition());
@@ -304,7 +307,8 @@ void CarController::Update() {
     engine::Transform* t = wheels[size_t(i)].object.get();
     if (!t) continue;
     const btWheelInfo& info = car.getWheelInfo(i);
-    Vec3 centre = FromBt(info.m_chassisConnectionPointCS) + v->centerOfMass - Vec3(0, float(info.m_raycastInfo.m_suspensionLength), 0);
+    Vec3 centre = FromBt(info.m_chassisConnectionPointCS) + v->centerOfMass -
+                  Vec3(0, float(info.m_raycastInfo.m_suspensionLength), 0);
     t->SetLocalPosition(centre);
     engine::Quat steer = glm::angleAxis(float(info.m_steering), Vec3(0, 1, 0));
     engine::Quat spin = glm::angleAxis(float(info.m_rotation), Vec3(1, 0, 0));

@@ -1,8 +1,9 @@
 // The animation player: keyframes, events, wrap modes, enabling, the three clocks, and clips built
 // from level data.
+#include "platform/animation.h"
+
 #include <gmock/gmock.h>
 
-#include "platform/animation.h"
 #include "platform/animation_json.h"
 #include "platform/object.h"
 #include "platform/time.h"
@@ -279,14 +280,22 @@ TEST_F(AnimationTest, ACopyAnimatesItsOwnChildren) {
   EXPECT_EQ(copy->GetComponent<Animation>()->clip, player->clip) << "clips are shared assets";
 }
 
-TEST_F(AnimationTest, AMissingChildPathWarnsOnceAndTheRestStillPlays) {
+TEST_F(AnimationTest, BadClipsAndFailingHandlersDoNotStopTheRest) {
   auto clip = Slide(1);
   clip->AddPositionTrack("no/such/child", {{0, Vec3(0)}, {1, Vec3(1)}});
+  clip->AddEvent(0.1f, "throws", [](GameObject&) { throw std::runtime_error("boom"); });
+  clip->AddEvent(0.1f, "after", Record("after"));
   Animation* player = NewPlayer(clip);
   player->Play();
   player->Play();
+  EXPECT_FALSE(player->Play("no such clip"));
+  EXPECT_TRUE(player->IsPlaying("slide"));
   runner.RunFor(0.5);
-  EXPECT_EQ(Warnings(), 1);
+  EXPECT_EQ(Warnings(), 2) << "the missing child once, the missing clip once";
+  int errors = 0;
+  for (const auto& line : logLines) errors += line.find("error:") == 0 && line.find("boom") != std::string::npos;
+  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(fired.size(), 1u) << "the event after the failing one still fires";
   EXPECT_NEAR(child->transform().localPosition().x, 5.0f, 1e-3);
 }
 
@@ -295,10 +304,14 @@ TEST_F(AnimationTest, ClipsBuiltFromLevelData) {
     "name": "lift_up", "duration": 2, "wrap": "once",
     "tracks": [
       { "path": "platform", "property": "localPosition", "keys": [[0, 0, 0, 0], [2, 0, 4, 0]] },
-      { "property": "active", "interpolation": "step", "keys": [{ "time": 0, "value": 1 }] }
+      { "property": "active", "interpolation": "step", "keys": [{ "time": 0, "value": 1 }] },
+      { "path": "platform", "property": "TestGroup.alpha", "keys": [[0, 1], [2, 0]] }
     ],
     "events": [ { "time": 1, "name": "lifter_stop" }, { "end": true, "name": "lifter_move" } ]
-  })").get<AnimationClipDesc>();
+  })")
+                  .get<AnimationClipDesc>();
+  float alpha = -1;
+  AnimationProperties::RegisterFloat("TestGroup.alpha", [&alpha](GameObject&, float v) { alpha = v; });
   std::vector<std::string> calls;
   std::string error;
   auto clip = BuildAnimationClip(desc, &error, [&calls](std::string_view name) -> AnimationEventHandler {
@@ -309,6 +322,7 @@ TEST_F(AnimationTest, ClipsBuiltFromLevelData) {
   player->Play("lift_up");
   runner.RunFor(1.1);
   EXPECT_NEAR(child->transform().localPosition().y, 2.2f, 1e-3);
+  EXPECT_NEAR(alpha, 0.45f, 1e-3) << "a property the interface registered";
   EXPECT_THAT(calls, ElementsAre("lifter_stop"));
   runner.RunFor(1.0);
   EXPECT_THAT(calls, ElementsAre("lifter_stop", "lifter_move"));
@@ -337,13 +351,30 @@ TEST_F(AnimationTest, BrokenClipDescriptionsAreRefusedWithTheirReason) {
       {"negative duration", [](auto& d) { d.duration = -1; }, "duration"},
       {"unknown wrap", [](auto& d) { d.wrap = "pingpong"; }, "wrap"},
       {"unknown property", [](auto& d) { d.tracks[0].property = "colour"; }, "unknown property"},
-      {"wrong arity", [](auto& d) { d.tracks[0].keys[1].value = {2, 2}; }, "takes 3 values"},
-      {"keys out of order", [](auto& d) { d.tracks[0].keys[0].time = 0.9f; d.tracks[0].keys[1].time = 0.5f; }, "order"},
+      {"wrong arity",
+       [](auto& d) {
+         d.tracks[0].keys[1].value = {2, 2};
+       },
+       "takes 3 values"},
+      {"keys out of order",
+       [](auto& d) {
+         d.tracks[0].keys[0].time = 0.9f;
+         d.tracks[0].keys[1].time = 0.5f;
+       },
+       "order"},
       {"key past the end", [](auto& d) { d.tracks[0].keys[1].time = 1.5f; }, "outside"},
       {"no keys", [](auto& d) { d.tracks[0].keys.clear(); }, "no keys"},
       {"unknown interpolation", [](auto& d) { d.tracks[0].interpolation = "cubic"; }, "interpolation"},
-      {"event past the end", [](auto& d) { d.events.push_back({2, false, "late"}); }, "outside"},
-      {"event without a name", [](auto& d) { d.events.push_back({0.5f, false, ""}); }, "without a name"},
+      {"event past the end",
+       [](auto& d) {
+         d.events.push_back({2, false, "late"});
+       },
+       "outside"},
+      {"event without a name",
+       [](auto& d) {
+         d.events.push_back({0.5f, false, ""});
+       },
+       "without a name"},
   };
   ASSERT_TRUE(BuildAnimationClip(base(), nullptr));
   for (const Case& c : cases) {
@@ -353,5 +384,6 @@ TEST_F(AnimationTest, BrokenClipDescriptionsAreRefusedWithTheirReason) {
     EXPECT_EQ(BuildAnimationClip(d, &error), nullptr) << c.what;
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
   }
-  EXPECT_THROW(nlohmann::json::parse(R"({"name": "x", "duration": "long"})").get<AnimationClipDesc>(), nlohmann::json::exception);
+  EXPECT_THROW(nlohmann::json::parse(R"({"name": "x", "duration": "long"})").get<AnimationClipDesc>(),
+               nlohmann::json::exception);
 }

@@ -90,10 +90,11 @@ TEST_F(Cli, UsageErrorsExitTwoWithOneLineAndChangeNothing) {
 TEST_F(Cli, HeadlessRunPrintsEachSceneAndMovesOldKeys) {
   ExpectOk({"prefs", "set", "coins", "int", "700"});
   ExpectOk({"prefs", "set", "Coins", "int", "50"});
-  BinaryResult run = Curbside({"run", "--headless", "--run-for", "4"});
+  BinaryResult run = Curbside({"run", "--headless", "--run-for", "5"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, "scene 0 Splash\nscene 1 Loading\nscene 2 Mainmenu\n");
-  EXPECT_EQ(Curbside({"prefs", "list"}).out, "Coins\tint\t700\n");
+  EXPECT_EQ(run.out, "t=0.02 scene 0 Splash\nt=2.03 scene 1 Loading\nt=3.55 scene 2 Mainmenu\nEND coins=700 tutorial=0\n");
+  // The main menu owns car 0 from its first start.
+  EXPECT_EQ(Curbside({"prefs", "list"}).out, "Car0Bought\tint\t1\nCoins\tint\t700\n");
 }
 
 TEST(CliDataFolder, OptionThenVariableThenXdgThenHome) {
@@ -135,9 +136,9 @@ TEST(CliDataFolder, UnusableFolderFailsStoreCommandsButTheGameStillRuns) {
   ASSERT_EQ(list.ErrLines().size(), 1u);
   EXPECT_NE(list.err.find(unusable), std::string::npos) << list.err;
 
-  BinaryResult run = RunBinary({"run", "--headless", "--run-for", "3", "--data-dir", unusable});
+  BinaryResult run = RunBinary({"run", "--headless", "--run-for", "5", "--data-dir", unusable});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out, "scene 0 Splash\nscene 1 Loading\nscene 2 Mainmenu\n");
+  EXPECT_EQ(run.out, "t=0.02 scene 0 Splash\nt=2.03 scene 1 Loading\nt=3.55 scene 2 Mainmenu\nEND coins=0 tutorial=0\n");
   EXPECT_EQ(run.ErrLines().size(), 1u) << run.err;
 }
 

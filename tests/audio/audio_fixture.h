@@ -16,12 +16,14 @@ struct AudioTest : EngineTest {
   engine::AudioMixer& mixer() { return engine::AudioMixer::Current(); }
 
   // A constant signal: every sample is `level`, so the mixed peak is level × gain exactly.
-  static std::shared_ptr<engine::AudioClip> Constant(float level, float seconds, int rate = kRate, std::string name = "constant") {
+  static std::shared_ptr<engine::AudioClip> Constant(float level, float seconds, int rate = kRate,
+                                                     std::string name = "constant") {
     std::vector<float> samples(size_t(std::lround(seconds * float(rate))), level);
     return engine::AudioClip::FromFloats(std::move(name), rate, 1, std::move(samples));
   }
 
-  engine::AudioSource* NewSource(std::shared_ptr<engine::AudioClip> clip, bool loop = false, std::string name = "source") {
+  engine::AudioSource* NewSource(std::shared_ptr<engine::AudioClip> clip, bool loop = false,
+                                 std::string name = "source") {
     engine::GameObject* o = engine::GameObject::Create(std::move(name));
     auto* source = o->AddComponent<engine::AudioSource>();
     source->playOnAwake = false;

@@ -1,7 +1,7 @@
 // Reading and writing WAV files, and the clip library's lookups by name.
-#include <cstring>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -102,7 +102,9 @@ TEST(WavTest, ReadsEverySampleFormatItAccepts) {
       {"32-bit", {.bits = 32, .data = std::string("\x00\x00\x00\x40\x00\x00\x00\xC0", 8)}, {0.5f, -0.5f}},
       {"float", {.tag = 3, .bits = 32, .data = FloatBytes({0.25f, -0.75f})}, {0.25f, -0.75f}},
       {"extensible float", {.tag = 3, .bits = 32, .data = FloatBytes({0.125f}), .extensible = true}, {0.125f}},
-      {"odd chunk before data", {.bits = 16, .data = std::string("\x00\x20", 2), .before = Chunk("LIST", "abc")}, {0.25f}},
+      {"odd chunk before data",
+       {.bits = 16, .data = std::string("\x00\x20", 2), .before = Chunk("LIST", "abc")},
+       {0.25f}},
       {"partial last frame", {.bits = 16, .data = std::string("\x00\x40\x00", 3)}, {0.5f}},
   };
   for (const Case& c : cases) {
@@ -111,7 +113,8 @@ TEST(WavTest, ReadsEverySampleFormatItAccepts) {
     ASSERT_TRUE(clip) << c.what << ": " << error;
     EXPECT_EQ(clip->frequency(), 22050) << c.what;
     ASSERT_EQ(clip->samples(), int(c.expected.size())) << c.what;
-    for (size_t i = 0; i < c.expected.size(); ++i) EXPECT_FLOAT_EQ(clip->Sample(int(i), 0), c.expected[i]) << c.what << " sample " << i;
+    for (size_t i = 0; i < c.expected.size(); ++i)
+      EXPECT_FLOAT_EQ(clip->Sample(int(i), 0), c.expected[i]) << c.what << " sample " << i;
   }
 }
 

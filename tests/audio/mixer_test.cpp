@@ -204,13 +204,22 @@ TEST_F(AudioTest, AHiddenSourceDoesNotPlayAndSaysSo) {
   EXPECT_EQ(Warnings(), 2);
 }
 
-TEST_F(AudioTest, TimeScaleDoesNotTouchAudio) {
+TEST_F(AudioTest, TimeScaleDoesNotTouchAudioUnlessASourceFollowsIt) {
   AudioSource* source = NewSource(Constant(0.5f, 5), true);
+  AudioSource* follower = NewSource(Constant(0.25f, 5), true);
+  follower->followsTimeScale = true;
   source->Play();
+  follower->Play();
   Time::setTimeScale(0);
   runner.RunFor(0.2);
   EXPECT_EQ(source->timeSamples(), 10 * kFramesPerStep);
   EXPECT_NEAR(mixer().mixedFrames(), 0.2 * kRate, 1);
+  EXPECT_EQ(follower->timeSamples(), 0) << "held while the game stands still";
+  EXPECT_NEAR(mixer().lastBlockPeak(), 0.5f, 1e-6) << "and silent";
+  Time::setTimeScale(0.5f);
+  runner.RunFor(0.2);
+  EXPECT_NEAR(follower->timeSamples(), 5 * kFramesPerStep, 1) << "half speed";
+  EXPECT_TRUE(follower->isPlaying());
 }
 
 namespace {
@@ -240,7 +249,8 @@ TEST_F(AudioTest, TheFirstSoundMayStartInsideThePhysicsStep) {
 TEST_F(AudioTest, EngineSoundFollowsEngineSpeedAndMaximumVolume) {
   struct Case {
     float speed, maxVolume, pitch, volume;
-  } cases[] = {{0, 1, 0.7f, 0.5f}, {1, 1, 2.0f, 1.0f}, {0.5f, 0.3f, 1.35f, 0.225f}, {-1, 1, 0.7f, 0.5f}, {3, 0.5f, 2.0f, 0.5f}, {1, 0, 2.0f, 0}};
+  } cases[] = {{0, 1, 0.7f, 0.5f},  {1, 1, 2.0f, 1.0f},    {0.5f, 0.3f, 1.35f, 0.225f},
+               {-1, 1, 0.7f, 0.5f}, {3, 0.5f, 2.0f, 0.5f}, {1, 0, 2.0f, 0}};
   AudioSource* engineLoop = NewSource(Constant(0.5f, 1));
   for (const Case& c : cases) {
     DriveEngineSound(*engineLoop, c.speed, c.maxVolume);
@@ -276,5 +286,6 @@ TEST(AudioDeviceTest, TheDeviceCallbackPullsTheMixOnItsOwnThread) {
   mixer.CloseDevice();
   long long mixed = mixer.mixedFrames();
   engine.Tick(0.1f);
-  EXPECT_NEAR(double(mixer.mixedFrames()), double(mixed) + 0.1 * mixer.outputRate(), 1) << "headless again after closing";
+  EXPECT_NEAR(double(mixer.mixedFrames()), double(mixed) + 0.1 * mixer.outputRate(), 1)
+      << "headless again after closing";
 }

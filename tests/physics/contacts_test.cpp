@@ -83,7 +83,7 @@ TEST_F(PhysicsTest, TriggerEnterAndExitEachOnceOnBothSides) {
   auto* spotLog = spot->AddComponent<ContactLog>();
   auto* sled = MakeSled({0, 1, 0}, {1.8f, 1, 4}, {0, 0, 5});
   auto* sledLog = sled->AddComponent<ContactLog>();
-  Steps(150);  // through the trigger and well past it
+  Steps(150);                                        // through the trigger and well past it
   EXPECT_GT(sled->transform().position().z, 12.0f);  // a trigger does not stop anything
   EXPECT_EQ(spotLog->Count("trigger-enter"), 1u);
   EXPECT_EQ(spotLog->Count("trigger-exit"), 1u);

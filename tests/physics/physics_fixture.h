@@ -35,13 +35,26 @@ struct ContactLog : engine::ComponentOf<ContactLog> {
     return n;
   }
   void OnCollisionEnter(const engine::Collision& c) override {
-    entries.push_back({"enter", c.gameObject->name(), c.gameObject->tag(), c.rigidbody != nullptr, c.relativeSpeed, c.normal, Step()});
+    entries.push_back({"enter", c.gameObject->name(), c.gameObject->tag(), c.rigidbody != nullptr, c.relativeSpeed,
+                       c.normal, Step()});
   }
   void OnTriggerEnter(engine::Collider& other) override {
-    entries.push_back({"trigger-enter", other.gameObject()->name(), other.gameObject()->tag(), other.attachedRigidbody() != nullptr, 0, {}, Step()});
+    entries.push_back({"trigger-enter",
+                       other.gameObject()->name(),
+                       other.gameObject()->tag(),
+                       other.attachedRigidbody() != nullptr,
+                       0,
+                       {},
+                       Step()});
   }
   void OnTriggerExit(engine::Collider& other) override {
-    entries.push_back({"trigger-exit", other.gameObject()->name(), other.gameObject()->tag(), other.attachedRigidbody() != nullptr, 0, {}, Step()});
+    entries.push_back({"trigger-exit",
+                       other.gameObject()->name(),
+                       other.gameObject()->tag(),
+                       other.attachedRigidbody() != nullptr,
+                       0,
+                       {},
+                       Step()});
   }
   static unsigned long long Step() { return engine::PhysicsWorld::Current()->stepCount(); }
 };
@@ -59,7 +72,8 @@ class PhysicsTest : public ::testing::Test {
     g->AddComponent<engine::BoxCollider>()->SetSize(size);
     return g;
   }
-  engine::GameObject* StaticBox(const std::string& name, Vec3 position, Vec3 size, const std::string& tag = "Untagged") {
+  engine::GameObject* StaticBox(const std::string& name, Vec3 position, Vec3 size,
+                                const std::string& tag = "Untagged") {
     auto* o = engine::GameObject::Create(name);
     o->SetTag(tag);
     o->transform().SetPosition(position);

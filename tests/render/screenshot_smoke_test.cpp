@@ -1,6 +1,7 @@
 // Windowed smoke test: the screenshot command renders the demo lot and a level under Xvfb with
 // Mesa's software rasteriser, and the pictures show the scene with the car where the chase camera
 // puts it. Skipped only when no Xvfb is installed.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -36,8 +37,11 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  // The extra variables replace inherited ones of the same name (the first of a name is what counts).
+  auto sameName = [](const std::string& a, const std::string& b) { return a.substr(0, a.find('=')) == b.substr(0, b.find('=')); };
   std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  for (char** e = environ; *e; ++e)
+    if (std::none_of(extraEnv.begin(), extraEnv.end(), [&](const std::string& x) { return sameName(x, *e); })) env.emplace_back(*e);
   for (const auto& e : extraEnv) env.push_back(e);
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());

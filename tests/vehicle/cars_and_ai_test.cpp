@@ -60,8 +60,8 @@ TEST_F(CarTest, APropSeesThePlayerColliderAndTheCarSeesTheProp) {
   prop->AddComponent<engine::BoxCollider>()->SetSize({0.6f, 1, 0.6f});
   auto* propLog = prop->AddComponent<TagLog>();
   Run(0.5);
-  Drive(Throttle(0.6f), 4.0);  // hits it at about 15 km/h, then keeps pushing
-  Drive(CarInput{}, 3.0);      // and rests against it
+  Drive(Throttle(0.6f), 4.0);          // hits it at about 15 km/h, then keeps pushing
+  Drive(CarInput{}, 3.0);              // and rests against it
   ASSERT_EQ(carLog->tags.size(), 1u);  // one hit, one event, on the car's root
   EXPECT_EQ(carLog->tags[0], "crash");
   ASSERT_EQ(propLog->tags.size(), 1u);

@@ -1,0 +1,11 @@
+#include "content/LoadingBar.h"
+
+#include <algorithm>
+
+void LoadingBar::Update() {
+  elapsed_ += engine::Time::deltaTime();
+  float t = seconds > 0 ? std::min(1.0f, elapsed_ / seconds) : 1.0f;
+  // Eases out, so the bar seems to hurry at first and settle at the end.
+  float shown = 1 - (1 - t) * (1 - t);
+  if (engine::RectTransform* rect = fill.get()) rect->anchorMax = {shown, 1};
+}

@@ -1,0 +1,21 @@
+#include "content/PressScale.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui_widgets.h"
+
+void PressScale::Update() {
+  auto* button = GetComponent<engine::Selectable>();
+  float target = button && button->isPressed() && button->IsInteractable() ? pressedScale : 1.0f;
+  if (scale_ == target) return;
+  float blend = 1 - std::exp(-speed * engine::Time::unscaledDeltaTime());
+  scale_ += (target - scale_) * blend;
+  if (std::abs(scale_ - target) < 0.002f) scale_ = target;
+  transform().SetLocalScale({scale_, scale_, 1});
+}
+
+void PressScale::OnDisable() {
+  scale_ = 1;
+  transform().SetLocalScale({1, 1, 1});
+}

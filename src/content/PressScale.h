@@ -1,0 +1,17 @@
+// Press feedback for interface buttons: the button shrinks a little while a finger holds it and
+// springs back when let go (real clock, so it also answers while the game is stopped).
+#pragma once
+
+#include "platform/engine.h"
+
+class PressScale : public engine::ComponentOf<PressScale> {
+ public:
+  float pressedScale = 0.93f;
+  float speed = 14;  // how fast it follows, per second
+
+  void Update() override;
+  void OnDisable() override;
+
+ private:
+  float scale_ = 1;
+};

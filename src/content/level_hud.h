@@ -1,0 +1,21 @@
+// The driving HUD of the level scenes: the six side-dependent controls (steering wheel, arrows,
+// gas, brake, gear box, control switch), the pause, settings and respawn buttons, the speed-class
+// button, the level plate and the time-attack clock, with HudManager and the driving input on the
+// HUD panel. Object names follow the HUD's fields, so scripts press them by name.
+#pragma once
+
+#include "level/HudManager.h"
+#include "platform/engine.h"
+
+namespace content {
+
+struct LevelHud {
+  engine::GameObject* panel = nullptr;  // "HudPanel": holds HudManager and TouchDriving
+  HudManager* hud = nullptr;
+  engine::GameObject* timer = nullptr;  // the time-attack clock's label ("Timer")
+};
+
+// Under `canvas` (a full-screen rect). `buildIndex` picks the opponent scene's pause handler.
+LevelHud BuildLevelHud(engine::Transform& canvas, int buildIndex);
+
+}  // namespace content

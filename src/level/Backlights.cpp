@@ -1,0 +1,33 @@
+#include "level/Backlights.h"
+
+namespace {
+
+// The lamps glow in any light: the emission follows the colour so braking reads at a glance.
+void Paint(engine::Material& m, engine::Color c) {
+  m.color = c;
+  m.emission = {c.r * 0.9f, c.g * 0.9f, c.b * 0.9f, 1};
+}
+
+}  // namespace
+
+void Backlights::Awake() {
+  instance = this;
+  // The material is shared by every copy of the car: a new car starts with its lamps dim.
+  DimLights();
+}
+
+void Backlights::BrightLights() {
+  if (BackLights) Paint(*BackLights, BrightColor);
+}
+
+void Backlights::DimLights() {
+  if (BackLights) Paint(*BackLights, DimColor);
+}
+
+void Backlights::ReverseOn() {
+  if (engine::GameObject* light = ReverseLight.get()) light->SetActive(true);
+}
+
+void Backlights::ReverseOff() {
+  if (engine::GameObject* light = ReverseLight.get()) light->SetActive(false);
+}

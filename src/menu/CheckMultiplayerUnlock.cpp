@@ -1,0 +1,8 @@
+#include "menu/CheckMultiplayerUnlock.h"
+
+#include "menu/MenuCalls.h"
+#include "state/PrefKeys.h"
+
+void CheckMultiplayerUnlock::OnEnable() {
+  if (engine::PlayerPrefs::GetInt(PrefKeys::MultiplayerModeUnlock) != 0) menu::SetShown(MultiplayerLock, false);
+}

@@ -1,0 +1,95 @@
+#include "menu/LevelPanelsOpening.h"
+
+#include "menu/GetMyName.h"
+#include "menu/MenuCalls.h"
+#include "menu/UiAnimation.h"
+#include "state/PrefKeys.h"
+
+using engine::GameObject;
+using engine::PlayerPrefs;
+
+namespace {
+
+constexpr float kOpeningSeconds = 1.6f;
+
+// Mode number of a mode name: the index into the pages, the tabs and the mode list; -1 for the
+// opponent mode and any other text.
+int ModeNumber(std::string_view mode) {
+  for (size_t i = 0; i < ModeNames::SinglePlayer.size(); ++i)
+    if (ModeNames::SinglePlayer[i] == mode) return int(i);
+  return -1;
+}
+
+engine::Transform* ChildAt(engine::Transform* parent, int i) {
+  return parent && i >= 0 && i < parent->childCount() ? parent->GetChild(i) : nullptr;
+}
+
+}  // namespace
+
+GameObject* LevelPanelsOpening::Page(int i) const {
+  return i >= 0 && i < int(LevelPanels.size()) ? LevelPanels[size_t(i)].get() : nullptr;
+}
+
+void LevelPanelsOpening::SetAnimationOn(const engine::ObjectHandle& object, bool on) {
+  if (GameObject* o = object.get())
+    if (auto* animation = o->GetComponent<UiAnimation>()) animation->SetEnabled(on);
+}
+
+void LevelPanelsOpening::OnEnable() {
+  ins = this;
+  if (PlayerPrefs::GetInt(PrefKeys::Tutorial) == 1) menu::SetDrawOrderOverride(ClassicModeBtn, false);
+  if (!PlayerPrefs::HasKey(PrefKeys::Mode)) PlayerPrefs::SetString(PrefKeys::Mode, ModeNames::ClassicMode);
+  if (int number = ModeNumber(PlayerPrefs::GetString(PrefKeys::Mode)); number >= 0) a = number;
+
+  engine::ObjectHandle page = Page(a);
+  if (PlayerPrefs::GetInt(PrefKeys::Tutorial) != 0) {
+    SetAnimationOn(page, true);
+    Invoke("StopAnim", kOpeningSeconds, [this] { StopAnim(); });
+  } else {
+    StopAnim();
+    SetAnimationOn(page, true);
+  }
+}
+
+void LevelPanelsOpening::OnDisable() {
+  // The next opening starts with the animation running.
+  SetAnimationOn(gameObject()->handle(), true);
+}
+
+void LevelPanelsOpening::StopAnim() {
+  SetAnimationOn(gameObject()->handle(), false);
+  if (PlayerPrefs::GetInt(PrefKeys::Tutorial) != 1) return;
+  menu::SetShown(Page(a), true);
+  lastpanel = Page(a);
+  MoveHighlightTo(a);
+  engine::Transform* button = ChildAt(Content ? &Content->transform() : nullptr, a);
+  if (GetMyName* name = button ? button->gameObject()->GetComponent<GetMyName>() : nullptr)
+    ChangeValue(name->savedypos);
+}
+
+void LevelPanelsOpening::OpenLevels(int panelnum) {
+  if (PlayerPrefs::GetInt(PrefKeys::Tutorial) != 0) {
+    menu::SetShown(lastpanel, false);
+  } else {
+    lastpanel = Page(0);
+    menu::SetShown(lastpanel, false);
+  }
+  lastpanel = Page(panelnum);
+  menu::SetShown(lastpanel, true);
+  MoveHighlightTo(panelnum);
+  if (GetMyName* last = GetMyName::instance.get()) ChangeValue(last->savedypos);
+}
+
+void LevelPanelsOpening::ChangeValue(float ypos) {
+  if (GameObject* content = Content.get())
+    if (auto* rect = content->GetComponent<engine::RectTransform>()) rect->anchoredPosition = {0, ypos};
+}
+
+void LevelPanelsOpening::MoveHighlightTo(int tab) {
+  GameObject* highlight = HighlightedImg.get();
+  engine::Transform* tabs = ChildAt(ChildAt(&transform(), 0), 0);
+  engine::Transform* target = ChildAt(tabs, tab);
+  if (!highlight || !target) return;
+  highlight->transform().SetParent(target, false);
+  highlight->transform().SetLocalPosition({0, 0, 0});
+}

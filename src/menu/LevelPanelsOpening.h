@@ -1,0 +1,40 @@
+// The level-selection panel: opens the page of the current mode, moves the highlight frame to its
+// tab and scrolls the mode list to it; on a first run the opening animation plays first.
+#pragma once
+
+#include <vector>
+
+#include "platform/engine.h"
+
+class LevelPanelsOpening : public engine::ComponentOf<LevelPanelsOpening> {
+ public:
+  // The panel opened last.
+  static inline engine::Handle<LevelPanelsOpening> ins;
+
+  // -- Set by the scene. The panel's own object carries the opening animation and, as child 0 of
+  // child 0, the tab strip whose children are the mode tabs in mode-number order.
+  std::vector<engine::ObjectHandle> LevelPanels;  // the level page of each mode, by mode number
+  engine::ObjectHandle HighlightedImg;
+  engine::ObjectHandle ClassicModeBtn;  // carries a draw-order override for the tutorial
+  engine::ObjectHandle lastpanel;
+  // The scrolling content: its children are the mode buttons in mode-number order, each with a
+  // GetMyName whose savedypos brings it into view.
+  engine::ObjectHandle Content;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // Bound to a mode tab.
+  void OpenLevels(int panelnum);
+  void ChangeValue(float ypos);
+  void StopAnim();
+
+  int currentModeNumber() const { return a; }
+
+ private:
+  void SetAnimationOn(const engine::ObjectHandle& object, bool on);
+  void MoveHighlightTo(int tab);
+  engine::GameObject* Page(int i) const;
+
+  int a = 0;
+};

@@ -1,0 +1,60 @@
+#include "menu/ModeLocker.h"
+
+#include "menu/MainMenuManager.h"
+#include "menu/MenuCalls.h"
+#include "state/PrefKeys.h"
+
+using engine::PlayerPrefs;
+
+namespace {
+std::string StoredModeUnlockedKey() { return PrefKeys::ModeUnlocked(PlayerPrefs::GetString(PrefKeys::Mode)); }
+}  // namespace
+
+void ModeLocker::CheckStatus() {
+  std::string unlocked = StoredModeUnlockedKey();
+  if (PlayerPrefs::GetInt(unlocked) == 1) {
+    menu::SetShown(LevelPanel, true);
+    if (MainMenuManager* m = MainMenuManager::instance.get()) m->ShowBanner();
+    return;
+  }
+  menu::SetShown(NotiPanel, true);
+  std::string price = std::to_string(ModePrice);
+  if (engine::Text* label = menu::LabelOf(priceBtn.get())) label->text = price;
+  if (engine::Text* note = menu::LabelOf(Note.get()))
+    note->text = "UNLOCK " + mode + " BY " + price + "   \r\nOR\r\nUNLOCK " + mode + " BY A VIDEO AD";
+  PlayerPrefs::SetInt(unlocked, 0);
+}
+
+void ModeLocker::BuyMode() {
+  MainMenuManager* menuManager = MainMenuManager::instance.get();
+  int coins = PlayerPrefs::GetInt(PrefKeys::Coins);
+  if (coins < ModePrice) {
+    if (menuManager) menu::SetShown(menuManager->LessCoinsPopup, true);
+    return;
+  }
+  PlayerPrefs::SetInt(PrefKeys::Coins, coins - ModePrice);
+  if (menuManager) menu::SetLabel(menuManager->MainCashText, std::to_string(PlayerPrefs::GetInt(PrefKeys::Coins)));
+  UnLockit();
+}
+
+void ModeLocker::WatchAdForAllCars() {
+  auto* ads = menu::Ads();
+  if (!ads) return;
+  ads->SetNull();
+  AdsManager_AdmobMediation::GetRewards.Add([locker = engine::Handle<ModeLocker>(this)] {
+    if (ModeLocker* l = locker.get()) l->GetModefree();
+  });
+  ads->RewardedAdCall();
+}
+
+void ModeLocker::GetModefree() { UnLockit(); }
+
+void ModeLocker::UnLockit() {
+  menu::SetShown(NotiPanel, false);
+  PlayerPrefs::SetInt(StoredModeUnlockedKey(), 1);
+  MainMenuManager* menuManager = MainMenuManager::instance.get();
+  if (!menuManager) return;
+  if (mode == ModeNames::TimeAttackMode) menu::SetShown(menuManager->TimerModelockimg, false);
+  if (mode == ModeNames::SnowMode) menu::SetShown(menuManager->SnowModelockimg, false);
+  menuManager->chekcforLocks();
+}

@@ -1,0 +1,22 @@
+#include "menu/MultiLocking.h"
+
+#include <algorithm>
+
+#include "menu/MenuCalls.h"
+#include "state/PrefKeys.h"
+
+namespace {
+constexpr int kLevelsToOpen = 10;
+}
+
+void MultiLocking::chekLock() {
+  bool open = std::ranges::any_of(ModeNames::SinglePlayer, [](std::string_view mode) {
+    return engine::PlayerPrefs::GetInt(PrefKeys::ModeLevels(mode)) >= kLevelsToOpen;
+  });
+  if (!open) {
+    menu::SetShown(NotiPanel, true);
+    return;
+  }
+  menu::SetShown(AiLevelPanle, true);
+  gameObject()->SetActive(false);
+}

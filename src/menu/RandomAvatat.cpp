@@ -1,0 +1,28 @@
+#include "menu/RandomAvatat.h"
+
+#include "menu/MainMenuManager.h"
+#include "menu/MenuCalls.h"
+
+void RandomAvatat::Start() { menu::SetLabel(BettingText, std::to_string(MainMenuManager::CurrentBet)); }
+
+void RandomAvatat::Update() {
+  if (timeElapsed > delay) {
+    PickOpponent();
+    timeElapsed = 0;
+  } else {
+    timeElapsed += engine::Time::deltaTime();
+  }
+}
+
+void RandomAvatat::PickOpponent() {
+  if (!avatars.empty()) {
+    spriteNo = engine::Random::Range(0, int(avatars.size()));
+    if (auto* picture = GetComponent<engine::UiImage>()) picture->texture = avatars[size_t(spriteNo)];
+  }
+  if (!Ainames.empty()) {
+    NameNo = engine::Random::Range(0, int(Ainames.size()));
+    if (transform().childCount() > 0)
+      if (auto* name = transform().GetChild(0)->gameObject()->GetComponent<engine::Text>())
+        name->text = Ainames[size_t(NameNo)];
+  }
+}

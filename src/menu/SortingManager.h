@@ -1,0 +1,11 @@
+// Ends the tutorial lift of one button once the tutorial is over, and shows the small banner.
+#pragma once
+
+#include "platform/engine.h"
+
+class SortingManager : public engine::ComponentOf<SortingManager> {
+ public:
+  engine::ObjectHandle TheBtn;
+
+  void OnEnable() override;
+};

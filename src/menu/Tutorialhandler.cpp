@@ -1,0 +1,10 @@
+#include "menu/Tutorialhandler.h"
+
+#include "menu/MenuCalls.h"
+#include "state/PrefKeys.h"
+
+void Tutorialhandler::Start() {
+  bool firstRun = engine::PlayerPrefs::GetInt(PrefKeys::Tutorial) == 0;
+  if (firstRun) menu::SetShown(tutorial, true);
+  if (engine::GameObject* bar = topbar.get()) bar->transform().SetSiblingIndex(firstRun ? 0 : 2);
+}

@@ -1,0 +1,74 @@
+// The level checker: every shipped level passes, and broken levels fail with their reason.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "app/levels_command.h"
+#include "content/level_file.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+TEST(LevelCheck, EveryShippedLevelIsSolvableByTheLargestCar) {
+  content::SetAssetRoot(CURBSIDE_ASSET_DIR);
+  cli::LevelCheckReport r = cli::CheckLevelFiles(cli::ShippedLevelFiles(), 2);
+  EXPECT_EQ(r.files, 13);
+  EXPECT_EQ(r.levels, 260);
+  for (const std::string& f : r.failures) ADD_FAILURE() << f;
+}
+
+nlohmann::json Solid(const std::string& name, float x, float z, float sx, float sz) {
+  return {{"name", name},
+          {"position", {x, 0, z}},
+          {"colliders", {{{"shape", "box"}, {"center", {0, 1, 0}}, {"size", {sx, 2, sz}}}}}};
+}
+
+// Breaks a copy of the first classic file in several ways, one level each.
+TEST(LevelCheck, BrokenLevelsFailWithOneLineEach) {
+  content::SetAssetRoot(CURBSIDE_ASSET_DIR);
+  std::ifstream in(content::LevelFilePath(3));
+  nlohmann::json doc = nlohmann::json::parse(in);
+  auto& levels = doc["levels"];
+  auto spot = [&](int i) -> nlohmann::json& {
+    for (auto& c : levels[i]["children"])
+      if (c["name"] == "SpotHolder") return c;
+    throw std::runtime_error("no spot");
+  };
+  // Level 2: a wall across the whole lot between start and spot.
+  levels[1]["children"].push_back(Solid("Barricade", 0, 10, 40, 1));
+  // Level 4: a crate in the bay.
+  spot(3)["children"].push_back(Solid("Crate", 0, 0.4f, 1, 1));
+  // Level 6: a pillar on the start point.
+  levels[5]["children"].push_back(Solid("Pillar", 0, 0, 1, 1));
+  // Level 8: the start point far off the ground.
+  levels[7]["children"][0]["position"] = {200, 0.1, 0};
+
+  testing_support::TempDir dir;
+  std::string path = (dir / "scene_03.json").string();
+  std::ofstream(path) << doc.dump();
+  cli::LevelCheckReport r = cli::CheckLevelFiles({path}, 2);
+  ASSERT_EQ(r.failures.size(), 4u);
+  EXPECT_NE(r.failures[0].find("level 2: no drive for the largest car"), std::string::npos) << r.failures[0];
+  EXPECT_NE(r.failures[1].find("level 4: parking spot"), std::string::npos) << r.failures[1];
+  EXPECT_NE(r.failures[1].find("'Crate'"), std::string::npos) << r.failures[1];
+  EXPECT_NE(r.failures[2].find("level 6: start point"), std::string::npos) << r.failures[2];
+  EXPECT_NE(r.failures[2].find("'Pillar'"), std::string::npos) << r.failures[2];
+  EXPECT_NE(r.failures[3].find("level 8: start point (200.0, 0.0) is outside the level"), std::string::npos)
+      << r.failures[3];
+}
+
+TEST(LevelCheck, AStructuralFaultIsReportedWithTheLoadersReason) {
+  content::SetAssetRoot(CURBSIDE_ASSET_DIR);
+  testing_support::TempDir dir;
+  std::string path = (dir / "scene_09.json").string();
+  std::ifstream src(content::LevelFilePath(3));
+  nlohmann::json doc = nlohmann::json::parse(src);
+  std::ofstream(path) << doc.dump();  // a classic file without time limits shipped as the timed scene
+  cli::LevelCheckReport r = cli::CheckLevelFiles({path}, 1);
+  ASSERT_EQ(r.failures.size(), 1u);
+  EXPECT_NE(r.failures[0].find("level 1"), std::string::npos) << r.failures[0];
+  EXPECT_NE(r.failures[0].find("MyTime"), std::string::npos) << r.failures[0];
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// End to end through the game binary: a scripted run backs into a cone twice to reach the revive
+// offer, revives, parks, and presses next, ending in the next level's scene. Every press goes
+// through the interface by the button's name.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <string>
+
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing_support::RunBinary;
+using testing_support::TempDir;
+
+// The challenge scene's levels (crash limit 2), with a cone behind the first level's start.
+std::string LevelsWithAConeBehindTheStart(const TempDir& dir) {
+  std::ifstream in(std::string(CURBSIDE_ASSET_DIR) + "/levels/scene_13.json");
+  nlohmann::json levels = nlohmann::json::parse(in);
+  levels["levels"][0]["children"].push_back({{"name", "ConeBehind"},
+                                             {"tag", "crash"},
+                                             {"position", {0, 0, -4}},
+                                             {"colliders", {{{"shape", "box"}, {"center", {0, 0.4, 0}}, {"size", {0.45, 0.8, 0.45}}}}},
+                                             {"visual", {{"mesh", "cone"}}}});
+  std::string path = (dir / "levels.json").string();
+  std::ofstream(path) << levels.dump();
+  return path;
+}
+
+std::string Write(const TempDir& dir, const std::string& name, const std::string& text) {
+  std::string path = (dir / name).string();
+  std::ofstream(path) << text;
+  return path;
+}
+
+// The lines of `out` that start with "t=", without their times, in order.
+std::vector<std::string> Events(const std::string& out) {
+  std::vector<std::string> events;
+  size_t start = 0;
+  while (start < out.size()) {
+    size_t end = out.find('\n', start);
+    if (end == std::string::npos) end = out.size();
+    std::string line = out.substr(start, end - start);
+    if (line.rfind("t=", 0) == 0) events.push_back(line.substr(line.find(' ') + 1));
+    start = end + 1;
+  }
+  return events;
+}
+
+}  // namespace
+
+TEST(LevelScript, CrashToTheReviveOfferReviveParkAndGoOnToTheNextLevel) {
+  TempDir dir;
+  std::string data = (dir / "data").string();
+  std::string levels = LevelsWithAConeBehindTheStart(dir);
+  std::string script = Write(dir, "revive_and_next.txt",
+                             "# back into the cone, pull away, back into it again: the second crash is the limit\n"
+                             "0 press GearBox\n"
+                             "0.3 throttle 0.5\n"
+                             "2.0 throttle 0\n"
+                             "2.0 press GearBox\n"
+                             "2.3 throttle 0.4\n"
+                             "3.0 throttle 0\n"
+                             "3.0 brake 1\n"
+                             "3.3 brake 0\n"
+                             "3.3 press GearBox\n"
+                             "3.6 throttle 0.5\n"
+                             "5.0 throttle 0\n"
+                             "# revive on the start point, drive forward into the bay\n"
+                             "5.5 press ReviveBtn\n"
+                             "5.6 press GearBox\n"
+                             "5.9 throttle 0.5\n"
+                             "17 press NextBtn\n");
+  ASSERT_EQ(RunBinary({"prefs", "set", "Coins", "int", "100", "--data-dir", data}).exitCode, 0);
+  auto r = RunBinary({"play", "--headless", "--mode", "ChallengeMode", "--level", "1", "--car", "0", "--input", script,
+                      "--level-file", levels, "--data-dir", data});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::vector<std::string> expected = {
+      "press GearBox",
+      "crash penalty=10 coins=90",
+      "press GearBox",
+      "press GearBox",
+      "crash penalty=0 coins=90",
+      "revive offer coins=90",
+      "press ReviveBtn",
+      "press GearBox",
+      "parked",
+      "complete coins=140",
+      "press NextBtn",
+      "scene 13 level 2",
+  };
+  EXPECT_EQ(Events(r.out), expected) << r.out;
+  EXPECT_NE(r.out.find("RESULT outcome=complete coins=140 progress=1 crashes=2 "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" scene=13 level=2\n"), std::string::npos) << r.out;
+}
+
+TEST(LevelScript, PressingAButtonThatIsNotThereOrNotClickableIsReported) {
+  TempDir dir;
+  std::string script = Write(dir, "presses.txt",
+                             "0.5 press PauseBtn\n"
+                             "0.6 press PauseBtn\n"
+                             "0.7 press NoSuchBtn\n"
+                             "1.5 press ResumeBtn\n"
+                             "1.6 press PauseBtn\n");
+  auto r = RunBinary({"play", "--headless", "--mode", "ClassicMode", "--level", "3", "--input", script, "--run-for", "3",
+                      "--data-dir", (dir / "data").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::vector<std::string> expected = {
+      "press PauseBtn",
+      "press PauseBtn: not clickable now",
+      "press NoSuchBtn: no active object of that name",
+      "press ResumeBtn",
+      "press PauseBtn",
+  };
+  EXPECT_EQ(Events(r.out), expected) << r.out;
+}

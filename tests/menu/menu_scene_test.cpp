@@ -1,0 +1,212 @@
+// The main-menu scene as built for the game, driven through its buttons by name: the way to a level,
+// mode locks and the opponent mode, the back key and the quit panel, popups, the first-run pointers.
+#include "content/menu_scene.h"
+
+#include "camera/Orbit.h"
+#include "content/BuildList.h"
+#include "content/level_file.h"
+#include "level/GameManager.h"
+#include "menu/MainMenuManager.h"
+#include "menu_fixture.h"
+#include "runtime/input_system.h"
+#include "runtime/physics_world.h"
+#include "state/GlobalManager.h"
+#include "state/PrefKeys.h"
+
+using engine::ClickResult;
+using engine::GameObject;
+using engine::PlayerPrefs;
+
+namespace {
+
+struct MenuSceneTest : MenuTest {
+  std::unique_ptr<engine::PhysicsWorld> physics;
+  engine::InputSystem input;
+
+  void SetUp() override {
+    MenuTest::SetUp();
+    physics = std::make_unique<engine::PhysicsWorld>(engine);
+    engine.AddSystem(&input);
+    content::SetAssetRoot(CURBSIDE_ASSET_DIR);
+    engine::SceneManager::SetBuildList(content::BuildList());
+  }
+  void TearDown() override {
+    engine.RemoveSystem(&input);
+    MenuTest::TearDown();
+  }
+  void OpenMenu() {
+    engine::SceneManager::LoadScene(content::kMainMenuScene);
+    runner.RunFor(0.1);
+    ASSERT_EQ(activeScene(), content::kMainMenuScene);
+  }
+  ClickResult Press(std::string_view name) {
+    ClickResult r = ui.ClickByName(name);
+    runner.RunFor(0.1);
+    return r;
+  }
+  static bool Shown(std::string_view name) { return GameObject::Find(name) != nullptr; }
+  static std::string TextOf(std::string_view name) {
+    GameObject* o = GameObject::Find(name);
+    auto* t = o ? o->GetComponent<engine::Text>() : nullptr;
+    return t ? t->text : "<none>";
+  }
+};
+
+}  // namespace
+
+TEST_F(MenuSceneTest, StartClassicAndLevelOneLoadTheFirstClassicScene) {
+  PlayerPrefs::SetInt(PrefKeys::Coins, 120);
+  OpenMenu();
+  EXPECT_EQ(TextOf("MainCashText"), "120");
+  EXPECT_EQ(Press("StartBtn"), ClickResult::Clicked);
+  EXPECT_TRUE(Shown("LevelSelection"));
+  EXPECT_FALSE(Shown("MainPanel")) << "the level selection replaces the main panel";
+  EXPECT_EQ(Press(ModeNames::ClassicMode), ClickResult::Clicked);
+  EXPECT_TRUE(Shown("PageClassicMode"));
+  EXPECT_EQ(Press("Level2"), ClickResult::NotInteractable) << "level 2 opens once level 1 is done";
+  EXPECT_EQ(Press("Level1"), ClickResult::Clicked);
+  runner.RunFor(0.2);
+  EXPECT_EQ(activeScene(), 3);
+  EXPECT_EQ(MainMenuManager::currentLevel, 1);
+  EXPECT_EQ(GlobalManager::Player.get(), content::MenuCarTemplates()[0].get());
+  ASSERT_TRUE(GameManager::gm);
+  EXPECT_TRUE(GameManager::gm->Player) << "the level placed a copy of the menu's car";
+}
+
+TEST_F(MenuSceneTest, ProgressOpensLevelsAndTheForwardArrowShowsTheNextTwenty) {
+  PlayerPrefs::SetInt(PrefKeys::Tutorial, 1);
+  PlayerPrefs::SetString(PrefKeys::Mode, ModeNames::ModernMode);
+  PlayerPrefs::SetInt(PrefKeys::ModeLevels(ModeNames::ModernMode), 20);
+  OpenMenu();
+  Press("StartBtn");
+  runner.RunFor(1.7);  // the opening animation, then the stored mode's page
+  EXPECT_TRUE(Shown("PageModernMode"));
+  EXPECT_EQ(Press("Forward"), ClickResult::Clicked);
+  EXPECT_TRUE(Shown("Levels21"));
+  EXPECT_FALSE(Shown("Levels1"));
+  EXPECT_EQ(Press("Level22"), ClickResult::NotInteractable);
+  EXPECT_EQ(Press("Level21"), ClickResult::Clicked);
+  runner.RunFor(0.2);
+  EXPECT_EQ(activeScene(), 6);
+}
+
+TEST_F(MenuSceneTest, SnowIsBoughtWithItsPriceAndThenOpensItsPage) {
+  PlayerPrefs::SetInt(PrefKeys::Tutorial, 1);
+  PlayerPrefs::SetInt(PrefKeys::Coins, content::kSnowModePrice);
+  OpenMenu();
+  Press("StartBtn");
+  Press(ModeNames::SnowMode);
+  EXPECT_TRUE(Shown("SnowModeOffer"));
+  EXPECT_FALSE(Shown("PageSnowMode"));
+  EXPECT_EQ(TextOf("Note"), "UNLOCK SnowMode BY 800   \r\nOR\r\nUNLOCK SnowMode BY A VIDEO AD");
+  EXPECT_TRUE(Shown("SnowModelockimg"));
+
+  EXPECT_EQ(Press("BuyBtn"), ClickResult::Clicked);
+  EXPECT_FALSE(Shown("SnowModeOffer"));
+  EXPECT_FALSE(Shown("SnowModelockimg"));
+  EXPECT_EQ(TextOf("MainCashText"), "0");
+  Press(ModeNames::SnowMode);
+  EXPECT_TRUE(Shown("PageSnowMode"));
+
+  Press(ModeNames::TimeAttackMode);
+  Press("BuyBtn");
+  EXPECT_TRUE(Shown("LessCoinsPopup")) << "no coins left for Time Attack";
+  EXPECT_EQ(Press("OkBtn"), ClickResult::Clicked);
+  EXPECT_FALSE(Shown("LessCoinsPopup"));
+}
+
+TEST_F(MenuSceneTest, TheOpponentModeNeedsProgressAndCoinsForTheBet) {
+  PlayerPrefs::SetInt(PrefKeys::Tutorial, 1);
+  PlayerPrefs::SetInt(PrefKeys::Coins, 90);
+  OpenMenu();
+  Press("StartBtn");
+  EXPECT_EQ(Press("MultiLock"), ClickResult::Clicked);
+  EXPECT_TRUE(Shown("MultiNotYetPanel"));
+  EXPECT_FALSE(Shown("AiLevelPanel"));
+  Press("OkBtn");
+
+  PlayerPrefs::SetInt(PrefKeys::ModeLevels(ModeNames::QuickMode), 10);
+  Press("MultiLock");
+  EXPECT_TRUE(Shown("AiLevelPanel"));
+  EXPECT_EQ(PlayerPrefs::GetString(PrefKeys::Mode), ModeNames::MultiPlayerParking);
+  EXPECT_EQ(MainMenuManager::CurrentBet, content::kBets[0]) << "the smallest bet until one is chosen";
+  Press("Bet100");
+  Press("Level1");
+  EXPECT_TRUE(Shown("NoCoinAiPanel")) << "90 coins do not cover 100";
+  Press("OkBtn");
+  Press("Bet50");
+  Press("Level1");
+  EXPECT_TRUE(Shown("AiloadingPanel"));
+  EXPECT_EQ(TextOf("BettingText"), "50");
+  runner.RunFor(2.6);
+  EXPECT_EQ(activeScene(), 15);
+}
+
+TEST_F(MenuSceneTest, TheBackKeyWalksBackAndAtTheTopAsksToQuit) {
+  PlayerPrefs::SetInt(PrefKeys::Tutorial, 1);
+  OpenMenu();
+  Press("StartBtn");
+  EXPECT_EQ(Press("garrageBtn"), ClickResult::NotFound) << "hidden with the main panel";
+  input.QueueBack();
+  runner.RunFor(0.1);
+  EXPECT_TRUE(Shown("MainPanel"));
+  EXPECT_FALSE(Shown("LevelSelection"));
+
+  Press("garrageBtn");
+  EXPECT_TRUE(Shown("ComingSoonPopup"));
+  input.QueueBack();
+  runner.RunFor(0.1);
+  EXPECT_FALSE(Shown("ComingSoonPopup")) << "the back key closes the popup first";
+  EXPECT_FALSE(Shown("QuitPanel"));
+
+  input.QueueBack();
+  runner.RunFor(0.1);
+  EXPECT_TRUE(Shown("QuitPanel"));
+  Press("NoBtn");
+  EXPECT_FALSE(Shown("QuitPanel"));
+  Press("QuitBtn");
+  EXPECT_EQ(Press("YesBtn"), ClickResult::Clicked);
+  EXPECT_TRUE(engine.quitRequested());
+}
+
+TEST_F(MenuSceneTest, AFirstRunLeadsFromPlayToClassicToLevelOne) {
+  OpenMenu();
+  EXPECT_TRUE(Shown("TutorialPanel"));
+  EXPECT_TRUE(Shown("StartGesture"));
+  EXPECT_EQ(Press("garrageBtn"), ClickResult::Clicked) << "the garage button is lifted over the dimming too";
+  Press("OkBtn");
+  EXPECT_EQ(Press("StartBtn"), ClickResult::Clicked);
+  EXPECT_FALSE(Shown("StartGesture"));
+  EXPECT_TRUE(Shown("LevelGesture"));
+  EXPECT_FALSE(Shown("PageClassicMode")) << "no page opens on a first run";
+  EXPECT_EQ(Press(ModeNames::ClassicMode), ClickResult::Clicked);
+  EXPECT_TRUE(Shown("NextGesture"));
+  EXPECT_TRUE(Shown("PageClassicMode"));
+  EXPECT_EQ(Press("Level1"), ClickResult::Clicked);
+  runner.RunFor(0.2);
+  EXPECT_EQ(activeScene(), 3);
+  EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::Tutorial), 1) << "level 1 ends the tutorial";
+}
+
+TEST_F(MenuSceneTest, TheDailyStripMovesOnPerClaim) {
+  OpenMenu();
+  Press("DailyBtn");
+  EXPECT_TRUE(Shown("DailyRewardPanel"));
+  Press("ClaimBtn");
+  Press("ClaimBtn");
+  EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::DayCounter), 2);
+  Press("CloseBtn");
+  EXPECT_FALSE(Shown("DailyRewardPanel"));
+}
+
+TEST_F(MenuSceneTest, DraggingTheBackgroundTurnsTheCamera) {
+  PlayerPrefs::SetInt(PrefKeys::Tutorial, 1);
+  OpenMenu();
+  runner.RunFor(3);  // settle on the standard view
+  Orbit* orbit = Orbit::ob.get();
+  ASSERT_TRUE(orbit);
+  float yaw = orbit->yaw();
+  ASSERT_TRUE(ui.DragByName("DragArea", {-400, 0}, 8));
+  runner.Step();
+  EXPECT_LT(orbit->yaw(), yaw - 5);
+}

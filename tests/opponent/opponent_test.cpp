@@ -1,0 +1,163 @@
+// The opponent mode on real physics: the opponent's choice of car, its drive to the spot, the loss
+// it causes, the bet arithmetic and the opponent panel's shuffle.
+#include <gtest/gtest.h>
+
+#include "content/BuildList.h"
+#include "content/level_cars.h"
+#include "content/level_file.h"
+#include "level/AiCollision.h"
+#include "level/AiManager.h"
+#include "level/Autopilot.h"
+#include "level/GameManager.h"
+#include "level/GamePanelManager.h"
+#include "level/LevelEvents.h"
+#include "level/OpponentHandler.h"
+#include "menu/MainMenuManager.h"
+#include "platform/engine.h"
+#include "platform/ui_widgets.h"
+#include "platform/wall_clock.h"
+#include "runtime/engine.h"
+#include "runtime/headless_runner.h"
+#include "runtime/physics_world.h"
+#include "state/GlobalManager.h"
+#include "state/PrefKeys.h"
+#include "state/RunState.h"
+
+namespace {
+
+class Opponent : public ::testing::Test {
+ protected:
+  engine::Engine engine;
+  engine::PhysicsWorld physics{engine};
+  engine::HeadlessRunner runner{engine, 0.02f};
+  std::vector<std::pair<LevelEvent::Kind, double>> events;
+  int token = 0;
+  double arrival = -1;
+
+  void SetUp() override {
+    ResetSharedRunState();
+    content::SetAssetRoot(CURBSIDE_ASSET_DIR);
+    content::SetLevelFileOverride({});
+    engine::SceneManager::SetBuildList(content::BuildList());
+    token = LevelEvents::Subscribe([this](const LevelEvent& e) { events.emplace_back(e.kind, engine::Time::time()); });
+    GlobalManager::Player = content::LevelCarTemplate(0);
+    // The opponent car is drawn from the clock's milliseconds: a fixed clock makes the draw repeatable.
+    engine::WallClock::SetSource([] { return engine::WallTime(std::chrono::milliseconds(1'700'000'000'457)); });
+  }
+  void TearDown() override {
+    LevelEvents::Unsubscribe(token);
+    engine::WallClock::SetSource({});
+    ResetSharedRunState();
+  }
+
+  void StartLevel(int level, int coins, int bet) {
+    engine::PlayerPrefs::SetString(PrefKeys::Mode, "MultiPlayerParking");
+    engine::PlayerPrefs::SetInt(PrefKeys::Coins, coins);
+    MainMenuManager::currentLevel = level;
+    MainMenuManager::CurrentBet = bet;
+    engine::SceneManager::LoadScene(15);
+    runner.Step();
+    runner.Step();
+  }
+  AiManager& ai() { return *AiManager::Instance; }
+  int Coins() { return engine::PlayerPrefs::GetInt(PrefKeys::Coins); }
+  double TimeOf(LevelEvent::Kind kind) {
+    for (auto& [k, t] : events)
+      if (k == kind) return t;
+    return -1;
+  }
+  // Runs until the level ends, noting when the opponent's body stops on the spot (kinematic).
+  void RunUntilEnd(double seconds) {
+    for (int i = 0; i < int(seconds * 50); ++i) {
+      runner.Step();
+      if (arrival < 0 && ai().AiPlayer)
+        if (auto* body = ai().AiPlayer->GetComponent<engine::Rigidbody>(); body && body->isKinematic() &&
+            TimeOf(LevelEvent::Kind::Parked) < 0)
+          arrival = engine::Time::time();
+      if (TimeOf(LevelEvent::Kind::AiFail) >= 0 || TimeOf(LevelEvent::Kind::Complete) >= 0) return;
+    }
+  }
+};
+
+TEST_F(Opponent, ReachingTheSpotFirstEndsInTheAiLoss1_1SecondsLater) {
+  StartLevel(12, 30, 50);
+  RunUntilEnd(90);  // the player's car stands still
+  ASSERT_GE(arrival, 0) << "the opponent never reached the spot";
+  double loss = TimeOf(LevelEvent::Kind::AiFail);
+  ASSERT_GE(loss, 0);
+  EXPECT_NEAR(loss - arrival, AiCollision::kLossDelay, 0.03);
+  // 30 coins and a bet of 50 leave -20, and the retry is refused.
+  EXPECT_EQ(Coins(), -20);
+  EXPECT_TRUE(GameManager::Aifailed);
+  EXPECT_FALSE(GamePanelManager::Aiplaying);
+  ASSERT_TRUE(ai().NoCoinPanel);
+  EXPECT_FALSE(ai().NoCoinPanel->activeSelf());
+}
+
+TEST_F(Opponent, AfterALossTheRetryFacesTheSameCar) {
+  GameManager::Aifailed = true;
+  engine::PlayerPrefs::SetInt(PrefKeys::AiCar, 5);
+  StartLevel(3, 500, 100);
+  EXPECT_EQ(ai().carNo, 5);
+  EXPECT_EQ(ai().AiPlayer.get(), ai().AiCarParent->transform().GetChild(5)->gameObject());
+  EXPECT_TRUE(ai().AiPlayer->activeSelf());
+  EXPECT_FALSE(GameManager::Aifailed);  // cleared once the car is chosen
+  // Without a loss the car is drawn afresh from the clock's milliseconds and stored.
+  int drawn[2];
+  for (int& d : drawn) {
+    engine::SceneManager::LoadScene(15);
+    runner.Step();
+    runner.Step();
+    d = ai().carNo;
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(PrefKeys::AiCar), d);
+  }
+  EXPECT_EQ(drawn[0], drawn[1]);  // the same millisecond gives the same draw
+}
+
+TEST_F(Opponent, WinningPaysFiftyAndTheBetIsKept) {
+  StartLevel(3, 100, 100);
+  Autopilot::Engage(*GameManager::gm->Player);
+  RunUntilEnd(60);
+  ASSERT_GE(TimeOf(LevelEvent::Kind::Complete), 0) << "the player should win an early level";
+  EXPECT_LT(TimeOf(LevelEvent::Kind::AiFail), 0);
+  EXPECT_EQ(Coins(), 150);
+  EXPECT_EQ(MainMenuManager::CurrentBet, 100);
+  EXPECT_FALSE(GameManager::Aifailed);
+}
+
+TEST_F(Opponent, ThePanelShufflesOnlyWhenEnteredByRetryOrNext) {
+  for (bool byRetry : {false, true}) {
+    GamePanelManager::Aiplaying = byRetry;
+    StartLevel(2, 500, 150);
+    auto* avatar = engine::GameObject::Find("Avatar");
+    ASSERT_NE(avatar, nullptr);
+    auto* handler = avatar->GetComponent<OpponentHandler>();
+    auto* image = avatar->GetComponent<engine::UiImage>();
+    auto* name = avatar->transform().GetChild(0)->gameObject()->GetComponent<engine::Text>();
+    auto* bet = handler->BettingText->GetComponent<engine::Text>();
+    EXPECT_EQ(bet->text, "150");
+    std::set<const engine::Image*> faces;
+    std::set<std::string> names;
+    for (int i = 0; i < 100; ++i) {
+      runner.Step();
+      faces.insert(image->texture.get());
+      names.insert(name->text);
+    }
+    if (byRetry) {
+      EXPECT_GT(faces.size(), 1u);
+      EXPECT_GT(names.size(), 1u);
+    } else {
+      EXPECT_EQ(faces.size(), 1u);
+      EXPECT_EQ(names.size(), 1u);
+    }
+  }
+}
+
+TEST_F(Opponent, LateLevelsDriveFaster) {
+  StartLevel(1, 0, 0);
+  float early = ai().OpponentSpeed();
+  StartLevel(20, 0, 0);
+  EXPECT_GT(ai().OpponentSpeed(), 2 * early);
+}
+
+}  // namespace
