@@ -889,9 +889,21 @@ void Renderer::Impl::DrawUi(int w, int h) {
     }
   }
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch.size() * sizeof(float)), scratch.data(), GL_STREAM_DRAW);
-  for (size_t b = 0; b < list.size(); ++b) {
+  auto sameState = [](const UiDrawBatch& a, const UiDrawBatch& b) {
+    bool sameClip = a.clip.has_value() == b.clip.has_value() &&
+                    (!a.clip || (a.clip->x == b.clip->x && a.clip->y == b.clip->y && a.clip->width == b.clip->width && a.clip->height == b.clip->height));
+    return a.texture == b.texture && a.smooth == b.smooth && sameClip;
+  };
+  for (size_t b = 0; b < list.size();) {
+    // Neighbours with the same texture and clip are one draw: their vertices lie side by side.
+    size_t end = b + 1;
+    GLsizei count = spans[b].second;
+    while (end < list.size() && sameState(list[b], list[end])) count += spans[end++].second;
     const UiDrawBatch& batch = list[b];
-    if (spans[b].second < 3) continue;
+    if (count < 3) {
+      b = end;
+      continue;
+    }
     if (batch.clip) {
       const UiRect& c = *batch.clip;
       glEnable(GL_SCISSOR_TEST);
@@ -903,9 +915,10 @@ void Renderer::Impl::DrawUi(int w, int h) {
     }
     glBindTexture(GL_TEXTURE_2D, TextureFor(batch.texture, false));
     glBindSampler(0, uiSamplers[batch.smooth ? 1 : 0]);
-    glDrawArrays(GL_TRIANGLES, spans[b].first, spans[b].second);
+    glDrawArrays(GL_TRIANGLES, spans[b].first, count);
     ++stats.drawCalls;
     ++stats.uiBatches;
+    b = end;
   }
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
