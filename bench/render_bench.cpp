@@ -3,7 +3,8 @@
 //                                    and of a level; counters median_ms and p90_ms
 //   BM_StartToFirstFrame             a fresh `curbside screenshot` process: milliseconds from its
 //                                    start to its first drawn frame and to the first frame that
-//                                    shows the scene; and its peak memory in a level
+//                                    shows the scene; and the peak memory of `curbside window` playing
+//                                    a level for four seconds
 // Uses $DISPLAY when set, else starts its own Xvfb; forces LIBGL_ALWAYS_SOFTWARE=1 unless set.
 #include <benchmark/benchmark.h>
 #include <signal.h>
@@ -159,7 +160,14 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         first.push_back(a);
         scene.push_back(b);
       }
-      if (std::sscanf(line.data(), "peak memory %lf MB", &a) == 1) memory.push_back(a);
+    }
+    // Peak memory of the game as played: a few seconds of the level in a window.
+    std::string play = binary.string() + " window --mode ClassicMode --level 1 --run-for 4 --stats 2>/dev/null";
+    std::unique_ptr<FILE, int (*)(FILE*)> window(popen(play.c_str(), "r"), pclose);
+    while (window && fgets(line.data(), int(line.size()), window.get())) {
+      long long frames = 0;
+      double seconds = 0, mb = 0;
+      if (std::sscanf(line.data(), "%lld frames in %lf s; peak memory %lf MB", &frames, &seconds, &mb) == 3) memory.push_back(mb);
     }
   }
   std::remove(("/tmp/curbside_bench_" + std::to_string(getpid()) + ".png").c_str());

@@ -198,8 +198,8 @@ int RunScreenshotCommand(const CommonOptions& /*common*/, const ScreenshotArgs& 
     fmt::print("window open at {:.1f} ms, scene built at {:.1f} ms\n", windowMs, builtMs);
     fmt::print("frame median {:.2f} ms over {} frames (max {:.2f} ms)\n", Median(settled), settled.size(),
                settled.empty() ? 0.0 : *std::max_element(settled.begin(), settled.end()));
-    fmt::print("last frame {} draw calls, {} triangles, {} vertices, {} particles, {} culled\n", s.drawCalls, s.triangles, s.vertices,
-               s.particles, s.culled);
+    fmt::print("last frame {} draw calls, {} triangles, {} vertices, {} particles, {} culled, {} interface batches\n", s.drawCalls,
+               s.triangles, s.vertices, s.particles, s.culled, s.uiBatches);
     fmt::print("peak memory {:.1f} MB\n", PeakResidentMegabytes());
   }
   std::fflush(stdout);
@@ -265,8 +265,14 @@ int RunWindow(const CommonOptions& common, const ScreenshotArgs& args) {
   } quitter(engine, demo);
   engine.AddSystem(&quitter);
   engine::WindowedRunner runner(engine, *window);
-  runner.Run(args.runFor);
+  auto t0 = std::chrono::steady_clock::now();
+  long long frames = runner.Run(args.runFor);
   engine.RemoveSystem(&quitter);
+  if (args.stats) {
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    fmt::print("{} frames in {:.1f} s; peak memory {:.1f} MB\n", frames, seconds, PeakResidentMegabytes());
+    std::fflush(stdout);
+  }
   return kExitOk;
 }
 
@@ -305,6 +311,7 @@ void AddWindowCommand(CLI::App& app, const CommonOptions& common, Action& action
   AddSceneOptions(cmd, *args);
   cmd->add_option("--run-for", args->runFor, "Quit after SECONDS of real time (default: when the window closes)")
       ->check(CLI::NonNegativeNumber);
+  cmd->add_flag("--stats", args->stats, "Print the frames run and the peak memory when the window closes");
   cmd->callback([&, args] { action = [&common, args] { return RunWindow(common, *args); }; });
 }
 

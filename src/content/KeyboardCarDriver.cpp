@@ -22,8 +22,10 @@ void KeyboardCarDriver::Update() {
   bool held = keys.up || keys.down || keys.left || keys.right || keys.w || keys.a || keys.s || keys.d || keys.space;
   // While easing back to rest after the keys let go, the record still moves.
   bool easing = r.input.throttle != 0 || r.input.brake != 0 || r.input.steering != 0 || r.input.handbrake;
-  if (held || keysWereHeld_ || easing) car->input = r.input;
-  keysWereHeld_ = held;
+  // While keys are held or the record eases back, and once more when it has come to rest.
+  bool writing = held || easing;
+  if (writing || wroteLastFrame_) car->input = r.input;
+  wroteLastFrame_ = writing;
   if (r.gearPressed) {
     if (onGearPressed) {
       onGearPressed();

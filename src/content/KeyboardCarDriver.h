@@ -23,5 +23,5 @@ class KeyboardCarDriver : public engine::ComponentOf<KeyboardCarDriver> {
 
  private:
   KeyboardDriving keyboard_;
-  bool keysWereHeld_ = false;
+  bool wroteLastFrame_ = false;
 };

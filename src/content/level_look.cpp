@@ -152,8 +152,8 @@ void Dress(engine::GameObject& o, const VisualDesc& v) {
     });
     bool snow = SnowLook() || Luminance(v.color) > 0.8f;
     MaterialPtr m = TexturedOwn(v, snow ? procedural::Snow() : procedural::Asphalt(),
-                                snow ? Color{1, 1, 1, 1} : HueTint(v.color));
-    m->smoothness = snow ? 0.45f : 0.1f;  // matt asphalt: no highlight to shade
+                                snow ? Color{0.80f, 0.82f, 0.86f, 1} : HueTint(v.color));
+    m->smoothness = snow ? 0.2f : 0.1f;  // matt: no highlight to shade over most of the screen
     mats = {m};
     shadows = false;
   } else if (kind == "box" || kind == "cylinder") {
@@ -269,10 +269,14 @@ void SetSceneLook() {
     if (o->name() == kSceneLight && !o->transform().parent()) light = o;
     return light == nullptr;
   });
-  if (light && !light->GetComponent<engine::Light>()) {
-    auto* l = light->AddComponent<engine::Light>();
-    l->intensity = snow ? 0.85f : 1.0f;
-    l->shadowStrength = 0.75f;
+  if (!light) return;
+  auto* l = light->GetComponent<engine::Light>();
+  if (!l) l = light->AddComponent<engine::Light>();
+  if (snow) {
+    // Snow throws so much light back that a full sun burns it white.
+    l->intensity = 0.7f;
+    l->color = {0.95f, 0.97f, 1.0f, 1};
+    l->shadowStrength = 0.6f;
   }
 }
 
@@ -302,7 +306,7 @@ void BuildScenery() {
   std::vector<MaterialPtr> facades;
   for (procedural::FacadeLook look : looks) {
     auto m = engine::MakeMaterial("Facade", {1, 1, 1, 1});
-    m->mainTexture = procedural::BuildingFacade(snow ? procedural::FacadeLook::Snow : look, uint32_t(look) + 3);
+    m->mainTexture = procedural::BuildingFacade(snow ? procedural::FacadeLook::Snow : look);
     m->smoothness = look == procedural::FacadeLook::Office && !snow ? 0.75f : 0.3f;
     facades.push_back(m);
   }

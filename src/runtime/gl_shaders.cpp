@@ -38,19 +38,29 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
+uniform mat4 uShadowMatrix2;
 uniform vec4 uUvTransform;  // scale xy, offset zw
+uniform vec3 uCamPos;
+uniform vec3 uFog;  // start, end, on
 out vec3 vWorldPos;
+out float vFog;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vShadowPos;
+out vec4 vShadowPos2;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorldPos = world.xyz;
   vNormal = normalize(uNormalMatrix * aNormal);
   vUv = aUv * uUvTransform.xy + uUvTransform.zw;
   vColor = vec4(aColor.rgb * aColor.rgb, aColor.a);
-  vShadowPos = uShadowMatrix * vec4(world.xyz + vNormal * 0.04, 1.0);
+  vec4 offset = vec4(world.xyz + vNormal * 0.04, 1.0);
+  vShadowPos = uShadowMatrix * offset;
+  vShadowPos2 = uShadowMatrix2 * offset;
+  // Fog per vertex: distances change slowly across a triangle, and pixels are the costly part.
+  float f = clamp((length(world.xyz - uCamPos) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  vFog = uFog.z > 0.5 ? f * f * (3.0 - 2.0 * f) : 0.0;
   gl_Position = uViewProj * world;
 }
 )";
@@ -61,8 +71,11 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vShadowPos;
+in vec4 vShadowPos2;
+in float vFog;
 uniform sampler2D uMainTex;
-uniform sampler2DShadow uShadowMap;
+uniform sampler2DShadow uShadowMap;   // what stands still
+uniform sampler2DShadow uShadowMap2;  // what moves
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform vec3 uColIn;
@@ -72,37 +85,38 @@ uniform float uSpecPower;  // from the material's smoothness, worked out on the 
 uniform float uSpecular;   // strength of the sun's highlight; 0 skips specular entirely
 uniform float uReflect;    // sky reflection of smooth non-paint surfaces
 uniform float uDecal;      // 1 when a car paint has a decal texture
-uniform float uShadowOn;
+uniform vec2 uShadowOn;  // static map, dynamic map
 uniform float uShadowStrength;
-uniform vec2 uShadowTexel;
 uniform vec3 uAmbSky;
 uniform vec3 uAmbGround;
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
-uniform vec3 uFog;  // start, end, on
 layout(location = 0) out vec4 fragColor;
 
-float shadowFactor() {
-  if (uShadowOn < 0.5) return 1.0;
-  vec3 p = vShadowPos.xyz / vShadowPos.w;
+// 1 lit .. 0 in shadow, from one shadow map; one bilinear compare (four texels) each.
+float shadowSample(sampler2DShadow map, vec4 pos) {
+  vec3 p = pos.xyz / pos.w;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  // One bilinear compare (four texels): soft enough edges at a small map, and cheap.
-  float s = texture(uShadowMap, p);
-  // Fade out toward the edge of the shadowed area instead of cutting off.
-  vec2 edge = min(p.xy, 1.0 - p.xy);
-  float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
-  return 1.0 - (1.0 - s) * uShadowStrength * fade;
+  return texture(map, p);
+}
+
+float shadowFactor() {
+  float s = 1.0;
+  if (uShadowOn.x > 0.5) s = shadowSample(uShadowMap, vShadowPos);
+  if (uShadowOn.y > 0.5) s = min(s, shadowSample(uShadowMap2, vShadowPos2));
+  return 1.0 - (1.0 - s) * uShadowStrength;
 }
 
 void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
-  vec3 v = normalize(uCamPos - vWorldPos);
   vec4 tex = texture(uMainTex, vUv);
   vec3 base = uColor.rgb * vColor.rgb;
   float alpha = uColor.a * vColor.a;
-  float nv = clamp(dot(n, v), 0.0, 1.0);
-  float rim = 1.0 - nv;
+  // The view direction only matters to highlights and paint; matt surfaces skip it.
+  bool needsView = uSpecular > 0.0 || uShading == 1;
+  vec3 v = needsView ? normalize(uCamPos - vWorldPos) : n;
+  float rim = 1.0 - clamp(dot(n, v), 0.0, 1.0);
   vec3 albedo;
   if (uShading == 1) {
     albedo = base * mix(uColIn, uColOut, rim * rim);
@@ -136,11 +150,7 @@ void main() {
     }
   }
   color += uEmission;
-  if (uFog.z > 0.5) {
-    float d = length(vWorldPos - uCamPos);
-    float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    color = mix(color, uFogColor, f * f * (3.0 - 2.0 * f));
-  }
+  color = mix(color, uFogColor, vFog);
   fragColor = vec4(finish(color), alpha);
 }
 )";
@@ -157,32 +167,30 @@ layout(location = 0) out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
-// A full-screen triangle at the far plane; each pixel looks up the sky along its view ray.
-const char* const kSkyVertex = R"(
-uniform mat4 uInvViewProj;
-out vec3 vDir;
-void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vec4 farPoint = uInvViewProj * vec4(p, 1.0, 1.0);
-  vec4 nearPoint = uInvViewProj * vec4(p, -1.0, 1.0);
-  vDir = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
-  gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* const kSkyFragment = CURBSIDE_COMMON_LIGHT R"(
-in vec3 vDir;
+// A dome round the camera at the far plane. The sky's colour is worked out per vertex (the rings
+// are dense near the horizon, where the gradient changes fastest), so each sky pixel costs next to
+// nothing: on a software rasteriser a per-pixel sky was a quarter of the frame.
+const char* const kSkyVertex = CURBSIDE_COMMON_LIGHT R"(
+layout(location = 0) in vec3 aPosition;  // a unit direction
+uniform mat4 uViewProj;
+uniform vec3 uCamPos;
 uniform float uSunDisc;
-layout(location = 0) out vec4 fragColor;
+out vec3 vColor;
 void main() {
-  vec3 d = normalize(vDir);
+  vec3 d = normalize(aPosition);
   vec3 c = skyColor(d);
   float s = max(dot(d, normalize(uSunDir)), 0.0);
   float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
-  float disc = smoothstep(0.9992, 0.9996, s);
-  c += uSunColor * (disc * 14.0 + s16 * 0.12) * uSunDisc;
-  fragColor = vec4(finish(c), 1.0);
+  c += uSunColor * (s16 * 0.12 + s8 * s8 * s16 * 0.25) * uSunDisc;
+  vColor = finish(c);
+  gl_Position = (uViewProj * vec4(uCamPos + d * 50.0, 1.0)).xyww;
 }
+)";
+
+const char* const kSkyFragment = R"(
+in vec3 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
 const char* const kParticleVertex = R"(

@@ -126,6 +126,23 @@ void MeshBuilder::Cylinder(Vec3 center, Vec3 axis, float radius, float length, i
   }
 }
 
+void MeshBuilder::Disc(Vec3 center, Vec3 normal, float radius, int segments) {
+  segments = std::max(segments, 3);
+  Vec3 n = glm::normalize(normal);
+  Vec3 u = std::abs(n.y) < 0.9f ? glm::normalize(glm::cross(n, Vec3(0, 1, 0))) : Vec3(1, 0, 0);
+  Vec3 w = glm::cross(n, u);  // u × w = n: counter-clockwise round n
+  uint32_t c = Vertex(center, n, {0.5f, 0.5f});
+  uint32_t first = 0, prev = 0;
+  for (int i = 0; i <= segments; ++i) {
+    float a = float(i) / float(segments) * glm::two_pi<float>();
+    Vec3 r = u * std::cos(a) + w * std::sin(a);
+    uint32_t v = i == segments ? first : Vertex(center + r * radius, n, {0.5f + 0.5f * std::cos(a), 0.5f - 0.5f * std::sin(a)});
+    if (i == 0) first = v;
+    if (i > 0) Triangle(c, prev, v);
+    prev = v;
+  }
+}
+
 void MeshBuilder::Sphere(Vec3 center, float radius, int rings, int segments) {
   rings = std::max(rings, 2);
   segments = std::max(segments, 3);

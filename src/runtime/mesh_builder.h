@@ -31,6 +31,8 @@ class MeshBuilder {
   // A cylinder along `axis` (unit X, Y or Z) through center.
   void Cylinder(Vec3 center, Vec3 axis, float radius, float length, int segments, bool caps = true, float r1 = -1);
   void Sphere(Vec3 center, float radius, int rings, int segments);
+  // A flat disc facing `normal`, UVs mapping the unit square onto it.
+  void Disc(Vec3 center, Vec3 normal, float radius, int segments);
   // Prism: a convex polygon of (z, y) points extruded across x in [x0, x1]; the caps are inset by
   // `bevel` metres, which chamfers every edge round them. Polygon counter-clockwise in (z, y)
   // (z to the right, y up). Strip face i (edge i → i+1) goes to faceSubmesh[i] when given.

@@ -211,10 +211,7 @@ CarMeshes Car(const CarShape& shape) {
   w.Cylinder({ww * 0.45f, 0, 0}, {1, 0, 0}, r * 0.96f, ww * 0.1f, sides, false, r * 0.86f);
   w.Cylinder({-ww * 0.45f, 0, 0}, {-1, 0, 0}, r * 0.96f, ww * 0.1f, sides, false, r * 0.86f);
   w.SetSubmesh(1);
-  for (int side = -1; side <= 1; side += 2) {
-    Vec3 axis(float(side), 0, 0);
-    w.Cylinder({float(side) * ww * 0.5f, 0, 0}, axis, r * 0.87f, 0.001f, sides, true);
-  }
+  for (int side = -1; side <= 1; side += 2) w.Disc({float(side) * ww * 0.5f, 0, 0}, {float(side), 0, 0}, r * 0.87f, sides);
   out.wheel = wheel;
 
   auto rev = NewMesh("ReverseLights", 1);

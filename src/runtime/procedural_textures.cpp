@@ -169,11 +169,12 @@ void PrewarmTextures() {
   std::call_once(once, [] {
   // Made side by side on threads of their own; returns when all are done.
   std::vector<std::function<void()>> jobs = {
-      [] { Asphalt(); }, [] { Concrete(); }, [] { Grass(); }, [] { Snow(); }, [] { Roof(); },
+      [] { Asphalt(); }, [] { Concrete(); }, [] { Grass(); }, [] { Roof(); },
       [] { BayLines(); ParkingSpotMarker(); PaintedLine(); Hatching(); GuideArrow(); },
       [] { for (int i = 0; i < kRimStyles; ++i) RimTexture(i); },
   };
-  for (int look = 0; look < int(FacadeLook::Count); ++look) jobs.push_back([look] { BuildingFacade(FacadeLook(look)); });
+  // The snow looks are left to the snow levels that ask for them.
+  for (int look = int(FacadeLook::Snow) + 1; look < int(FacadeLook::Count); ++look) jobs.push_back([look] { BuildingFacade(FacadeLook(look)); });
   std::vector<std::thread> threads;
   for (auto& job : jobs) threads.emplace_back(job);
   for (auto& t : threads) t.join();

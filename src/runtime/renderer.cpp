@@ -8,7 +8,9 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <cmath>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <map>
@@ -108,6 +110,7 @@ struct DrawItem {
   Mat4 model;
   float depth;  // distance along the view, for sorting transparent items
   bool castShadows;
+  bool isStatic = false;  // part of a static batch
 };
 
 // Planes of a view-projection matrix, inward facing (ax + by + cz + d ≥ 0 inside).
@@ -158,6 +161,15 @@ uint64_t Mix(uint64_t h, uint64_t v) {
   return h;
 }
 
+// One batch per material and shadow flag. (Splitting batches into cells of the ground, so that
+// parts outside the view could be culled, was measured on llvmpipe: the extra draws cost more
+// than the culling saved.)
+struct BatchKey {
+  const Material* material;
+  bool castShadows;
+  auto operator<=>(const BatchKey&) const = default;
+};
+
 struct BatchMember {
   const MeshRenderer* renderer;
   int submesh;
@@ -198,10 +210,25 @@ struct Renderer::Impl {
   RenderStats stats;
   Program lit, shadow, sky, particle, ui;
   GLuint emptyVao = 0;
+  GLuint skyVao = 0, skyVbo = 0, skyEbo = 0;
+  GLsizei skyIndices = 0;
   GLuint white = 0;
   GLuint samplers[2][3] = {};  // [wrap][filter]
   GLuint uiSamplers[2] = {};   // nearest, linear (clamped)
-  GLuint shadowTex = 0, shadowFbo = 0;
+  // Two shadow maps: the static one covers the whole scene and is drawn again only when what is
+  // static changes; the dynamic one fits tightly round what moves (the cars) and is drawn every
+  // frame. The lit shader takes the darker of the two.
+  struct ShadowMap {
+    GLuint tex = 0, fbo = 0;
+    int size = 0;
+    Mat4 matrix{1};  // world to shadow-map texture space
+    bool on = false;
+  };
+  ShadowMap staticShadow, dynamicShadow;
+  uint64_t staticShadowKey = 0;
+  uint64_t staticCasterSignature = 0;
+  Bounds staticCasterBounds;
+  bool hasStaticCasters = false;
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
   int sceneW = 0, sceneH = 0;
   GLuint particleVao = 0, particleVbo = 0;
@@ -211,8 +238,8 @@ struct Renderer::Impl {
   long long frame = 0;
   Material fallbackMaterial{"Default", Color{0.8f, 0.8f, 0.8f, 1}};
   std::vector<DrawItem> opaque, transparent;
-  std::map<std::pair<const Material*, bool>, StaticBatch> batches;
-  std::map<std::pair<const Material*, bool>, std::pair<uint64_t, std::vector<BatchMember>>> pending;
+  std::map<BatchKey, StaticBatch> batches;
+  std::map<BatchKey, std::pair<uint64_t, std::vector<BatchMember>>> pending;
   std::unordered_map<uint64_t, Settle> settle;
   std::vector<float> scratch;
   float maxAnisotropy = 1;
@@ -223,12 +250,15 @@ struct Renderer::Impl {
   GLuint TextureFor(const std::shared_ptr<const Image>& image, bool srgb);
   void EnsureSceneTarget(int w, int h);
   void Collect(const Mat4& viewProj, const Vec3& camPos, const Vec3& camForward);
-  Mat4 ShadowPass(const Vec3& camPos, const Vec3& camForward, const Vec3& toLight, bool& shadowsOn);
+  bool MakeShadowMap(ShadowMap& map, int size);
+  void DrawCasters(const Mat4& lightViewProj, bool statics);
+  void ShadowPasses(const Vec3& camPos, const Vec3& toLight);
   void SetFrameUniforms(Program& p, const Vec3& toLight, const Vec3& sunColor);
   void DrawItems(const std::vector<DrawItem>& items, const Mat4& viewProj);
   void DrawParticles(const Mat4& viewProj, const Camera& cam);
   void DrawUi(int w, int h);
   void CollectGarbage();
+  void MakeSkyDome();
 };
 
 Renderer::Renderer(const RendererOptions& options) : impl_(std::make_unique<Impl>()) {
@@ -259,6 +289,7 @@ bool Renderer::Impl::Init() {
     return false;
 
   glGenVertexArrays(1, &emptyVao);
+  MakeSkyDome();
   const uint8_t whitePixel[4] = {255, 255, 255, 255};
   glGenTextures(1, &white);
   glBindTexture(GL_TEXTURE_2D, white);
@@ -292,27 +323,8 @@ bool Renderer::Impl::Init() {
     glSamplerParameteri(uiSamplers[i], GL_TEXTURE_MIN_FILTER, i ? GL_LINEAR : GL_NEAREST);
   }
 
-  // The shadow map is always bound (cleared to "lit") so the shader's shadow sampler is valid.
-  int size = std::max(options.shadowMapSize, 1);
-  glGenTextures(1, &shadowTex);
-  glBindTexture(GL_TEXTURE_2D, shadowTex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &shadowFbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
-  GLenum none = GL_NONE;
-  glDrawBuffers(1, &none);
-  glReadBuffer(GL_NONE);
-  bool shadowOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glClear(GL_DEPTH_BUFFER_BIT);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (!shadowOk) {
+  // The shadow maps are always bound (cleared to "lit") so the shader's shadow samplers are valid.
+  if (!MakeShadowMap(staticShadow, std::max(options.shadowMapSize, 1)) || !MakeShadowMap(dynamicShadow, options.shadowMapSize > 0 ? 512 : 1)) {
     log::Warning("renderer: shadow framebuffer incomplete; shadows off");
     options.shadowMapSize = 0;
   }
@@ -334,6 +346,7 @@ bool Renderer::Impl::Init() {
   glUseProgram(lit.id);
   glUniform1i(lit["uMainTex"], 0);
   glUniform1i(lit["uShadowMap"], 1);
+  glUniform1i(lit["uShadowMap2"], 2);
   glUseProgram(ui.id);
   glUniform1i(ui["uTex"], 0);
   glUseProgram(0);
@@ -358,12 +371,17 @@ void Renderer::Impl::Release() {
   for (auto& row : samplers) glDeleteSamplers(3, row);
   glDeleteSamplers(2, uiSamplers);
   glDeleteTextures(1, &white);
-  glDeleteTextures(1, &shadowTex);
-  glDeleteFramebuffers(1, &shadowFbo);
+  for (ShadowMap* m : {&staticShadow, &dynamicShadow}) {
+    glDeleteTextures(1, &m->tex);
+    glDeleteFramebuffers(1, &m->fbo);
+  }
   if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
   if (sceneColor) glDeleteRenderbuffers(1, &sceneColor);
   if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
   glDeleteVertexArrays(1, &emptyVao);
+  glDeleteVertexArrays(1, &skyVao);
+  glDeleteBuffers(1, &skyVbo);
+  glDeleteBuffers(1, &skyEbo);
   glDeleteVertexArrays(1, &particleVao);
   glDeleteBuffers(1, &particleVbo);
   glDeleteVertexArrays(1, &uiVao);
@@ -533,7 +551,8 @@ void Renderer::Impl::Collect(const Mat4& viewProj, const Vec3& camPos, const Vec
       // Static transparent pieces batch too: they are decals and glows whose order among the pieces
       // of one material does not show.
       if (isStatic) {
-        auto& group = pending[{m, r->castShadows}];
+        BatchKey key{m, r->castShadows};
+        auto& group = pending[key];
         group.first = Mix(Mix(Mix(Mix(group.first, id), uint64_t(s)), pose), Mix(uint64_t(uintptr_t(r->mesh.get())), r->mesh->version()));
         group.second.push_back({r, s});
       } else {
@@ -541,8 +560,12 @@ void Renderer::Impl::Collect(const Mat4& viewProj, const Vec3& camPos, const Vec
       }
     }
   }
+  staticCasterSignature = 0;
+  hasStaticCasters = false;
   for (auto& [key, group] : pending) {
     if (group.second.empty()) continue;
+    if (key.castShadows && key.material->shading != Shading::Unlit && !key.material->transparent)
+      staticCasterSignature = Mix(staticCasterSignature, group.first);
     StaticBatch& batch = batches[key];
     batch.lastUsed = frame;
     if (!batch.mesh || batch.signature != group.first) {
@@ -555,7 +578,14 @@ void Renderer::Impl::Collect(const Mat4& viewProj, const Vec3& camPos, const Vec
       batch.signature = group.first;
     }
     const GpuMesh& g = MeshFor(batch.mesh);
-    add(g, 0, key.first, Mat4(1), g.bounds, key.second);
+    size_t before = opaque.size();
+    add(g, 0, key.material, Mat4(1), g.bounds, key.castShadows);
+    if (opaque.size() > before) opaque.back().isStatic = true;
+    if (key.castShadows && !key.material->transparent && key.material->shading != Shading::Unlit) {
+      staticCasterBounds = hasStaticCasters ? Bounds{glm::min(staticCasterBounds.min, g.bounds.min), glm::max(staticCasterBounds.max, g.bounds.max)}
+                                            : g.bounds;
+      hasStaticCasters = true;
+    }
   }
   std::erase_if(batches, [&](const auto& b) { return b.second.lastUsed != frame; });
   std::erase_if(pending, [](const auto& p) { return p.second.second.empty(); });
@@ -566,39 +596,38 @@ void Renderer::Impl::Collect(const Mat4& viewProj, const Vec3& camPos, const Vec
   std::sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 }
 
-Mat4 Renderer::Impl::ShadowPass(const Vec3& camPos, const Vec3& camForward, const Vec3& toLight, bool& shadowsOn) {
-  shadowsOn = false;
-  const int size = options.shadowMapSize;
-  if (size <= 0) return Mat4(1);
-  const float radius = options.shadowDistance * 0.55f;
-  Vec3 flatForward = glm::length(Vec3(camForward.x, 0, camForward.z)) > 1e-3f ? glm::normalize(Vec3(camForward.x, 0, camForward.z)) : Vec3(0, 0, 1);
-  Vec3 center = camPos + flatForward * (options.shadowDistance * 0.42f);
-  center.y = 0;
-  Vec3 up = std::abs(toLight.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-  Mat4 lightView = glm::lookAt(center + toLight * 150.0f, center, up);
-  // Snap the centre to whole texels so shadows do not shimmer as the camera moves.
-  float texel = 2 * radius / float(size);
-  Vec4 origin = lightView * Vec4(center, 1);
-  Vec2 snapped = glm::floor(Vec2(origin) / texel) * texel;
-  Mat4 lightProj = glm::ortho(-radius, radius, -radius, radius, 1.0f, 320.0f);
-  lightProj = glm::translate(Mat4(1), Vec3(-(origin.x - snapped.x) / radius, -(origin.y - snapped.y) / radius, 0)) * lightProj;
-  Mat4 lightViewProj = lightProj * lightView;
-
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-  glViewport(0, 0, size, size);
+bool Renderer::Impl::MakeShadowMap(ShadowMap& map, int size) {
+  map.size = size;
+  glGenTextures(1, &map.tex);
+  glBindTexture(GL_TEXTURE_2D, map.tex);
+  // 16-bit depth: ample over the light box (millimetres) and half the memory of 24-bit.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &map.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map.tex, 0);
+  GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glClear(GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_DEPTH_TEST);
-  glDepthMask(GL_TRUE);
-  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.5f, 3.0f);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return complete;
+}
+
+void Renderer::Impl::DrawCasters(const Mat4& lightViewProj, bool statics) {
   glUseProgram(shadow.id);
   glUniformMatrix4fv(shadow["uViewProj"], 1, GL_FALSE, glm::value_ptr(lightViewProj));
   auto planes = FrustumPlanes(lightViewProj);
   GLint modelLoc = shadow["uModel"];
   const GpuMesh* bound = nullptr;
   for (const DrawItem& item : opaque) {
-    if (!item.castShadows || item.material->shading == Shading::Unlit) continue;
+    if (item.isStatic != statics || !item.castShadows || item.material->shading == Shading::Unlit) continue;
     if (BoxOutside(planes, Transformed(item.mesh->bounds, item.model))) continue;
     if (item.material->doubleSided) {
       glDisable(GL_CULL_FACE);
@@ -614,11 +643,92 @@ Mat4 Renderer::Impl::ShadowPass(const Vec3& camPos, const Vec3& camForward, cons
     glDrawRangeElements(GL_TRIANGLES, range.first, range.last, range.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(range.offset));
     ++stats.drawCalls;
   }
+}
+
+void Renderer::Impl::ShadowPasses(const Vec3& camPos, const Vec3& toLight) {
+  staticShadow.on = dynamicShadow.on = false;
+  if (options.shadowMapSize <= 0) return;
+  const Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
+  const Vec3 up = std::abs(toLight.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  // An orthographic box along the light round a set of world points' light-space footprint.
+  auto fit = [&](const Bounds& b, float margin, float maxHalf, Vec3 anchor) {
+    Vec3 center = b.center();
+    Mat4 view = glm::lookAt(center + toLight * 200.0f, center, up);
+    Vec2 lo(1e30f), hi(-1e30f);
+    for (int i = 0; i < 8; ++i) {
+      Vec3 c((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z);
+      Vec2 p(view * Vec4(c, 1));
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+    lo -= Vec2(margin);
+    hi += Vec2(margin);
+    // Very large scenes keep the box round the camera instead (on a coarse grid, to redraw rarely).
+    Vec2 a(view * Vec4(anchor, 1));
+    for (int k = 0; k < 2; ++k)
+      if (hi[k] - lo[k] > 2 * maxHalf) {
+        float c = std::floor(a[k] / (maxHalf * 0.5f)) * (maxHalf * 0.5f);
+        lo[k] = c - maxHalf;
+        hi[k] = c + maxHalf;
+      }
+    return glm::ortho(lo.x, hi.x, lo.y, hi.y, 1.0f, 420.0f) * view;
+  };
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+
+  // Static casters: drawn again only when they, the light or the covered area change.
+  if (hasStaticCasters) {
+    Bounds b = staticCasterBounds;
+    Mat4 viewProj = fit(b, 2.0f, 90.0f, camPos);
+    uint64_t key = staticCasterSignature;
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) {
+        float v = viewProj[i][j];
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        key = Mix(key, bits);
+      }
+    if (key != staticShadowKey) {
+      staticShadowKey = key;
+      glBindFramebuffer(GL_FRAMEBUFFER, staticShadow.fbo);
+      glViewport(0, 0, staticShadow.size, staticShadow.size);
+      glClear(GL_DEPTH_BUFFER_BIT);
+      glPolygonOffset(1.5f, 3.0f);
+      DrawCasters(viewProj, true);
+      ++stats.shadowRedraws;
+    }
+    staticShadow.matrix = bias * viewProj;
+    staticShadow.on = true;
+  } else if (staticShadowKey != 0) {
+    staticShadowKey = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, staticShadow.fbo);
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+
+  // Moving casters near the camera: a small map fitted round them, every frame.
+  Bounds moving;
+  bool any = false;
+  for (const DrawItem& item : opaque) {
+    if (item.isStatic || !item.castShadows || item.material->shading == Shading::Unlit) continue;
+    Bounds wb = Transformed(item.mesh->bounds, item.model);
+    if (glm::distance(wb.center(), camPos) > options.shadowDistance) continue;
+    moving = any ? Bounds{glm::min(moving.min, wb.min), glm::max(moving.max, wb.max)} : wb;
+    any = true;
+  }
+  if (any) {
+    Mat4 viewProj = fit(moving, 0.5f, 20.0f, camPos);
+    glBindFramebuffer(GL_FRAMEBUFFER, dynamicShadow.fbo);
+    glViewport(0, 0, dynamicShadow.size, dynamicShadow.size);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glPolygonOffset(1.5f, 3.0f);
+    DrawCasters(viewProj, false);
+    dynamicShadow.matrix = bias * viewProj;
+    dynamicShadow.on = true;
+  }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  shadowsOn = true;
-  Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
-  return bias * lightViewProj;
 }
 
 void Renderer::Impl::SetFrameUniforms(Program& p, const Vec3& toLight, const Vec3& sunColor) {
@@ -779,9 +889,21 @@ void Renderer::Impl::DrawUi(int w, int h) {
     }
   }
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch.size() * sizeof(float)), scratch.data(), GL_STREAM_DRAW);
-  for (size_t b = 0; b < list.size(); ++b) {
+  auto sameState = [](const UiDrawBatch& a, const UiDrawBatch& b) {
+    bool sameClip = a.clip.has_value() == b.clip.has_value() &&
+                    (!a.clip || (a.clip->x == b.clip->x && a.clip->y == b.clip->y && a.clip->width == b.clip->width && a.clip->height == b.clip->height));
+    return a.texture == b.texture && a.smooth == b.smooth && sameClip;
+  };
+  for (size_t b = 0; b < list.size();) {
+    // Neighbours with the same texture and clip are one draw: their vertices lie side by side.
+    size_t end = b + 1;
+    GLsizei count = spans[b].second;
+    while (end < list.size() && sameState(list[b], list[end])) count += spans[end++].second;
     const UiDrawBatch& batch = list[b];
-    if (spans[b].second < 3) continue;
+    if (count < 3) {
+      b = end;
+      continue;
+    }
     if (batch.clip) {
       const UiRect& c = *batch.clip;
       glEnable(GL_SCISSOR_TEST);
@@ -793,12 +915,44 @@ void Renderer::Impl::DrawUi(int w, int h) {
     }
     glBindTexture(GL_TEXTURE_2D, TextureFor(batch.texture, false));
     glBindSampler(0, uiSamplers[batch.smooth ? 1 : 0]);
-    glDrawArrays(GL_TRIANGLES, spans[b].first, spans[b].second);
+    glDrawArrays(GL_TRIANGLES, spans[b].first, count);
     ++stats.drawCalls;
     ++stats.uiBatches;
+    b = end;
   }
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
+}
+
+void Renderer::Impl::MakeSkyDome() {
+  // Elevations in degrees: below the horizon for the ground haze, dense round the horizon.
+  const float rings[] = {-90, -12, -4, 0, 2, 5, 9, 15, 24, 36, 52, 70, 90};
+  const int segments = 32;
+  std::vector<float> vertices;
+  std::vector<uint32_t> indices;
+  for (float e : rings)
+    for (int i = 0; i <= segments; ++i) {
+      float el = glm::radians(e), az = float(i) / float(segments) * glm::two_pi<float>();
+      vertices.insert(vertices.end(), {std::cos(el) * std::sin(az), std::sin(el), std::cos(el) * std::cos(az)});
+    }
+  const uint32_t row = segments + 1;
+  for (uint32_t r = 0; r + 1 < std::size(rings); ++r)
+    for (uint32_t i = 0; i < uint32_t(segments); ++i) {
+      uint32_t a = r * row + i, b = a + 1, c = a + row, d = c + 1;
+      indices.insert(indices.end(), {a, c, b, b, c, d});
+    }
+  glGenVertexArrays(1, &skyVao);
+  glGenBuffers(1, &skyVbo);
+  glGenBuffers(1, &skyEbo);
+  glBindVertexArray(skyVao);
+  glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyEbo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+  glBindVertexArray(0);
+  skyIndices = GLsizei(indices.size());
 }
 
 void Renderer::Impl::CollectGarbage() {
@@ -867,9 +1021,11 @@ void Renderer::RenderFrame(int width, int height) {
     Light* sun = render_registry::Sun();
     Vec3 toLight = sun ? -sun->transform().forward() : glm::normalize(Vec3(0.3f, 1, 0.2f));
     Vec3 sunColor = sun ? Linear(sun->color) * sun->intensity * kSunScale : Vec3(0);
-    bool shadowsOn = false;
-    Mat4 shadowMatrix(1);
-    if (sun && sun->shadows && sun->intensity > 0) shadowMatrix = r.ShadowPass(camPos, camForward, toLight, shadowsOn);
+    if (sun && sun->shadows && sun->intensity > 0) {
+      r.ShadowPasses(camPos, toLight);
+    } else {
+      r.staticShadow.on = r.dynamicShadow.on = false;
+    }
     timer.Mark("shadow");
 
     glBindFramebuffer(GL_FRAMEBUFFER, msaa ? r.sceneFbo : 0);
@@ -887,17 +1043,19 @@ void Renderer::RenderFrame(int width, int height) {
     glUseProgram(lit.id);
     r.SetFrameUniforms(lit, toLight, sunColor);
     glUniformMatrix4fv(lit["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(lit["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(shadowMatrix));
-    glUniform1f(lit["uShadowOn"], shadowsOn ? 1.0f : 0.0f);
+    glUniformMatrix4fv(lit["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(r.staticShadow.matrix));
+    glUniformMatrix4fv(lit["uShadowMatrix2"], 1, GL_FALSE, glm::value_ptr(r.dynamicShadow.matrix));
+    glUniform2f(lit["uShadowOn"], r.staticShadow.on ? 1.0f : 0.0f, r.dynamicShadow.on ? 1.0f : 0.0f);
     glUniform1f(lit["uShadowStrength"], sun ? std::clamp(sun->shadowStrength, 0.0f, 1.0f) : 0.0f);
-    float texel = 1.0f / float(std::max(r.options.shadowMapSize, 1));
-    glUniform2f(lit["uShadowTexel"], texel, texel);
     glUniform3fv(lit["uCamPos"], 1, glm::value_ptr(camPos));
     glUniform3fv(lit["uFogColor"], 1, glm::value_ptr(Linear(rs.fogColor)));
     glUniform3f(lit["uFog"], rs.fogStart, rs.fogEnd, rs.fog ? 1.0f : 0.0f);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, r.shadowTex);
+    glBindTexture(GL_TEXTURE_2D, r.staticShadow.tex);
     glBindSampler(1, 0);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, r.dynamicShadow.tex);
+    glBindSampler(2, 0);
     r.DrawItems(r.opaque, viewProj);
     timer.Mark("opaque");
 
@@ -906,10 +1064,11 @@ void Renderer::RenderFrame(int width, int height) {
       glDepthMask(GL_FALSE);
       glUseProgram(r.sky.id);
       r.SetFrameUniforms(r.sky, toLight, sunColor);
-      glUniformMatrix4fv(r.sky["uInvViewProj"], 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+      glUniformMatrix4fv(r.sky["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
+      glUniform3fv(r.sky["uCamPos"], 1, glm::value_ptr(camPos));
       glUniform1f(r.sky["uSunDisc"], rs.sunDisc && sun ? 1.0f : 0.0f);
-      glBindVertexArray(r.emptyVao);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
+      glBindVertexArray(r.skyVao);
+      glDrawElements(GL_TRIANGLES, r.skyIndices, GL_UNSIGNED_INT, nullptr);
       ++r.stats.drawCalls;
     }
 

@@ -17,8 +17,8 @@ struct RendererOptions {
   // Multisampling: 0 none; -1 picks 4 on graphics hardware and none on a software rasteriser,
   // where it costs several times the frame.
   int msaaSamples = -1;
-  int shadowMapSize = 1024;  // texels per side; 0: no shadows
-  float shadowDistance = 70; // metres in front of the camera that receive shadows
+  int shadowMapSize = 1536;  // texels per side of the static shadow map; 0: no shadows
+  float shadowDistance = 70; // metres from the camera within which moving things cast shadows
   int anisotropy = 1;        // texture filtering along grazing views (ground markings); 1: off
   bool gles = false;         // compile the shaders as GLSL ES 3.00
 };
@@ -30,6 +30,7 @@ struct RenderStats {
   int culled = 0;
   int particles = 0;
   int uiBatches = 0;
+  int shadowRedraws = 0;  // the static shadow map was drawn again this frame
 };
 
 class Renderer {
