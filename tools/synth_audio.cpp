@@ -818,9 +818,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   long total = 0;
-  for (const ClipSpec& spec : kClips) {
-    auto clip = engine::AudioClip::FromFloats(spec.name, kRate, 1, spec.make());
-    std::string path = out + "/" + spec.name + ".wav";
+  for (const ClipSpec& entry : kClips) {
+    auto clip = engine::AudioClip::FromFloats(entry.name, kRate, 1, entry.make());
+    std::string path = out + "/" + entry.name + ".wav";
     std::string error;
     if (!clip || !engine::wav::WriteFile16(path, *clip, &error)) {
       std::fprintf(stderr, "synth_audio: %s\n", error.c_str());
@@ -828,7 +828,7 @@ int main(int argc, char** argv) {
     }
     long bytes = long(std::filesystem::file_size(path));
     total += bytes;
-    std::printf("%-30s %6.2f s %8ld bytes\n", spec.name, double(clip->length()), bytes);
+    std::printf("%-30s %6.2f s %8ld bytes\n", entry.name, double(clip->length()), bytes);
   }
   std::printf("%d clips, %ld bytes in %s\n", int(std::size(kClips)), total, out.c_str());
   return 0;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "app/levels_command.h"
@@ -14,6 +15,16 @@
 namespace cli {
 
 void PrintError(std::string_view message) { fmt::print(stderr, "curbside: {}\n", message); }
+
+CLI::Validator PositiveSeconds() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        double seconds = 0;
+        if (CLI::detail::lexical_cast(text, seconds) && seconds > 0 && std::isfinite(seconds)) return {};
+        return "'" + text + "' is not a positive number of seconds";
+      },
+      "SECONDS");
+}
 
 int Run(int argc, char** argv) {
   CLI::App app{"Curbside, a car-parking game. Progress is kept in prefs.db in the data folder.", "curbside"};

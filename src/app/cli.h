@@ -24,6 +24,9 @@ using Action = std::function<int()>;
 // One line on stderr, as every command reports an error.
 void PrintError(std::string_view message);
 
+// Accepts a finite number of seconds above zero (--run-for and the like).
+CLI::Validator PositiveSeconds();
+
 // Parses the line and runs the chosen command.
 int Run(int argc, char** argv);
 

@@ -322,16 +322,6 @@ int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSou
   return kExitOk;
 }
 
-CLI::Validator PositiveSeconds() {
-  return CLI::Validator(
-      [](std::string& text) -> std::string {
-        double seconds = 0;
-        if (CLI::detail::lexical_cast(text, seconds) && seconds > 0 && std::isfinite(seconds)) return {};
-        return "'" + text + "' is not a positive number of seconds";
-      },
-      "SECONDS");
-}
-
 }  // namespace
 
 void AddPlayCommand(CLI::App& app, const CommonOptions& common, Action& action, CarTemplateSource cars) {

@@ -244,16 +244,6 @@ int RunGame(const CommonOptions& common, const RunArgs& args) {
   return kExitOk;
 }
 
-CLI::Validator PositiveSeconds() {
-  return CLI::Validator(
-      [](std::string& text) -> std::string {
-        double seconds = 0;
-        if (CLI::detail::lexical_cast(text, seconds) && seconds > 0 && std::isfinite(seconds)) return {};
-        return "'" + text + "' is not a positive number of seconds";
-      },
-      "SECONDS");
-}
-
 }  // namespace
 
 void AddRunCommand(CLI::App& app, const CommonOptions& common, Action& action) {

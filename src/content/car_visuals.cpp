@@ -76,19 +76,19 @@ CarMaterials& CarMaterialsFor(int carNumber) {
 }
 
 procedural::CarShape CarShapeFor(int carNumber) {
-  const CarSpec& spec = CarSpecFor(carNumber);
+  const CarSpec& dims = CarSpecFor(carNumber);
   static const procedural::CarStyle styles[kCarCount] = {procedural::CarStyle::Hatchback, procedural::CarStyle::Sedan,
                                                          procedural::CarStyle::Sports,    procedural::CarStyle::Suv,
                                                          procedural::CarStyle::Pickup,    procedural::CarStyle::Van,
                                                          procedural::CarStyle::Hatchback};
   procedural::CarShape s;
   s.style = styles[carNumber >= 0 && carNumber < kCarCount ? carNumber : 0];
-  s.length = spec.length;
-  s.width = spec.width;
-  s.height = spec.height;
-  s.wheelRadius = spec.wheelRadius;
-  s.wheelbase = spec.wheelbase;
-  s.track = spec.track;
+  s.length = dims.length;
+  s.width = dims.width;
+  s.height = dims.height;
+  s.wheelRadius = dims.wheelRadius;
+  s.wheelbase = dims.wheelbase;
+  s.track = dims.track;
   return s;
 }
 

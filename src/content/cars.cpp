@@ -38,37 +38,37 @@ const CarSpec& CarSpecFor(int carNumber) {
 }
 
 engine::GameObject* BuildCarTemplate(int carNumber) {
-  const CarSpec& spec = CarSpecFor(carNumber);
+  const CarSpec& dims = CarSpecFor(carNumber);
   auto* car = engine::GameObject::CreateTemplate(
       "Car" + std::to_string(carNumber >= 0 && carNumber < kCarCount ? carNumber : 0));
 
   // One box from just under the axles to the roof; its bottom clears kerbs and speed bumps.
-  float clearance = spec.wheelRadius * 0.55f;
+  float clearance = dims.wheelRadius * 0.55f;
   auto* body = Child(car, "Body", {0, 0, 0}, "Player");
   auto* box = body->AddComponent<engine::BoxCollider>();
-  box->SetSize({spec.width, spec.height - clearance, spec.length});
-  box->SetCenter({0, clearance + (spec.height - clearance) / 2, 0});
+  box->SetSize({dims.width, dims.height - clearance, dims.length});
+  box->SetCenter({0, clearance + (dims.height - clearance) / 2, 0});
   box->SetFriction(0.4f);
 
-  Child(car, "pivot", {0, spec.height * 0.7f, 0}, "pivot");
+  Child(car, "pivot", {0, dims.height * 0.7f, 0}, "pivot");
 
   auto* rb = car->AddComponent<engine::Rigidbody>();
-  rb->SetMass(spec.mass);
+  rb->SetMass(dims.mass);
   rb->SetDrag(0.05f);
   rb->SetAngularDrag(0.5f);
   // Low centre of mass (about axle height): with the small roll influence the car cannot tip.
-  rb->SetCenterOfMass({0, spec.wheelRadius * 0.9f, 0});
+  rb->SetCenterOfMass({0, dims.wheelRadius * 0.9f, 0});
   rb->SetCollisionDetectionMode(engine::CollisionDetectionMode::ContinuousDynamic);
 
   auto* controller = car->AddComponent<CarController>();
-  controller->maxspeed = spec.maxspeed;
-  controller->maxEngineTorque = spec.maxEngineTorque;
-  controller->maxReverseSpeed = spec.maxReverseSpeed;
-  controller->maxSteerAngle = spec.maxSteerAngle;
-  controller->tyreGrip = spec.tyreGrip;
+  controller->maxspeed = dims.maxspeed;
+  controller->maxEngineTorque = dims.maxEngineTorque;
+  controller->maxReverseSpeed = dims.maxReverseSpeed;
+  controller->maxSteerAngle = dims.maxSteerAngle;
+  controller->tyreGrip = dims.tyreGrip;
   // About 3 m/s² at full throttle with the car's own torque: brisk for parking, never wild.
-  controller->finalDriveRatio = 3.0f * spec.mass * spec.wheelRadius / spec.maxEngineTorque;
-  float halfBase = spec.wheelbase / 2, halfTrack = spec.track / 2, r = spec.wheelRadius;
+  controller->finalDriveRatio = 3.0f * dims.mass * dims.wheelRadius / dims.maxEngineTorque;
+  float halfBase = dims.wheelbase / 2, halfTrack = dims.track / 2, r = dims.wheelRadius;
   struct WheelPlace {
     const char* name;
     float x, z;
@@ -80,13 +80,13 @@ engine::GameObject* BuildCarTemplate(int carNumber) {
                                {"WheelRR", halfTrack, -halfBase, false}};
   for (const WheelPlace& p : places) {
     auto* wheel = Child(car, p.name, {p.x, r, p.z});
-    controller->AddWheel(&wheel->transform(), r, p.front, p.front == spec.frontDrive);
+    controller->AddWheel(&wheel->transform(), r, p.front, p.front == dims.frontDrive);
   }
 
-  float rearZ = -spec.length / 2 + 0.05f;
-  float lightY = spec.height * 0.6f;
-  Child(car, "BrakeLightL", {-spec.width / 2 + 0.2f, lightY, rearZ});
-  Child(car, "BrakeLightR", {spec.width / 2 - 0.2f, lightY, rearZ});
+  float rearZ = -dims.length / 2 + 0.05f;
+  float lightY = dims.height * 0.6f;
+  Child(car, "BrakeLightL", {-dims.width / 2 + 0.2f, lightY, rearZ});
+  Child(car, "BrakeLightR", {dims.width / 2 - 0.2f, lightY, rearZ});
   Child(car, "ReverseLight", {0, lightY - 0.1f, rearZ})->SetActive(false);
   return car;
 }

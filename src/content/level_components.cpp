@@ -39,15 +39,15 @@ bool IsVector(const json& v, size_t n) {
 }
 
 // Checks that only the listed fields occur and that each has its kind.
-std::string CheckFields(const json& params, std::initializer_list<FieldSpec> specs) {
+std::string CheckFields(const json& params, std::initializer_list<FieldSpec> allowed) {
   for (auto it = params.begin(); it != params.end(); ++it) {
-    const FieldSpec* spec = nullptr;
-    for (const FieldSpec& s : specs)
-      if (s.name == it.key()) spec = &s;
-    if (!spec) return "unknown field '" + it.key() + "'";
+    const FieldSpec* wanted = nullptr;
+    for (const FieldSpec& s : allowed)
+      if (s.name == it.key()) wanted = &s;
+    if (!wanted) return "unknown field '" + it.key() + "'";
     const json& v = it.value();
     bool ok = true;
-    switch (spec->kind) {
+    switch (wanted->kind) {
       case Field::Number: ok = v.is_number() && std::isfinite(v.get<double>()); break;
       case Field::PositiveNumber: ok = v.is_number() && std::isfinite(v.get<double>()) && v.get<double>() > 0; break;
       case Field::Bool: ok = v.is_boolean(); break;

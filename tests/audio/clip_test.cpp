@@ -93,7 +93,7 @@ TEST(WavTest, RoundTripKeepsRateChannelsAndSamples) {
 TEST(WavTest, ReadsEverySampleFormatItAccepts) {
   struct Case {
     const char* what;
-    WavSpec spec;
+    WavSpec layout;
     std::vector<float> expected;
   } cases[] = {
       {"8-bit", {.bits = 8, .data = std::string("\x80\xC0\x40", 3)}, {0.0f, 0.5f, -0.5f}},
@@ -109,7 +109,7 @@ TEST(WavTest, ReadsEverySampleFormatItAccepts) {
   };
   for (const Case& c : cases) {
     std::string error;
-    auto clip = Decode(BuildWav(c.spec), &error);
+    auto clip = Decode(BuildWav(c.layout), &error);
     ASSERT_TRUE(clip) << c.what << ": " << error;
     EXPECT_EQ(clip->frequency(), 22050) << c.what;
     ASSERT_EQ(clip->samples(), int(c.expected.size())) << c.what;
