@@ -1,23 +1,11 @@
 #include "content/KeyboardCarDriver.h"
 
-#include "platform/input.h"
+#include "level/TouchDriving.h"
 
 void KeyboardCarDriver::Update() {
   auto* car = GetComponent<CarController>();
   if (!car) return;
-  using engine::Input;
-  using engine::KeyCode;
-  DrivingKeys keys;
-  keys.up = Input::GetKey(KeyCode::UpArrow);
-  keys.down = Input::GetKey(KeyCode::DownArrow);
-  keys.left = Input::GetKey(KeyCode::LeftArrow);
-  keys.right = Input::GetKey(KeyCode::RightArrow);
-  keys.w = Input::GetKey(KeyCode::W);
-  keys.a = Input::GetKey(KeyCode::A);
-  keys.s = Input::GetKey(KeyCode::S);
-  keys.d = Input::GetKey(KeyCode::D);
-  keys.space = Input::GetKey(KeyCode::Space);
-  keys.r = Input::GetKey(KeyCode::R);
+  DrivingKeys keys = ReadDrivingKeys();
   KeyboardDriving::Result r = keyboard_.Update(keys, engine::Time::deltaTime());
   bool held = keys.up || keys.down || keys.left || keys.right || keys.w || keys.a || keys.s || keys.d || keys.space;
   // While easing back to rest after the keys let go, the record still moves.

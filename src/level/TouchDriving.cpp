@@ -18,22 +18,6 @@ CarController* PlayerCar() {
   return gm ? gm->PlayerController.get() : nullptr;
 }
 
-DrivingKeys ReadKeys() {
-  using engine::Input;
-  using engine::KeyCode;
-  DrivingKeys k;
-  k.up = Input::GetKey(KeyCode::UpArrow);
-  k.down = Input::GetKey(KeyCode::DownArrow);
-  k.left = Input::GetKey(KeyCode::LeftArrow);
-  k.right = Input::GetKey(KeyCode::RightArrow);
-  k.w = Input::GetKey(KeyCode::W);
-  k.a = Input::GetKey(KeyCode::A);
-  k.s = Input::GetKey(KeyCode::S);
-  k.d = Input::GetKey(KeyCode::D);
-  k.space = Input::GetKey(KeyCode::Space);
-  k.r = Input::GetKey(KeyCode::R);
-  return k;
-}
 
 float Approach(float value, float target, float rise, float fall, float dt) {
   return value < target ? std::min(target, value + rise * dt) : std::max(target, value - fall * dt);
@@ -68,7 +52,7 @@ void TouchDriving::ReadControls(float dt) {
 }
 
 void TouchDriving::HandleKeys(float dt) {
-  KeyboardDriving::Result keys = keyboard_.Update(ReadKeys(), dt);
+  KeyboardDriving::Result keys = keyboard_.Update(ReadDrivingKeys(), dt);
   wanted_.throttle = std::max(wanted_.throttle, keys.input.throttle);
   wanted_.brake = std::max(wanted_.brake, keys.input.brake);
   if (wanted_.steering == 0) wanted_.steering = keys.input.steering;
@@ -101,4 +85,21 @@ void TouchDriving::WriteChanges() {
   if (wanted_.steering != written_.steering) car->input.steering = wanted_.steering;
   if (wanted_.handbrake != written_.handbrake) car->input.handbrake = wanted_.handbrake;
   written_ = wanted_;
+}
+
+DrivingKeys ReadDrivingKeys() {
+  using engine::Input;
+  using engine::KeyCode;
+  DrivingKeys k;
+  k.up = Input::GetKey(KeyCode::UpArrow);
+  k.down = Input::GetKey(KeyCode::DownArrow);
+  k.left = Input::GetKey(KeyCode::LeftArrow);
+  k.right = Input::GetKey(KeyCode::RightArrow);
+  k.w = Input::GetKey(KeyCode::W);
+  k.a = Input::GetKey(KeyCode::A);
+  k.s = Input::GetKey(KeyCode::S);
+  k.d = Input::GetKey(KeyCode::D);
+  k.space = Input::GetKey(KeyCode::Space);
+  k.r = Input::GetKey(KeyCode::R);
+  return k;
 }

@@ -11,6 +11,9 @@
 #include "platform/ui_widgets.h"
 #include "platform/vehicle.h"
 
+// The driving keys held now (arrows/WASD, space, R), for the keyboard mapping of the vehicle package.
+DrivingKeys ReadDrivingKeys();
+
 class TouchDriving : public engine::ComponentOf<TouchDriving> {
  public:
   engine::Handle<engine::Button> gas;

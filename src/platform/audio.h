@@ -45,7 +45,8 @@ class AudioClip {
 
  private:
   AudioClip() = default;
-  static bool ValidShape(const std::string& name, int frequency, int channels, size_t count);
+  // A clip of that shape without samples yet, or null (with an error line) when the shape is bad.
+  static std::shared_ptr<AudioClip> Shaped(std::string name, int frequency, int channels, size_t count);
 
   std::string name_;
   int frequency_ = 0;

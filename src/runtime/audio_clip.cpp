@@ -13,36 +13,31 @@
 
 namespace engine {
 
-bool AudioClip::ValidShape(const std::string& name, int frequency, int channels, size_t count) {
+std::shared_ptr<AudioClip> AudioClip::Shaped(std::string name, int frequency, int channels, size_t count) {
   if (frequency <= 0 || channels < 1 || channels > 2 || count % size_t(channels) != 0 ||
       count / size_t(channels) > size_t(INT32_MAX)) {
     log::Error("audio clip '{}': bad shape ({} Hz, {} channels, {} samples)", name, frequency, channels, count);
-    return false;
+    return nullptr;
   }
-  return true;
-}
-
-std::shared_ptr<AudioClip> AudioClip::FromFloats(std::string name, int frequency, int channels,
-                                                 std::vector<float> samples) {
-  if (!ValidShape(name, frequency, channels, samples.size())) return nullptr;
   std::shared_ptr<AudioClip> clip(new AudioClip);
   clip->name_ = std::move(name);
   clip->frequency_ = frequency;
   clip->channels_ = channels;
-  clip->frames_ = int(samples.size() / size_t(channels));
-  clip->float_ = std::move(samples);
+  clip->frames_ = int(count / size_t(channels));
+  return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromFloats(std::string name, int frequency, int channels,
+                                                 std::vector<float> samples) {
+  auto clip = Shaped(std::move(name), frequency, channels, samples.size());
+  if (clip) clip->float_ = std::move(samples);
   return clip;
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromInt16(std::string name, int frequency, int channels,
                                                 std::vector<int16_t> samples) {
-  if (!ValidShape(name, frequency, channels, samples.size())) return nullptr;
-  std::shared_ptr<AudioClip> clip(new AudioClip);
-  clip->name_ = std::move(name);
-  clip->frequency_ = frequency;
-  clip->channels_ = channels;
-  clip->frames_ = int(samples.size() / size_t(channels));
-  clip->int16_ = std::move(samples);
+  auto clip = Shaped(std::move(name), frequency, channels, samples.size());
+  if (clip) clip->int16_ = std::move(samples);
   return clip;
 }
 
