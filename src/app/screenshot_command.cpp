@@ -13,15 +13,12 @@
 
 #include "app/data_dir.h"
 #include "content/BuildList.h"
-#include "content/KeyboardCarDriver.h"
 #include "content/car_visuals.h"
 #include "content/demo_scene.h"
 #include "content/level_cars.h"
 #include "content/level_file.h"
 #include "content/level_look.h"
 #include "content/level_scene.h"
-#include "level/GameManager.h"
-#include "level/HudManager.h"
 #include "level/LevelRules.h"
 #include "menu/MainMenuManager.h"
 #include "platform/input.h"
@@ -243,16 +240,8 @@ int RunWindow(const CommonOptions& common, const ScreenshotArgs& args) {
   LevelDresser dresser(engine);
   int scene = 0;
   if (!StartScene(args, scene)) return kExitUsage;
-  if (!demo) {
-    // Keyboard driving next to the on-screen controls; R works the HUD's gear button.
-    auto* keys = GlobalManager::Player->AddComponent<KeyboardCarDriver>();
-    keys->backLights = CarMaterialsFor(std::clamp(args.car, 0, 6)).backLights;
-    keys->onGearPressed = [] {
-      GameManager* gm = GameManager::gm.get();
-      HudManager* hud = HudManager::hud.get();
-      if (gm) gm->Gear_value(hud ? hud->offD.get() : nullptr, hud ? hud->offR.get() : nullptr);
-    };
-  }
+  // Level scenes read the keyboard through their HUD (R is the gear button there); the demo lot
+  // carries its own keyboard driver.
   engine::SceneManager::LoadScene(scene);
   // In the demo the back button (Esc) leaves; in a level the game's own panels answer it.
   struct Quitter : engine::EngineSystem {
