@@ -186,6 +186,71 @@ Json Checkpoint(const std::string& name, double x, double z, double yaw, double 
   return o;
 }
 
+// The same object standing `y` higher (on a car park's upper floor).
+Json Raised(Json o, double y) {
+  o["position"][1] = R3(o["position"][1].get<double>() + y);
+  return o;
+}
+
+// Raises the object at `path` from its place (x, 0, z) by `rise`.
+Json RiseClip(const std::string& path, double x, double z, double rise, double seconds) {
+  Json track{{"path", path}, {"property", "localPosition"},
+             {"keys", Json::array({Json::array({0, R3(x), 0, R3(z)}), Json::array({seconds, R3(x), rise, R3(z)})})}};
+  return Json{{"name", "up"}, {"duration", seconds}, {"wrap", "once"}, {"tracks", Json::array({track})},
+              {"events", Json::array({Json{{"time", 0}, {"name", "lifter_stop"}}, Json{{"end", true}, {"name", "lifter_move"}}})}};
+}
+
+// A lift for one car, driven onto from local -z: a deck flush with the road and a stop block at its
+// front end whose touch starts the ride. The older kind rises as a whole ("lift"); the newer one
+// keeps its frame and button down and raises its carrier, child 2 ("new_lifter").
+constexpr double kLiftDeckWidth = 3.4, kLiftDeckLength = 6.0;
+Json CarLift(double x, double z, double rise, bool newer) {
+  Json lift = Obj(newer ? "NewLift" : "Lift", x, 0, z);
+  lift["components"] = Json::array({Json{{"type", "Lifter"}}});
+  Json clip = newer ? RiseClip("Carrier", 0, 0, rise, rise) : RiseClip("", x, z, rise, rise);
+  lift["animation"] = Json{{"clips", Json::array({clip})},
+                           {"enabled", false}, {"playAutomatically", true}, {"physics", true}};
+  Json deck = Obj("Deck", 0, -0.1, 0);
+  deck["colliders"] = Json::array({Box(kLiftDeckWidth, 0.2, kLiftDeckLength)});
+  deck["visual"] = Visual("box", Color(0.45, 0.47, 0.5));
+  Json stop = Obj(newer ? "Button" : "Platform", 0, 0.25, kLiftDeckLength / 2 - 0.4);
+  stop["tag"] = newer ? "new_lifter" : "lift";
+  stop["colliders"] = Json::array({Box(kLiftDeckWidth, 0.5, 0.3)});
+  stop["visual"] = Visual("box", Color(0.95, 0.8, 0.1));
+  if (newer) {
+    Json frame = Obj("Frame", -kLiftDeckWidth / 2 - 0.3, 1.3, 0);  // painted steel, no collider: it stands in the shaft
+    frame["scale"] = Vec(0.2, 2.6, kLiftDeckLength);
+    frame["visual"] = Visual("box", Color(0.3, 0.32, 0.36));
+    Json carrier = Obj("Carrier");
+    AddChild(carrier, deck);
+    AddChild(lift, frame);
+    AddChild(lift, stop);
+    AddChild(lift, carrier);
+  } else {
+    AddChild(lift, deck);
+    AddChild(lift, stop);
+  }
+  return lift;
+}
+
+// A road bridge across a street of half width `halfWidth` at `z`: the deck high overhead, the space
+// under it a trigger that turns the deck see-through while the car is beneath, pillars on the
+// pavements.
+Json Flyover(const std::string& name, double z, double halfWidth) {
+  constexpr double kHeight = 4.6, kDepth = 8;
+  Json o = Obj(name, 0, kHeight, z);
+  o["colliders"] = Json::array({Box(2 * halfWidth, 0.4, kDepth), Box(2 * halfWidth - 1, kHeight - 0.2, kDepth, -(kHeight - 0.2) / 2 - 0.2, true)});
+  o["visual"] = Visual("road", Color(0.3, 0.3, 0.32));
+  o["components"] = Json::array({Json{{"type", "FlyoverMaterials"}, {"TransparentRoad", "FlyoverGlass"}, {"opacity", 0.3}}});
+  for (int s = -1; s <= 1; s += 2) {
+    Json pillar = Obj(s < 0 ? "PillarLeft" : "PillarRight", s * (halfWidth - 0.6), -(kHeight - 0.2) / 2 - 0.2, 0);
+    pillar["colliders"] = Json::array({Box(0.8, kHeight - 0.2, 1)});
+    pillar["visual"] = Visual("box", Color(0.7, 0.7, 0.68));
+    AddChild(o, pillar);
+  }
+  return o;
+}
+
 // ---- level layouts --------------------------------------------------------------------------------
 
 enum class Style { kLot, kStreet, kMission, kQuick, kChallenge, kSnow, kTimed, kOpponent };
@@ -276,6 +341,7 @@ void ScatterProps(Builder& b, int n, double minX, double maxX, double minZ, doub
 
 struct Spot {
   double x, z, yaw;
+  double y = 0;
 };
 
 // An open car park: a lane ahead of the start, bay rows on both sides and across the far end.
@@ -337,10 +403,14 @@ Spot LotLayout(Builder& b, const ModeSpec& m, const Knobs& k, std::mt19937& rng,
 
 // A city street along z with kerbside parking on the right: parallel bays between parked cars, shops
 // behind the pavements; later levels start in a side street and turn into the main one.
-Spot StreetLayout(Builder& b, const Knobs& k, std::mt19937& rng) {
+Spot StreetLayout(Builder& b, const Knobs& k, std::mt19937& rng, bool flyover) {
   double roadHalf = 5.9;  // carriageway plus parking lanes
   double length = 40 + 16 * k.d;
   double minZ = -10;
+  double spotZ = 20 + 12 * k.d * (1 - k.ease);
+  // A bridge over the street between the start and the gap, or beyond the gap.
+  double bridgeZ = spotZ > 24 ? 10 : spotZ + 12;
+  if (flyover) b.Add(Flyover(b.Name("Flyover"), bridgeZ, roadHalf + 2.5));
   b.Add(Ground(-roadHalf - 2.5, roadHalf + 2.5, minZ, length, true));
   // Pavements (kerbs) and shop fronts on both sides.
   for (int s = -1; s <= 1; s += 2) {
@@ -348,8 +418,10 @@ Spot StreetLayout(Builder& b, const Knobs& k, std::mt19937& rng) {
   }
   b.Add(Wall(b.Name("Wall"), 0, length - 0.25, 2 * roadHalf, 0.5));
   b.Add(Wall(b.Name("Wall"), 0, minZ + 0.25, 2 * roadHalf, 0.5));
-  for (double z = minZ + 6; z < length; z += 12)
+  for (double z = minZ + 6; z < length; z += 12) {
+    if (flyover && std::abs(z - bridgeZ) < 10) continue;  // the bridge runs on between the blocks
     for (int s = -1; s <= 1; s += 2) b.Add(Building(b.Name("Shop"), s * (roadHalf + 6.7), z, 8, 11, rng));
+  }
   // Centre line.
   for (double z = minZ + 3; z < length - 3; z += 6) {
     Json dash = Obj(b.Name("Dash"), 0, 0.01, z);
@@ -362,7 +434,6 @@ Spot StreetLayout(Builder& b, const Knobs& k, std::mt19937& rng) {
   {
     // The gap between the parked cars: roomy at first, a car and a half at the end.
     double gap = 12.0 - 4.6 * k.d * (1 - k.ease) + 1.5 * k.ease;
-    double spotZ = 20 + 12 * k.d * (1 - k.ease);
     spot = {kerbX, spotZ, 0};
     // Parked cars nose to tail behind and ahead of the gap.
     for (double z = spotZ - gap / 2 - 2.4; z > 4; z -= 5.4) b.Add(ParkedCar(b.Name("ParkedCar"), kerbX, z, 0, rng));
@@ -376,6 +447,90 @@ Spot StreetLayout(Builder& b, const Knobs& k, std::mt19937& rng) {
     double z = uz(rng);
     if (std::abs(z - spot.z) < 8) continue;
     b.Add(Cone(b.Name("Cone"), -1.2 + 0.4 * double(rng() % 3), z));
+  }
+  return spot;
+}
+
+// A two-floor car park: the car drives onto a lift on the ground floor and parks on the deck above.
+// The ground floor is open under the deck (pillars, parked cars); the deck has a hole the lift fills
+// at the top, railings round its edges and bay rows like an open lot. Later levels put the lift to
+// one side and the spot in the side rows.
+Spot CarParkLayout(Builder& b, const Knobs& k, std::mt19937& rng, bool newerLift) {
+  constexpr double kFloor = 3.0, kSlab = 0.3, halfW = 14.5;
+  double pitch = k.bay;
+  double liftX = k.d < 0.3 ? 0 : ((rng() % 2) ? 1 : -1) * (4.0 + 4.0 * k.d);
+  double liftZ = 13;
+  double deckZ0 = liftZ - kLiftDeckLength / 2 - 1.5;           // the deck's near edge, behind the shaft
+  double deckZ1 = liftZ + kLiftDeckLength / 2 + 20 + 8 * k.d;  // its far edge
+  constexpr double kBack = -14;  // room behind the start for the chase camera
+  b.Add(Ground(-halfW - 1, halfW + 1, kBack, deckZ1 + 1, false));
+  b.Add(Wall(b.Name("Wall"), -halfW - 0.75, (deckZ1 + kBack) / 2, 0.5, deckZ1 - kBack + 1));
+  b.Add(Wall(b.Name("Wall"), halfW + 0.75, (deckZ1 + kBack) / 2, 0.5, deckZ1 - kBack + 1));
+  b.Add(Wall(b.Name("Wall"), 0, kBack - 0.25, 2 * halfW + 2, 0.5));
+  b.Add(Wall(b.Name("Wall"), 0, deckZ1 + 1.25, 2 * halfW + 2, 0.5));
+  b.Add(CarLift(liftX, liftZ, kFloor, newerLift));
+
+  // The deck: beside the shaft, and beyond it to the far wall.
+  double holeHalf = kLiftDeckWidth / 2;
+  auto slab = [&](double x0, double x1, double z0, double z1) {
+    Json o = Obj(b.Name("Deck"), (x0 + x1) / 2, kFloor - kSlab / 2, (z0 + z1) / 2);
+    o["colliders"] = Json::array({Box(x1 - x0, kSlab, z1 - z0)});
+    o["visual"] = Visual("road", Color(0.3, 0.3, 0.33));
+    b.Add(o);
+  };
+  double shaftZ0 = liftZ - kLiftDeckLength / 2, shaftZ1 = liftZ + kLiftDeckLength / 2;
+  slab(-halfW, liftX - holeHalf, deckZ0, shaftZ1);
+  slab(liftX + holeHalf, halfW, deckZ0, shaftZ1);
+  slab(liftX - holeHalf, liftX + holeHalf, deckZ0, shaftZ0);  // the car drives beneath it onto the lift
+  slab(-halfW, halfW, shaftZ1, deckZ1);
+  // Railings round the deck; behind the shaft too, where the lift comes up.
+  Json grey = Color(0.55, 0.56, 0.58);
+  b.Add(Raised(Wall(b.Name("Railing"), -halfW - 0.15, (deckZ0 + deckZ1) / 2, 0.3, deckZ1 - deckZ0, 1.0, grey), kFloor));
+  b.Add(Raised(Wall(b.Name("Railing"), halfW + 0.15, (deckZ0 + deckZ1) / 2, 0.3, deckZ1 - deckZ0, 1.0, grey), kFloor));
+  b.Add(Raised(Wall(b.Name("Railing"), 0, deckZ1 + 0.15, 2 * halfW + 0.6, 0.3, 1.0, grey), kFloor));
+  b.Add(Raised(Wall(b.Name("Railing"), 0, deckZ0 - 0.15, 2 * halfW + 0.6, 0.3, 1.0, grey), kFloor));
+  // Pillars under the deck, clear of the drive from the start to the lift.
+  for (double z = deckZ0 + 2; z < deckZ1 - 1; z += 8)
+    for (double x : {-halfW + 1, -halfW / 2, halfW / 2, halfW - 1}) {
+      if (std::abs(x - liftX) < holeHalf + 2.5) continue;
+      Json pillar = Obj(b.Name("Pillar"), x, 0, z);
+      pillar["colliders"] = Json::array({Box(0.6, kFloor - kSlab, 0.6, (kFloor - kSlab) / 2)});
+      pillar["visual"] = Visual("box", Color(0.7, 0.7, 0.68));
+      b.Add(pillar);
+    }
+  // A few cars parked on the ground floor along the walls, away from the lift's approach.
+  for (double z = 4; z < deckZ1 - 3; z += 5.5) {
+    for (int side = -1; side <= 1; side += 2) {
+      double x = side * (halfW - 2.6);
+      if (std::abs(x - liftX) < 6 || rng() % 3 == 0) continue;
+      b.Add(ParkedCar(b.Name("ParkedCar"), x, z, side * 90, rng));
+    }
+  }
+
+  // Upstairs: bays across the far end and along the railings.
+  double farZ = deckZ1 - 4.0;
+  int farBays = int((2 * halfW - 10) / pitch);
+  if (farBays % 2 == 0) --farBays;
+  Row far{-(farBays - 1) * pitch / 2, farZ, pitch, 0, 0, farBays};
+  double sideZ0 = shaftZ1 + 5;
+  int sideBays = std::max(2, int((farZ - 6 - sideZ0) / pitch));
+  Row left{-halfW + 3.4, sideZ0, 0, pitch, -90, sideBays};
+  Row right{halfW - 3.4, sideZ0, 0, pitch, 90, sideBays};
+  int centre = farBays / 2, side = (rng() % 2) ? 1 : -1;
+  int farTarget = -1, sideTarget = -1;
+  if (k.placement <= 1) farTarget = centre + side * k.placement * int(1 + rng() % 2);
+  else sideTarget = k.placement == 2 ? sideBays - 1 : int(rng() % 2);
+  Row& sideRow = side > 0 ? right : left;
+  Spot spot{far.x0 + far.dx * farTarget, farZ, 0, kFloor};
+  if (sideTarget >= 0) spot = {sideRow.x0, sideRow.z0 + sideRow.dz * sideTarget, sideRow.yaw, kFloor};
+  Builder upstairs;
+  double fill = 0.5 + 0.45 * k.d;
+  FillRow(upstairs, far, pitch, farTarget, rng, fill);
+  FillRow(upstairs, left, pitch, side < 0 ? sideTarget : -1, rng, fill);
+  FillRow(upstairs, right, pitch, side > 0 ? sideTarget : -1, rng, fill);
+  for (Json& o : upstairs.level["children"]) {
+    o["name"] = o["name"].get<std::string>() + "Up";
+    b.Add(Raised(o, kFloor));
   }
   return spot;
 }
@@ -411,7 +566,11 @@ Json MakeLevel(const ModeSpec& m, int index, int attempt, uint32_t seed) {
   // Classic level 1 stays the straight drive the scripted tests take: 18 m ahead, between two cars.
   bool firstClassic = m.scene == 3 && index == 0;
   Spot spot;
-  bool street = m.style == Style::kStreet || (m.style == Style::kTimed && index % 2 == 1);
+  int modeLevel = m.levelOffset + index;
+  // Modern: every fourth level from the seventh on is a two-floor car park, every third street a bridge.
+  bool carPark = m.style == Style::kStreet && modeLevel >= 6 && modeLevel % 4 == 2;
+  bool street = !carPark && (m.style == Style::kStreet || (m.style == Style::kTimed && index % 2 == 1));
+  bool flyover = m.style == Style::kStreet && street && modeLevel % 3 == 1;
   bool mission = m.style == Style::kMission;
   if (firstClassic) {
     b.Add(Ground(-30, 30, -25, 65, false));
@@ -423,20 +582,22 @@ Json MakeLevel(const ModeSpec& m, int index, int attempt, uint32_t seed) {
     b.Add(Wall("WallLeft", -14, 20, 0.5, 60));
     b.Add(Wall("WallRight", 14, 20, 0.5, 60));
     b.Add(Wall("WallBack", 0, 28, 28, 0.5));
+  } else if (carPark) {
+    spot = CarParkLayout(b, k, rng, modeLevel % 8 == 6);
   } else if (street) {
-    spot = StreetLayout(b, k, rng);
+    spot = StreetLayout(b, k, rng, flyover);
   } else {
     spot = LotLayout(b, m, k, rng, mission);
     if (k.placement == 4 && !mission && m.style != Style::kOpponent) b.level["children"][0]["rotation"] = Vec(0, 180, 0);
   }
 
   // The spot: along the kerb for parallel parking (its box lies along the street), else a bay.
-  Json holder = Obj("SpotHolder", spot.x, 0, spot.z, spot.yaw);
+  Json holder = Obj("SpotHolder", spot.x, spot.y, spot.z, spot.yaw);
   double bayWidth = firstClassic ? 2.8 : std::max(2.8, k.bay);
   if (street && spot.yaw == 0 && !firstClassic) bayWidth = 2.6;
   AddChild(holder, ParkingSpot("ParkingSpot", 0, 0, 0, bayWidth, mission ? std::string() : finishTag,
                                mission ? "NextArrow" : ""));
-  bool flip = !mission && !street && k.d > 0.3 && n % 9 == 4;
+  bool flip = !mission && !street && !carPark && k.d > 0.3 && n % 9 == 4;
   if (flip) {
     Json t = Obj("FlipTrigger", 0, 0.5, -8);
     t["tag"] = "ParkingPointFlip";
@@ -456,7 +617,7 @@ Json MakeLevel(const ModeSpec& m, int index, int attempt, uint32_t seed) {
     if (k.d > 0.6) b.Add(NoParkingZone("NoParkingZone2", -4.5, 14 + 6 * k.d, 3, 3));
   } else if (m.style != Style::kOpponent && m.style != Style::kTimed) {
     if (n % 10 == 3) b.Add(Checkpoint("Checkpoint", 0, 8, 0, 6));
-    if (n % 10 == 4 && !street) b.Add(NoParkingZone("NoParkingZone", -9, 4, 3, 3));
+    if (n % 10 == 4 && !street && !carPark) b.Add(NoParkingZone("NoParkingZone", -9, 4, 3, 3));
   }
   if (m.style == Style::kChallenge || n % 10 == 5) b.Add(SpinningSign("Signpost", -8, 2));
 

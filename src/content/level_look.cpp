@@ -131,12 +131,15 @@ struct SceneState {
 };
 SceneState g_scene;
 
+constexpr float kGroundRoadTop = 0.5f;
+
 void Dress(engine::GameObject& o, const VisualDesc& v) {
   Vec3 center, size;
   bool hasBox = BoxOf(o, center, size);
-  if (v.mesh == "road" && hasBox) {
-    Vec3 c = o.transform().TransformPoint(center), half = size * 0.5f * o.transform().lossyScale();
-    Vec3 lo = c - glm::abs(half), hi = c + glm::abs(half);
+  Vec3 c = o.transform().TransformPoint(center), half = glm::abs(size * 0.5f * o.transform().lossyScale());
+  // The surroundings are laid round the streets at ground level, not round bridges and upper decks.
+  if (v.mesh == "road" && hasBox && c.y + half.y < kGroundRoadTop) {
+    Vec3 lo = c - half, hi = c + half;
     g_scene.roadMin = g_scene.hasRoad ? glm::min(g_scene.roadMin, lo) : lo;
     g_scene.roadMax = g_scene.hasRoad ? glm::max(g_scene.roadMax, hi) : hi;
     g_scene.hasRoad = true;

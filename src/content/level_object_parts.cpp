@@ -143,6 +143,13 @@ std::vector<std::shared_ptr<engine::AnimationClip>> BuildClips(const json& anima
 
 }  // namespace
 
+std::shared_ptr<engine::AnimationClip> FirstClipOf(const nlohmann::json& animation) {
+  if (!animation.is_object() || !animation.contains("clips")) return nullptr;
+  std::string error;
+  std::vector<std::shared_ptr<engine::AnimationClip>> clips = BuildClips(animation, &error);
+  return clips.empty() ? nullptr : clips.front();
+}
+
 std::string CheckAnimation(const nlohmann::json& animation) {
   if (!animation.is_object()) return "'animation' is not an object";
   for (auto it = animation.begin(); it != animation.end(); ++it)

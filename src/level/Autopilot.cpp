@@ -94,6 +94,7 @@ void Autopilot::OnDisable() {
 }
 
 bool Autopilot::TargetStillShown() const {
+  if (toLift_) return true;
   GameObject* t = target_.get();
   return t && t->activeInHierarchy();
 }
@@ -104,14 +105,17 @@ bool Autopilot::Plan() {
   std::vector<LevelPiece> pieces;
   std::vector<GameObject*> spots, firsts;
   for (GameObject* root : LevelRoots()) {
-    std::vector<LevelPiece> more = PiecesOfObject(*root);
+    std::vector<LevelPiece> more = PiecesOfObject(*root, gameObject());
     pieces.insert(pieces.end(), more.begin(), more.end());
     CollectTargets(*root, spots, firsts);
   }
-  LevelPlanningView view = BuildPlanningView(pieces);
+  // The car's root stands on its wheels' ground: that is the floor it drives on.
+  float floor = transform().position().y;
+  LevelPlanningView view = BuildPlanningView(pieces, floor);
   planning::CarPose start = PoseOf(transform());
   std::vector<GameObject*>& targets = firsts.empty() ? spots : firsts;
-  if (targets.empty()) {
+  std::erase_if(targets, [&](GameObject* o) { return !StandsOnFloor(PieceOfTarget(*o), floor); });
+  if (targets.empty() && view.lifts.empty()) {
     problem_ = "no parking spot shown";
     return false;
   }
@@ -124,11 +128,20 @@ bool Autopilot::Plan() {
   });
   planning::CollisionGrid grid(view.map);
   planning::CarShape car = CarShapeOf(*gameObject(), margin);
+  // The goals in order: the spots on this floor, else the lifts up.
+  struct Goal {
+    planning::PlanGoal goal;
+    GameObject* target;
+  };
+  std::vector<Goal> goals;
+  for (GameObject* t : targets) goals.push_back({GoalForBox(PieceOfTarget(*t)), t});
+  if (goals.empty())
+    for (const LevelLift& lift : view.lifts) goals.push_back({GoalForLift(lift, car), nullptr});
   // Close to a wall (after a knock) the full margin may not fit round the start: plan tighter then.
   for (float m : {margin, margin * 0.25f}) {
     car.margin = m;
-    for (GameObject* target : targets) {
-      planning::PlanResult r = planner_.planner.Plan(grid, {car, start, GoalForBox(PieceOfTarget(*target)), {}});
+    for (const Goal& g : goals) {
+      planning::PlanResult r = planner_.planner.Plan(grid, {car, start, g.goal, {}});
       if (!r.ok()) {
         problem_ = r.reason;
         if (r.status == planning::PlanStatus::kStartBlocked) break;
@@ -141,7 +154,8 @@ bool Autopilot::Plan() {
       limits.goalSpeed = 1.0f;
       limits.maxLateralAcceleration = 0.8f;
       planning::AssignTargetSpeeds(path_, limits);
-      target_ = target;
+      target_ = g.target;
+      toLift_ = g.target == nullptr;
       segment_ = 0, cursor_ = 0;
       havePath_ = !path_.segments.empty();
       problem_.clear();
@@ -183,7 +197,14 @@ void Autopilot::FixedUpdate() {
   if (auto* body = GetComponent<engine::Rigidbody>(); body && body->isKinematic()) {
     car->input = {};  // parked, held by an opening panel, or on a lift
     PressStartOfOpeningPanel();
+    held_ = true;
     return;
+  }
+  if (held_) {
+    // Let go (off a lift at its top floor, say): settle, then look again from where the car is.
+    held_ = false;
+    havePath_ = false;
+    engagedFor_ = 0;
   }
   engagedFor_ += dt;
   if (engagedFor_ < settleTime) return;
@@ -198,6 +219,7 @@ void Autopilot::FixedUpdate() {
     if (plans_ >= kMaxPlans) return;
     if (std::abs(car->forwardSpeed()) > 0.3f) return;
     if (!Plan()) {
+      if (std::getenv("CURBSIDE_AUTOPILOT_TRACE")) std::fprintf(stderr, "t=%.2f y=%.2f plan failed: %s\n", engine::Time::time(), transform().position().y, problem_.c_str());
       // Wedged against something: move away from it and try again.
       backOffDirection_ = car->gear() == CarController::kReverse ? 1 : -1;
       backOffLeft_ = 1.0f;

@@ -2,7 +2,8 @@
 // size, then follows the smoothed path on the real physics through the car's input record (pure
 // pursuit on the rear axle, throttle and brake towards the path's target speeds, the gear-change
 // routine at each change of direction), and plans again when it is stuck or thrown off the path.
-// Two-point missions are driven point by point as the level shows them.
+// Two-point missions are driven point by point as the level shows them; a spot on a car park's upper
+// floor is reached by the lift: the car is driven onto it, and planned on from the floor above.
 //
 //   Autopilot::Engage(*car);   // headless autoplay, the menu's demo drive
 #pragma once
@@ -52,7 +53,9 @@ class Autopilot : public engine::ComponentOf<Autopilot> {
   };
   PlannerSlot planner_;
   planning::PlannedPath path_;
-  engine::ObjectHandle target_;  // the parking point being driven to
+  engine::ObjectHandle target_;  // the parking point being driven to (null on the way to a lift)
+  bool toLift_ = false;
+  bool held_ = false;            // kinematic last step: on a lift, held by a panel, or parked
   size_t segment_ = 0, cursor_ = 0;
   float engagedFor_ = 0;
   float stuckFor_ = 0;

@@ -48,8 +48,38 @@ float ScaleXZ(const Mat4& m) {
 }
 
 bool IsSpotTag(const std::string& tag) { return tag == "Finish" || tag == "Finish2"; }
+bool IsLiftTag(const std::string& tag) { return tag == "lift" || tag == "new_lifter"; }
+
+// Pieces standing on the floor at `floor`: parking boxes and lift blocks whose bottom is about there.
+bool StandsOn(const WorldBox& b, float floor) { return b.bottom > floor - kFloorBand && b.bottom < floor + 1.0f; }
 
 }  // namespace
+
+LiftTravel LiftTravelOf(const engine::AnimationClip& clip) {
+  for (const engine::AnimationTrack& t : clip.tracks) {
+    if (t.property != engine::AnimationProperty::LocalPosition || t.keys.size() < 2) continue;
+    return {t.keys.back().value.y - t.keys.front().value.y, clip.length};
+  }
+  return {};
+}
+
+planning::CarPose LiftRidePose(const LevelLift& lift, const planning::CarShape& car) {
+  float back = lift.halfDepth + car.length * 0.5f;
+  return {lift.x - std::sin(lift.yaw / kRadToDeg) * back, lift.z - std::cos(lift.yaw / kRadToDeg) * back, lift.yaw};
+}
+
+planning::PlanGoal GoalForLift(const LevelLift& lift, const planning::CarShape& car) {
+  constexpr float kPress = 0.3f;  // m into the block
+  planning::CarPose ride = LiftRidePose(lift, car);
+  planning::PlanGoal goal;
+  goal.pose = {ride.x + std::sin(lift.yaw / kRadToDeg) * kPress, ride.z + std::cos(lift.yaw / kRadToDeg) * kPress, lift.yaw};
+  goal.positionTolerance = 0.4f;
+  goal.headingTolerance = 8.0f;
+  goal.eitherHeading = false;
+  return goal;
+}
+
+bool StandsOnFloor(const LevelPiece& piece, float floor) { return StandsOn(WorldBoxOf(piece), floor); }
 
 planning::PlanGoal GoalForBox(const LevelPiece& piece) {
   WorldBox b = WorldBoxOf(piece);
@@ -63,28 +93,29 @@ planning::PlanGoal GoalForBox(const LevelPiece& piece) {
   return goal;
 }
 
-LevelPlanningView BuildPlanningView(const std::vector<LevelPiece>& pieces) {
+LevelPlanningView BuildPlanningView(const std::vector<LevelPiece>& pieces, float floor) {
   LevelPlanningView view;
   float minX = std::numeric_limits<float>::max(), minZ = minX, maxX = -minX, maxZ = -minX;
   bool anyGround = false;
   for (const LevelPiece& p : pieces) {
     if (p.trigger) continue;
-    if (IsSpotTag(p.tag)) {
-      view.spots.push_back(GoalForBox(p));
-      continue;
-    }
-    if (p.firstPoint) {
-      view.firstPoints.push_back(GoalForBox(p));
+    WorldBox b = WorldBoxOf(p);
+    if (IsSpotTag(p.tag) || p.firstPoint) {
+      if (StandsOn(b, floor)) (p.firstPoint ? view.firstPoints : view.spots).push_back(GoalForBox(p));
       continue;
     }
     if (!p.active) continue;
-    WorldBox b = WorldBoxOf(p);
     if (p.noParking) {
-      view.map.softZones.push_back({b.x, b.z, b.halfX, b.halfZ, b.yaw, 4.0f, p.name});
+      if (StandsOn(b, floor)) view.map.softZones.push_back({b.x, b.z, b.halfX, b.halfZ, b.yaw, 4.0f, p.name});
       continue;
     }
-    if (p.tag == "lift" || p.tag == "new_lifter") continue;  // platforms are driven onto
-    if (b.top <= kGroundTop) {
+    if (IsLiftTag(p.tag)) {  // stop blocks are driven up to, not round
+      if (StandsOn(b, floor) && p.liftRise > 0.5f)
+        view.lifts.push_back({b.x, b.z, b.yaw, b.halfZ, p.liftRise, p.liftSeconds, p.name});
+      continue;
+    }
+    if (b.top < floor - kFloorBand) continue;  // a floor below
+    if (b.top <= floor + kGroundTop) {
       if (b.halfX * b.halfZ < 1.0f) continue;  // a painted mark, not a road
       // The road's rectangle around its turned box.
       float c = std::abs(std::cos(b.yaw / kRadToDeg)), s = std::abs(std::sin(b.yaw / kRadToDeg));
@@ -94,7 +125,7 @@ LevelPlanningView BuildPlanningView(const std::vector<LevelPiece>& pieces) {
       anyGround = true;
       continue;
     }
-    if (b.bottom >= kOverheadClearance) continue;
+    if (b.bottom >= floor + kOverheadClearance) continue;
     if (p.round) {
       Vec3 c = Vec3(p.world * glm::vec4(p.center, 1.0f));
       view.map.circles.push_back({c.x, c.z, p.radius * ScaleXZ(p.world), p.name});
@@ -106,12 +137,13 @@ LevelPlanningView BuildPlanningView(const std::vector<LevelPiece>& pieces) {
   return view;
 }
 
-std::vector<LevelPiece> PiecesOfObject(engine::GameObject& root) {
+std::vector<LevelPiece> PiecesOfObject(engine::GameObject& root, const engine::GameObject* skip) {
   std::vector<LevelPiece> pieces;
   std::vector<engine::GameObject*> stack{&root};
   while (!stack.empty()) {
     engine::GameObject* o = stack.back();
     stack.pop_back();
+    if (o == skip) continue;
     for (int i = o->transform().childCount() - 1; i >= 0; --i) stack.push_back(o->transform().GetChild(i)->gameObject());
     bool noParking = o->GetComponent<NoParking>() != nullptr;
     bool firstPoint = o->GetComponent<OpenNextPoint>() != nullptr;
@@ -124,6 +156,13 @@ std::vector<LevelPiece> PiecesOfObject(engine::GameObject& root) {
       p.active = o->activeInHierarchy() && c->enabled();
       p.noParking = noParking;
       p.firstPoint = firstPoint;
+      if (o->CompareTag("lift") || o->CompareTag("new_lifter")) {
+        auto* lift = o->GetComponentInParent<engine::Animation>();
+        if (lift && lift->clip) {
+          LiftTravel travel = LiftTravelOf(*lift->clip);
+          p.liftRise = travel.rise, p.liftSeconds = travel.seconds;
+        }
+      }
       if (auto* box = dynamic_cast<engine::BoxCollider*>(c)) {
         p.center = box->center(), p.size = box->size();
       } else if (auto* s = dynamic_cast<engine::SphereCollider*>(c)) {

@@ -10,6 +10,7 @@
 #include "planning/car_shape.h"
 #include "planning/path_planner.h"
 #include "planning/planning_map.h"
+#include "platform/animation.h"
 #include "platform/engine.h"
 
 // One collider of a level with its object's world matrix.
@@ -25,27 +26,47 @@ struct LevelPiece {
   bool active = true;               // the object is active in its hierarchy
   bool noParking = false;           // carries NoParking: a zone to keep off, not a wall
   bool firstPoint = false;          // carries OpenNextPoint: the first of two parking points
+  float liftRise = 0;               // a lift's stop block: how far its lift climbs (m)
+  float liftSeconds = 0;            // and how long the ride takes
+};
+
+// A lift the car can drive onto: its stop block (tagged "lift" or "new_lifter") ahead of the deck.
+struct LevelLift {
+  float x = 0, z = 0;     // the stop block's centre
+  float yaw = 0;          // the heading of a car driving into the block
+  float halfDepth = 0;    // the block's half extent along that heading
+  float rise = 0, seconds = 0;
+  std::string name;
 };
 
 struct LevelPlanningView {
   planning::PlanningMap map;
   std::vector<planning::PlanGoal> spots;        // "Finish"/"Finish2" boxes, shown or hidden
   std::vector<planning::PlanGoal> firstPoints;  // first points of two-point missions
+  std::vector<LevelLift> lifts;                 // lifts standing on this floor
 };
 
-// Ground tops at or below this height (m) are road; a piece whose bottom is above kOverheadClearance is
-// a deck the car passes beneath (fly-over roads, lift shafts' upper floors).
+// Tops between kFloorBand below a floor and kGroundTop above it are that floor's road; a piece whose
+// bottom is kOverheadClearance above the floor is a deck the car passes beneath (fly-over roads, the
+// upper floor of a car park); pieces wholly below the floor belong to the floors beneath.
 inline constexpr float kGroundTop = 0.05f;
+inline constexpr float kFloorBand = 0.6f;
 inline constexpr float kOverheadClearance = 2.3f;
 
 // Planned arcs are this much wider than the steering lock allows: the lock shrinks with speed and the
 // tyres slip a little, and a follower needs some steering in hand to get back onto the path.
 inline constexpr float kTurnRadiusSlack = 1.35f;
 
-LevelPlanningView BuildPlanningView(const std::vector<LevelPiece>& pieces);
+// The view of the floor at height `floor` (0: the ground; a car park's upper deck after a lift).
+LevelPlanningView BuildPlanningView(const std::vector<LevelPiece>& pieces, float floor = 0);
 
-// The colliders under `root`, hidden ones included (their `active` is false).
-std::vector<LevelPiece> PiecesOfObject(engine::GameObject& root);
+// The piece stands on the floor at height `floor` (its bottom is about there): which floor a parking
+// box or a lift's stop block belongs to.
+bool StandsOnFloor(const LevelPiece& piece, float floor);
+
+// The colliders under `root`, hidden ones included (their `active` is false); `skip` and what it
+// holds are left out (a car riding a lift is the lift's child, not an obstacle to itself).
+std::vector<LevelPiece> PiecesOfObject(engine::GameObject& root, const engine::GameObject* skip = nullptr);
 
 // Where a car stands: its root's ground position and yaw (degrees, 0 = +Z, +90 towards +X).
 planning::CarPose PoseOf(const engine::Transform& t);
@@ -56,3 +77,16 @@ planning::CarShape CarShapeOf(engine::GameObject& car, float margin);
 
 // The goal of touching a parking point: its box centre, nose or tail in.
 planning::PlanGoal GoalForBox(const LevelPiece& piece);
+
+// Where `car` rides a lift: on its deck with the nose at the stop block, driven on forwards so that
+// it leaves the lift the way it came on.
+planning::CarPose LiftRidePose(const LevelLift& lift, const planning::CarShape& car);
+// The goal of driving onto the lift: a little past the ride pose, so the car meets the block first.
+planning::PlanGoal GoalForLift(const LevelLift& lift, const planning::CarShape& car);
+
+// How far the lift above a stop block climbs and how long it takes: the first position track of the
+// first clip of the nearest animation at or above the block (the lift itself, or its carrier).
+struct LiftTravel {
+  float rise = 0, seconds = 0;
+};
+LiftTravel LiftTravelOf(const engine::AnimationClip& clip);

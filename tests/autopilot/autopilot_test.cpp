@@ -29,14 +29,16 @@ struct Case {
   int car;
 };
 
-// Early and late levels of each mode, with small and large cars. Under the sanitizers one per mode.
+// Early and late levels of each mode, with small and large cars; Modern's levels 7 and 11 are car parks
+// (the newer and the older lift), its level 2 a street under a bridge. Under the sanitizers every
+// other case.
 const Case kCases[] = {
     {"ClassicMode", 1, 0},         {"ClassicMode", 38, 4},     {"ModernMode", 7, 6},
     {"ModernMode", 33, 3},         {"MissionMode", 3, 1},      {"MissionMode", 36, 5},
     {"TimeAttackMode", 4, 2},      {"TimeAttackMode", 19, 4},  {"SnowMode", 2, 0},
     {"SnowMode", 17, 5},           {"QuickMode", 11, 6},       {"QuickMode", 29, 3},
     {"ChallengeMode", 6, 1},       {"ChallengeMode", 40, 4},   {"MultiPlayerParking", 5, 2},
-    {"MultiPlayerParking", 20, 2},
+    {"MultiPlayerParking", 20, 2}, {"ModernMode", 11, 1},      {"ModernMode", 2, 0},
 };
 
 bool Sanitized() {
@@ -84,6 +86,10 @@ TEST_P(AutopilotDrives, TheLevelToItsCompletion) {
   ASSERT_NE(pilot, nullptr);
   for (int i = 0; i < 90 * 50 && !complete; ++i) runner.Step();
   LevelEvents::Unsubscribe(token);
+  // A car park's spot is on the upper deck: the car went up the lift to park.
+  if (std::string(c.mode) == "ModernMode" && (c.level == 7 || c.level == 11)) {
+    EXPECT_NEAR(GameManager::gm->Player->transform().position().y, 3.0f, 0.3f);
+  }
   EXPECT_TRUE(complete) << c.mode << " " << c.level << " car " << c.car << ": " << pilot->lastProblem()
                         << " after " << pilot->plansMade() << " plans";
   EXPECT_EQ(crashes, 0);
