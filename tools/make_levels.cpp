@@ -1,13 +1,15 @@
 // Writes the shipped level files, assets/levels/scene_03.json .. scene_15.json (20 levels each).
 //
-//   build/tools/make_levels [--seed N] [--out DIR]
+//   build/tools/make_levels [--seed N] [--out DIR] [--no-drive-test]
 //
 // Every level is drawn from a seeded generator and a difficulty that rises through a mode (levels 1-20
 // of a mode on its first scene, 21-40 on its second): bays narrow, drives grow longer and take more
 // turns, the spot moves from straight ahead to the side and behind, streets replace open lots and
 // props multiply. Each level is then proved drivable by the same planner the level checker uses; a
-// level that is not gets drawn again a little easier until it is. Time limits of the timed scene come
-// from the planned drive's time with a margin. Same seed, same files.
+// level that is not gets drawn again a little easier until it is. Then the autopilot drives every level
+// on the real physics with the smallest and the largest car, and a level it cannot park in without a
+// scratch is drawn again too. Time limits of the timed scene come from the planned drive's time with a
+// margin. Same seed, same files.
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -21,8 +23,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/autoplay_trial.h"
 #include "content/level_file.h"
 #include "content/level_planning.h"
+#include "platform/log.h"
 
 namespace {
 
@@ -339,13 +343,48 @@ void ScatterProps(Builder& b, int n, double minX, double maxX, double minZ, doub
   }
 }
 
+// A fence across the lot at `z` with a gateway of half width `gapHalf` and a boom across it. Driving
+// up to the gateway (the "hurdl" trigger before it) starts the gate's animation, which swings the
+// boom up. The boom is painted steel with no collider, so the planner drives the gateway as open;
+// the trigger spans the whole approach, and the boom is up before a car can reach it.
+void BoomGate(Builder& b, double z, double gapHalf, double halfW) {
+  constexpr double kOpenSeconds = 0.8;
+  Json gate = Obj("Gate", 0, 0, z);
+  Json keys = Json::array({Json::array({0, 0, 0, 0}), Json::array({kOpenSeconds, 0, 0, 82})});
+  Json track{{"path", "Boom"}, {"property", "localRotation"}, {"keys", keys}};
+  gate["animation"] = Json{{"clips", Json::array({Json{{"name", "open"}, {"duration", kOpenSeconds}, {"wrap", "once"},
+                                                       {"tracks", Json::array({track})}}})},
+                           {"enabled", false}, {"playAutomatically", true}};
+  Json boom = Obj("Boom", -gapHalf + 0.25, 1.0, 0);
+  Json arm = Obj("Arm", gapHalf - 0.25, 0, 0);
+  arm["scale"] = Vec(gapHalf - 0.25, 0.2, 0.6);  // of the 2 m striped barrier piece
+  arm["visual"] = Visual("barrier", Color(0.9, 0.1, 0.1));
+  AddChild(boom, arm);
+  AddChild(gate, boom);
+  for (int side = -1; side <= 1; side += 2) {
+    Json post = Obj(side < 0 ? "PostLeft" : "PostRight", side * (gapHalf + 0.25), 0, 0);
+    post["colliders"] = Json::array({Box(0.5, 1.3, 0.5, 0.65)});
+    post["visual"] = Visual("box", Color(0.85, 0.85, 0.2));
+    AddChild(gate, post);
+  }
+  Json approach = Obj("OpenTrigger", 0, 1, -2.9);
+  approach["tag"] = "hurdl";
+  approach["colliders"] = Json::array({Box(2 * gapHalf, 2, 2.6, 0, true)});
+  AddChild(gate, approach);
+  b.Add(gate);
+  double fenceHalf = (halfW + 0.5 - gapHalf - 0.5) / 2;
+  for (int side = -1; side <= 1; side += 2)
+    b.Add(Wall(b.Name("Fence"), side * (gapHalf + 0.5 + fenceHalf), z, 2 * fenceHalf, 0.3, 1.2));
+}
+
 struct Spot {
   double x, z, yaw;
   double y = 0;
 };
 
 // An open car park: a lane ahead of the start, bay rows on both sides and across the far end.
-Spot LotLayout(Builder& b, const ModeSpec& m, const Knobs& k, std::mt19937& rng, bool mission) {
+// `gated`: a fence with a boom gate across the lot ahead of the start (missions).
+Spot LotLayout(Builder& b, const ModeSpec& m, const Knobs& k, std::mt19937& rng, bool mission, bool gated) {
   double pitch = k.bay;
   double length = (m.style == Style::kQuick ? 16 : 22) + 14 * k.d * (1 - k.ease);
   if (mission) length = std::max(length, 26.0);
@@ -361,10 +400,13 @@ Spot LotLayout(Builder& b, const ModeSpec& m, const Knobs& k, std::mt19937& rng,
   int farBays = int((2 * halfW - 10) / pitch);
   if (farBays % 2 == 0) --farBays;
   Row far{-(farBays - 1) * pitch / 2, endZ, pitch, 0, 0, farBays};
-  // Side rows along the walls, from z = 6 on.
-  int sideBays = std::max(2, int((endZ - 11) / pitch));
-  Row left{-halfW + 2.9, 8, 0, pitch, -90, sideBays};
-  Row right{halfW - 2.9, 8, 0, pitch, 90, sideBays};
+  // Side rows along the walls, from z = 6 on (beyond the fence of a gated lot).
+  constexpr double kGateZ = 6.8;
+  double sideZ0 = gated ? 9.8 : 8;
+  int sideBays = std::max(2, int((endZ - 3 - sideZ0) / pitch));
+  Row left{-halfW + 2.9, sideZ0, 0, pitch, -90, sideBays};
+  Row right{halfW - 2.9, sideZ0, 0, pitch, 90, sideBays};
+  if (gated) BoomGate(b, kGateZ, 2.6, halfW);
   double fill = 0.45 + 0.5 * k.d;
 
   Spot spot{0, endZ, 0};
@@ -396,7 +438,7 @@ Spot LotLayout(Builder& b, const ModeSpec& m, const Knobs& k, std::mt19937& rng,
   FillRow(b, far, pitch, farTarget, rng, fill);
   FillRow(b, left, pitch, leftTarget, rng, fill, secondBay);
   FillRow(b, right, pitch, rightTarget, rng, fill);
-  ScatterProps(b, k.props, -halfW + 6.5, halfW - 6.5, 4, endZ - 5, spot.x, spot.z, rng,
+  ScatterProps(b, k.props, -halfW + 6.5, halfW - 6.5, gated ? kGateZ + 3 : 4, endZ - 5, spot.x, spot.z, rng,
                m.style == Style::kChallenge || m.style == Style::kMission);
   return spot;
 }
@@ -572,6 +614,8 @@ Json MakeLevel(const ModeSpec& m, int index, int attempt, uint32_t seed) {
   bool street = !carPark && (m.style == Style::kStreet || (m.style == Style::kTimed && index % 2 == 1));
   bool flyover = m.style == Style::kStreet && street && modeLevel % 3 == 1;
   bool mission = m.style == Style::kMission;
+  // Every other mission from the fourth on starts behind a boom gate.
+  bool gated = mission && modeLevel >= 3 && modeLevel % 2 == 1;
   if (firstClassic) {
     b.Add(Ground(-30, 30, -25, 65, false));
     spot = {0, 18, 0};
@@ -587,7 +631,7 @@ Json MakeLevel(const ModeSpec& m, int index, int attempt, uint32_t seed) {
   } else if (street) {
     spot = StreetLayout(b, k, rng, flyover);
   } else {
-    spot = LotLayout(b, m, k, rng, mission);
+    spot = LotLayout(b, m, k, rng, mission, gated);
     if (k.placement == 4 && !mission && m.style != Style::kOpponent) b.level["children"][0]["rotation"] = Vec(0, 180, 0);
   }
 
@@ -612,7 +656,7 @@ Json MakeLevel(const ModeSpec& m, int index, int attempt, uint32_t seed) {
     arrow["active"] = false;
     arrow["visual"] = Visual("arrow", Color(1, 0.85, 0));
     b.Add(arrow);
-    b.Add(Checkpoint("Checkpoint", 0, 6 + 4 * k.d, 0, 8));
+    b.Add(Checkpoint("Checkpoint", 0, (gated ? 11 : 6) + 4 * k.d, 0, 8));  // a revive stands clear of the fence
     if (k.d > 0.2) b.Add(NoParkingZone("NoParkingZone", 4.5, 10 + 6 * k.d, 3, 3));
     if (k.d > 0.6) b.Add(NoParkingZone("NoParkingZone2", -4.5, 14 + 6 * k.d, 3, 3));
   } else if (m.style != Style::kOpponent && m.style != Style::kTimed) {
@@ -669,12 +713,13 @@ struct SceneOutcome {
   bool ok = true;
 };
 
-SceneOutcome GenerateScene(const ModeSpec& m, uint32_t seed, const std::string& path) {
+// Draws the scene's levels from their attempt numbers and proves each drivable by the planner; a level
+// that is not is drawn again from its next attempt (`attempts` keeps where each level ended).
+SceneOutcome GenerateScene(const ModeSpec& m, uint32_t seed, const std::string& path, std::vector<int>& attempts) {
   SceneOutcome out;
   std::vector<Json> levels(20);
-  std::vector<int> attempt(20, 0);
   std::vector<bool> done(20, false);
-  for (int i = 0; i < 20; ++i) levels[size_t(i)] = MakeLevel(m, i, 0, seed);
+  for (int i = 0; i < 20; ++i) levels[size_t(i)] = MakeLevel(m, i, attempts[size_t(i)], seed);
   planning::CarShape car = content::LargestCarShape();
   for (int round = 0; round <= kAttempts; ++round) {
     std::string text = SceneFile(m, levels).dump(1);
@@ -696,12 +741,12 @@ SceneOutcome GenerateScene(const ModeSpec& m, uint32_t seed, const std::string& 
         }
         continue;
       }
-      out.log.push_back(fmt::format("scene {} level {} attempt {}: {}", m.scene, i + 1, attempt[size_t(i)], s.problem));
+      out.log.push_back(fmt::format("scene {} level {} attempt {}: {}", m.scene, i + 1, attempts[size_t(i)], s.problem));
       if (round == kAttempts) {
         out.ok = false;
         continue;
       }
-      levels[size_t(i)] = MakeLevel(m, i, ++attempt[size_t(i)], seed);
+      levels[size_t(i)] = MakeLevel(m, i, ++attempts[size_t(i)], seed);
       again = true;
     }
     if (!again) break;
@@ -710,37 +755,101 @@ SceneOutcome GenerateScene(const ModeSpec& m, uint32_t seed, const std::string& 
   return out;
 }
 
+// ---- the drive test -------------------------------------------------------------------------------
+
+const char* ModeName(Style s) {
+  switch (s) {
+    case Style::kLot: return "ClassicMode";
+    case Style::kStreet: return "ModernMode";
+    case Style::kMission: return "MissionMode";
+    case Style::kTimed: return "TimeAttackMode";
+    case Style::kSnow: return "SnowMode";
+    case Style::kQuick: return "QuickMode";
+    case Style::kChallenge: return "ChallengeMode";
+    case Style::kOpponent: return "MultiPlayerParking";
+  }
+  return "";
+}
+
+constexpr int kCars = 7;
+constexpr int kDriveRounds = 8;
+
+// Empty when the autopilot parks every car in the level without a scratch (against every opponent car
+// in the opponent mode, where a race lost cleanly passes too: late opponents are meant to be hard to
+// beat); else what went wrong.
+std::string DriveTest(const ModeSpec& m, int index, const std::string& file) {
+  int level = m.levelOffset + index + 1;
+  bool race = m.style == Style::kOpponent;
+  for (int car = 0; car < kCars; ++car) {
+    for (int opponent = race ? 0 : -1; opponent < (race ? kCars : 0); ++opponent) {
+      cli::AutoplayTrial t = cli::PlayByAutopilot(ModeName(m.style), level, car, {file, opponent});
+      bool clean = t.crashes == 0 && (t.outcome == "complete" || (race && t.outcome == "lost"));
+      if (!clean)
+        return fmt::format("car {}{}: {} after {:.1f} s with {} crashes{}", car,
+                           race ? fmt::format(" against car {}", opponent) : "", t.outcome, t.seconds, t.crashes,
+                           t.problem.empty() ? "" : " (" + t.problem + ")");
+    }
+  }
+  return "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   uint32_t seed = 2024;
   std::string outDir = std::string(CURBSIDE_ASSET_DIR) + "/levels";
-  for (int i = 1; i + 1 < argc; i += 2) {
+  bool driveTest = true;
+  for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--seed") seed = uint32_t(std::stoul(argv[i + 1]));
-    else if (a == "--out") outDir = argv[i + 1];
+    if (a == "--seed" && i + 1 < argc) seed = uint32_t(std::stoul(argv[++i]));
+    else if (a == "--out" && i + 1 < argc) outDir = argv[++i];
+    else if (a == "--no-drive-test") driveTest = false;
     else {
-      fmt::print(stderr, "usage: make_levels [--seed N] [--out DIR]\n");
+      fmt::print(stderr, "usage: make_levels [--seed N] [--out DIR] [--no-drive-test]\n");
       return 2;
     }
   }
   content::SetAssetRoot(CURBSIDE_ASSET_DIR);
+  engine::log::SetLevel(engine::LogLevel::Error);  // the drive test plays hundreds of levels
   std::vector<ModeSpec> scenes = Scenes();
-  std::vector<SceneOutcome> outcomes(scenes.size());
-  std::vector<std::thread> pool;
-  for (size_t s = 0; s < scenes.size(); ++s) {
-    pool.emplace_back([&, s] {
-      outcomes[s] = GenerateScene(scenes[s], seed, fmt::format("{}/scene_{:02}.json", outDir, scenes[s].scene));
-    });
-  }
-  for (std::thread& t : pool) t.join();
+  std::vector<std::vector<int>> attempts(scenes.size(), std::vector<int>(20, 0));
+  // Levels already driven cleanly, by the attempt they were drawn from (-1: not yet).
+  std::vector<std::vector<int>> driven(scenes.size(), std::vector<int>(20, -1));
+  auto path = [&](size_t s) { return fmt::format("{}/scene_{:02}.json", outDir, scenes[s].scene); };
   bool ok = true;
-  for (size_t s = 0; s < scenes.size(); ++s) {
-    for (const std::string& line : outcomes[s].log) fmt::print("{}\n", line);
-    ok = ok && outcomes[s].ok;
-    if (outcomes[s].text.empty()) continue;
-    std::ofstream f(fmt::format("{}/scene_{:02}.json", outDir, scenes[s].scene), std::ios::binary);
-    f << outcomes[s].text;
+  for (int round = 0; round < kDriveRounds; ++round) {
+    std::vector<SceneOutcome> outcomes(scenes.size());
+    std::vector<std::thread> pool;
+    for (size_t s = 0; s < scenes.size(); ++s)
+      pool.emplace_back([&, s] { outcomes[s] = GenerateScene(scenes[s], seed, path(s), attempts[s]); });
+    for (std::thread& t : pool) t.join();
+    ok = true;
+    for (size_t s = 0; s < scenes.size(); ++s) {
+      for (const std::string& line : outcomes[s].log) fmt::print("{}\n", line);
+      ok = ok && outcomes[s].ok;
+      if (outcomes[s].text.empty()) continue;
+      std::ofstream f(path(s), std::ios::binary);
+      f << outcomes[s].text;
+    }
+    if (!ok || !driveTest) break;
+    // The planner's proof is for a car on paper; the autopilot drives the real one. A level it cannot
+    // park in cleanly is drawn again from its next attempt (the planner proves it again first).
+    bool again = false;
+    for (size_t s = 0; s < scenes.size(); ++s) {
+      for (int i = 0; i < 20; ++i) {
+        if (driven[s][size_t(i)] == attempts[s][size_t(i)]) continue;
+        std::string problem = DriveTest(scenes[s], i, path(s));
+        if (problem.empty()) {
+          driven[s][size_t(i)] = attempts[s][size_t(i)];
+          continue;
+        }
+        fmt::print("scene {} level {} attempt {}: drive test: {}\n", scenes[s].scene, i + 1, attempts[s][size_t(i)], problem);
+        ++attempts[s][size_t(i)];
+        again = true;
+      }
+    }
+    if (!again) break;
+    if (round + 1 == kDriveRounds) ok = false;
   }
   fmt::print("{}\n", ok ? "all levels drivable" : "some levels could not be made drivable");
   return ok ? 0 : 1;

@@ -5,21 +5,9 @@
 #include <string>
 #include <tuple>
 
-#include "content/BuildList.h"
-#include "content/level_cars.h"
-#include "content/level_file.h"
+#include "app/autoplay_trial.h"
 #include "level/Autopilot.h"
-#include "level/GameManager.h"
-#include "level/LevelEvents.h"
-#include "level/LevelRules.h"
-#include "menu/MainMenuManager.h"
-#include "platform/engine.h"
 #include "runtime/engine.h"
-#include "runtime/headless_runner.h"
-#include "runtime/physics_world.h"
-#include "state/GlobalManager.h"
-#include "state/PrefKeys.h"
-#include "state/RunState.h"
 
 namespace {
 
@@ -57,45 +45,15 @@ class AutopilotDrives : public ::testing::TestWithParam<Case> {};
 TEST_P(AutopilotDrives, TheLevelToItsCompletion) {
   const Case& c = GetParam();
   if (Sanitized() && (&c - kCases) % 2 == 1) GTEST_SKIP() << "one level per mode under the sanitizers";
-  ResetSharedRunState();
-  engine::Engine engine;
-  engine::PhysicsWorld physics(engine);
-  engine::HeadlessRunner runner(engine, 0.02f);
-  content::SetAssetRoot(CURBSIDE_ASSET_DIR);
-  content::SetLevelFileOverride({});
-  engine::SceneManager::SetBuildList(content::BuildList());
-  bool complete = false;
-  int crashes = 0;
-  int token = LevelEvents::Subscribe([&](const LevelEvent& e) {
-    complete = complete || e.kind == LevelEvent::Kind::Complete;
-    crashes += e.kind == LevelEvent::Kind::Crash;
-  });
-  // The opponent's car is drawn from a generator seeded by the clock: fix the clock so the race repeats.
-  engine::WallClock::SetSource([] { return engine::WallTime{} + std::chrono::milliseconds(250); });
-  engine::PlayerPrefs::SetString(PrefKeys::Mode, c.mode);
-  engine::PlayerPrefs::SetInt(PrefKeys::Coins, 500);
-  MainMenuManager::currentLevel = c.level;
-  GlobalManager::Player = content::LevelCarTemplate(c.car);
-  const ModeEntry* mode = LevelRules::FindMode(c.mode);
-  ASSERT_NE(mode, nullptr);
-  engine::SceneManager::LoadScene(LevelRules::SceneFor(*mode, c.level));
-  runner.Step();
-  runner.Step();
-  ASSERT_TRUE(GameManager::gm && GameManager::gm->Player);
-  Autopilot* pilot = Autopilot::Engage(*GameManager::gm->Player);
-  ASSERT_NE(pilot, nullptr);
-  for (int i = 0; i < 90 * 50 && !complete; ++i) runner.Step();
-  LevelEvents::Unsubscribe(token);
+  cli::AutoplayTrial t = cli::PlayByAutopilot(c.mode, c.level, c.car);
+  EXPECT_EQ(t.outcome, "complete") << c.mode << " " << c.level << " car " << c.car << ": " << t.problem << " after "
+                                   << t.plans << " plans";
+  EXPECT_EQ(t.crashes, 0);
+  EXPECT_GE(t.plans, 1);
   // A car park's spot is on the upper deck: the car went up the lift to park.
   if (std::string(c.mode) == "ModernMode" && (c.level == 7 || c.level == 11)) {
-    EXPECT_NEAR(GameManager::gm->Player->transform().position().y, 3.0f, 0.3f);
+    EXPECT_NEAR(t.finalY, 3.0f, 0.3f);
   }
-  EXPECT_TRUE(complete) << c.mode << " " << c.level << " car " << c.car << ": " << pilot->lastProblem()
-                        << " after " << pilot->plansMade() << " plans";
-  EXPECT_EQ(crashes, 0);
-  EXPECT_GE(pilot->plansMade(), 1);
-  engine::WallClock::SetSource(nullptr);
-  ResetSharedRunState();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, AutopilotDrives, ::testing::ValuesIn(kCases), [](const auto& info) {

@@ -1,0 +1,78 @@
+#include "app/autoplay_trial.h"
+
+#include <chrono>
+
+#include "content/BuildList.h"
+#include "content/level_cars.h"
+#include "content/level_file.h"
+#include "level/Autopilot.h"
+#include "level/GameManager.h"
+#include "level/LevelEvents.h"
+#include "level/LevelRules.h"
+#include "menu/MainMenuManager.h"
+#include "platform/engine.h"
+#include "runtime/engine.h"
+#include "runtime/headless_runner.h"
+#include "runtime/physics_world.h"
+#include "state/GlobalManager.h"
+#include "state/PrefKeys.h"
+#include "state/RunState.h"
+
+namespace cli {
+
+AutoplayTrial PlayByAutopilot(const std::string& mode, int level, int car, const TrialSetUp& setUp) {
+  AutoplayTrial trial;
+  const ModeEntry* entry = LevelRules::FindMode(mode);
+  if (!entry) {
+    trial.outcome = "no mode " + mode;
+    return trial;
+  }
+  ResetSharedRunState();
+  engine::WallClock::SetSource([] { return engine::WallTime{} + std::chrono::milliseconds(250); });
+  {
+    engine::Engine engine;
+    engine::PhysicsWorld physics(engine);
+    engine::HeadlessRunner runner(engine, 0.02f);
+    content::SetAssetRoot(CURBSIDE_ASSET_DIR);
+    content::SetLevelFileOverride(setUp.levelFile);
+    engine::SceneManager::SetBuildList(content::BuildList());
+    int token = LevelEvents::Subscribe([&](const LevelEvent& e) {
+      if (e.kind == LevelEvent::Kind::Crash) ++trial.crashes;
+      if (!trial.outcome.empty()) return;
+      if (e.kind == LevelEvent::Kind::Complete) trial.outcome = "complete";
+      if (e.kind == LevelEvent::Kind::Fail) trial.outcome = "fail";
+      if (e.kind == LevelEvent::Kind::AiFail) trial.outcome = "lost";
+      if (!trial.outcome.empty()) trial.seconds = engine::Time::time();
+    });
+    engine::PlayerPrefs::SetString(PrefKeys::Mode, mode);
+    engine::PlayerPrefs::SetInt(PrefKeys::Coins, 500);  // enough for an opponent's bet
+    if (setUp.opponentCar >= 0) {
+      // A retry after a lost race meets the same car again: the stored one.
+      engine::PlayerPrefs::SetInt(PrefKeys::AiCar, setUp.opponentCar);
+      GameManager::Aifailed = true;
+    }
+    MainMenuManager::currentLevel = level;
+    GlobalManager::Player = content::LevelCarTemplate(car);
+    engine::SceneManager::LoadScene(LevelRules::SceneFor(*entry, level));
+    runner.Step();
+    runner.Step();
+    Autopilot* pilot = GameManager::gm && GameManager::gm->Player ? Autopilot::Engage(*GameManager::gm->Player) : nullptr;
+    if (pilot) {
+      int steps = int(setUp.limitSeconds / 0.02);
+      for (int i = 0; i < steps && trial.outcome.empty(); ++i) runner.Step();
+      trial.plans = pilot->plansMade();
+      trial.problem = pilot->lastProblem();
+      trial.finalY = GameManager::gm->Player->transform().position().y;
+    } else {
+      trial.problem = "the level placed no car";
+    }
+    if (trial.outcome.empty()) trial.outcome = "timeout", trial.seconds = engine::Time::time();
+    LevelEvents::Unsubscribe(token);
+  }
+  content::SetLevelFileOverride({});
+  engine::WallClock::SetSource(nullptr);
+  ResetSharedRunState();
+  return trial;
+}
+
+}  // namespace cli
