@@ -291,3 +291,33 @@ TEST_F(PropsTest, TheRealCarDrivesOntoALiftAndRidesItUp) {
   EXPECT_NEAR(car().transform().position().y - y0, 3.0f, 0.25f) << "standing on the raised deck";
   EXPECT_EQ(car().transform().parent(), lift);
 }
+
+// A gated mission lot (Mission level 4, shipped): the boom stands across the gateway until the car
+// drives up to it, then swings up before the car gets there.
+class GateTest : public LevelTest {};
+
+TEST_F(GateTest, TheBoomOpensAsTheRealCarDrivesUpToIt) {
+  carTemplate = content::LevelCarTemplate(2);
+  GlobalManager::Player = carTemplate;
+  StartLevel("MissionMode", 4);
+  engine::Transform* gate = gm().Levels->transform().Find("Gate");
+  ASSERT_TRUE(gate);
+  engine::Transform* boom = gate->Find("Boom");
+  auto* animation = gate->gameObject()->GetComponent<engine::Animation>();
+  ASSERT_TRUE(boom && animation);
+  auto boomAngle = [&] { return engine::ToEulerDegrees(boom->localRotation()).z; };
+  float gateZ = gate->position().z;
+  Seconds(1.0);
+  EXPECT_FALSE(animation->enabled()) << "open before the car moved";
+  EXPECT_NEAR(boomAngle(), 0.0f, 1.0f);
+  car().GetComponent<CarController>()->input.throttle = 0.5f;
+  float atArrival = -1;
+  for (int i = 0; i < 200 && atArrival < 0; ++i) {
+    Seconds(0.05);
+    if (car().transform().position().z + 2.2f > gateZ) atArrival = boomAngle();  // the nose at the gateway
+  }
+  ASSERT_GE(atArrival, 0) << "the car never reached the gate";
+  EXPECT_TRUE(animation->enabled());
+  EXPECT_GT(atArrival, 75.0f) << "the boom was still coming up when the car got there";
+  EXPECT_TRUE(Of(LevelEvent::Kind::Crash).empty());
+}
