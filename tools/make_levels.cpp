@@ -775,15 +775,15 @@ constexpr int kCars = 7;
 constexpr int kDriveRounds = 8;
 
 // Empty when the autopilot parks every car in the level without a scratch (against every opponent car
-// in the opponent mode, where a race lost cleanly passes too: late opponents are meant to be hard to
-// beat); else what went wrong.
+// in the opponent mode, where the first half of the levels must be won and a later race lost cleanly
+// passes too: late opponents are meant to be hard to beat); else what went wrong.
 std::string DriveTest(const ModeSpec& m, int index, const std::string& file) {
   int level = m.levelOffset + index + 1;
-  bool race = m.style == Style::kOpponent;
+  bool race = m.style == Style::kOpponent, mayLose = race && index >= 10;
   for (int car = 0; car < kCars; ++car) {
     for (int opponent = race ? 0 : -1; opponent < (race ? kCars : 0); ++opponent) {
       cli::AutoplayTrial t = cli::PlayByAutopilot(ModeName(m.style), level, car, {file, opponent});
-      bool clean = t.crashes == 0 && (t.outcome == "complete" || (race && t.outcome == "lost"));
+      bool clean = t.crashes == 0 && (t.outcome == "complete" || (mayLose && t.outcome == "lost"));
       if (!clean)
         return fmt::format("car {}{}: {} after {:.1f} s with {} crashes{}", car,
                            race ? fmt::format(" against car {}", opponent) : "", t.outcome, t.seconds, t.crashes,
