@@ -531,6 +531,9 @@ Spot CarParkLayout(Builder& b, const Knobs& k, std::mt19937& rng, bool newerLift
   b.Add(Raised(Wall(b.Name("Railing"), halfW + 0.15, (deckZ0 + deckZ1) / 2, 0.3, deckZ1 - deckZ0, 1.0, grey), kFloor));
   b.Add(Raised(Wall(b.Name("Railing"), 0, deckZ1 + 0.15, 2 * halfW + 0.6, 0.3, 1.0, grey), kFloor));
   b.Add(Raised(Wall(b.Name("Railing"), 0, deckZ0 - 0.15, 2 * halfW + 0.6, 0.3, 1.0, grey), kFloor));
+  // A checkpoint where the car leaves the lift: a revive after the ride (the lift stays up) puts the
+  // car back upstairs, not on the ground floor below a lift it can no longer call.
+  b.Add(Raised(Checkpoint("CheckpointUp", liftX, shaftZ1 + 2.5, 0, kLiftDeckWidth + 1), kFloor));
   // Pillars under the deck, clear of the drive from the start to the lift.
   for (double z = deckZ0 + 2; z < deckZ1 - 1; z += 8)
     for (double x : {-halfW + 1, -halfW / 2, halfW / 2, halfW - 1}) {

@@ -8,8 +8,10 @@
 #include "content/level_cars.h"
 #include "content/level_look.h"
 #include "level/ArrowMove.h"
+#include "level/Autopilot.h"
 #include "level/ChangeEnviroment.h"
 #include "level/FlyoverMaterials.h"
+#include "level/HudManager.h"
 #include "level_fixture.h"
 #include "platform/animation.h"
 #include "platform/render.h"
@@ -292,11 +294,12 @@ TEST_F(PropsTest, TheRealCarDrivesOntoALiftAndRidesItUp) {
   EXPECT_EQ(car().transform().parent(), lift);
 }
 
-// A gated mission lot (Mission level 4, shipped): the boom stands across the gateway until the car
-// drives up to it, then swings up before the car gets there.
-class GateTest : public LevelTest {};
+// Props of the shipped levels, on the real cars.
+class ShippedPropsTest : public LevelTest {};
 
-TEST_F(GateTest, TheBoomOpensAsTheRealCarDrivesUpToIt) {
+// A gated mission lot (Mission level 4): the boom stands across the gateway until the car drives up
+// to it, then swings up before the car gets there.
+TEST_F(ShippedPropsTest, TheBoomOpensAsTheRealCarDrivesUpToIt) {
   carTemplate = content::LevelCarTemplate(2);
   GlobalManager::Player = carTemplate;
   StartLevel("MissionMode", 4);
@@ -320,4 +323,23 @@ TEST_F(GateTest, TheBoomOpensAsTheRealCarDrivesUpToIt) {
   EXPECT_TRUE(animation->enabled());
   EXPECT_GT(atArrival, 75.0f) << "the boom was still coming up when the car got there";
   EXPECT_TRUE(Of(LevelEvent::Kind::Crash).empty());
+}
+
+// A car park (Modern level 7): the lift stays up once ridden, so a revive after the ride
+// must put the car back on the upper deck, at the checkpoint where it left the lift.
+TEST_F(ShippedPropsTest, ARevivalAfterTheLiftRideIsUpstairs) {
+  carTemplate = content::LevelCarTemplate(1);
+  GlobalManager::Player = carTemplate;
+  StartLevel("ModernMode", 7);
+  engine::Transform* checkpoint = gm().Levels->transform().Find("CheckpointUp");
+  ASSERT_TRUE(checkpoint && Colliding::instance);
+  ASSERT_TRUE(Autopilot::Engage(car()));
+  for (int i = 0; i < 600 && Colliding::instance->lastpos.get() != checkpoint; ++i) Seconds(0.05);
+  ASSERT_EQ(Colliding::instance->lastpos.get(), checkpoint) << "the car never left the lift upstairs";
+  Autopilot::Disengage(car());
+  car().transform().SetPosition({20, 0.2f, -5});  // as if knocked off somewhere far below
+  HudManager::hud->RespawnCar();
+  Seconds(1.0);
+  EXPECT_NEAR(car().transform().position().y, 3.0f, 0.3f);
+  EXPECT_NEAR(car().transform().position().z, checkpoint->position().z, 0.5f);
 }
