@@ -793,6 +793,14 @@ std::string DriveTest(const ModeSpec& m, int index, const std::string& file) {
                            t.problem.empty() ? "" : " (" + t.problem + ")");
     }
   }
+  // The opponent parks on its own, whatever car it drives, without touching the player's car.
+  for (int opponent = 0; race && opponent < kCars; ++opponent) {
+    cli::TrialSetUp setUp{file, opponent};
+    setUp.playerIdle = true;
+    cli::AutoplayTrial t = cli::PlayByAutopilot(ModeName(m.style), level, 0, setUp);
+    if (t.outcome != "lost" || t.crashes != 0)
+      return fmt::format("opponent car {} alone: {} after {:.1f} s with {} crashes", opponent, t.outcome, t.seconds, t.crashes);
+  }
   return "";
 }
 

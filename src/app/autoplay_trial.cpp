@@ -56,13 +56,13 @@ AutoplayTrial PlayByAutopilot(const std::string& mode, int level, int car, const
     engine::SceneManager::LoadScene(LevelRules::SceneFor(*entry, level));
     runner.Step();
     runner.Step();
-    Autopilot* pilot = GameManager::gm && GameManager::gm->Player ? Autopilot::Engage(*GameManager::gm->Player) : nullptr;
-    if (pilot) {
+    engine::GameObject* car = GameManager::gm ? GameManager::gm->Player.get() : nullptr;
+    Autopilot* pilot = car && !setUp.playerIdle ? Autopilot::Engage(*car) : nullptr;
+    if (car) {
       int steps = int(setUp.limitSeconds / 0.02);
       for (int i = 0; i < steps && trial.outcome.empty(); ++i) runner.Step();
-      trial.plans = pilot->plansMade();
-      trial.problem = pilot->lastProblem();
-      trial.finalY = GameManager::gm->Player->transform().position().y;
+      if (pilot) trial.plans = pilot->plansMade(), trial.problem = pilot->lastProblem();
+      trial.finalY = car->transform().position().y;
     } else {
       trial.problem = "the level placed no car";
     }

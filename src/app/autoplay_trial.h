@@ -20,6 +20,7 @@ struct TrialSetUp {
   std::string levelFile;  // empty: the shipped file of the level's scene
   int opponentCar = -1;   // the opponent's car (0..6) as after a lost race; -1: drawn as usual
   double limitSeconds = 90;
+  bool playerIdle = false;  // nobody drives the player's car (the opponent races alone)
 };
 
 // The wall clock is held still, so an opponent drawn as usual (from a clock-seeded generator) is the
