@@ -2,6 +2,9 @@
 //
 //   build/tools/make_levels [--seed N] [--out DIR] [--no-drive-test]
 //
+// (--no-drive-test stops after the planner's proof: a minute quicker, but the levels the drive test
+// would have redrawn stay as first drawn, so the files differ from the shipped ones.)
+//
 // Every level is drawn from a seeded generator and a difficulty that rises through a mode (levels 1-20
 // of a mode on its first scene, 21-40 on its second): bays narrow, drives grow longer and take more
 // turns, the spot moves from straight ahead to the side and behind, streets replace open lots and

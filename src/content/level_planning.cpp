@@ -109,6 +109,101 @@ Floor FloorAt(const std::vector<LevelPiece>& pieces, float height) {
 
 constexpr int kMaxLiftRides = 3;
 
+// The drives of one level for one car, leg by leg and floor by floor.
+class LevelSolver {
+ public:
+  LevelSolver(const std::vector<LevelPiece>& pieces, const planning::CarShape& car)
+      : pieces_(pieces), car_(car), ground_(FloorAt(pieces, 0)) {}
+
+  const Floor& ground() const { return ground_; }
+  std::vector<planning::PlanResult> legs;
+  std::vector<float> legSeconds;  // each leg's drive time at the autopilot's speeds
+  float liftSeconds = 0;          // time spent riding lifts
+
+  // Plans from `from` to `to` on `floor` and keeps the drive as the next leg; the reason otherwise.
+  bool Drive(const Floor& floor, const planning::CarPose& from, const planning::PlanGoal& to, std::string& why) {
+    planning::PlanResult r = planner_.Plan(*floor.grid, {car_, from, to, {}});
+    if (!r.ok()) {
+      why = r.reason;
+      return false;
+    }
+    planning::PlannedPath smooth = planning::SmoothPath(r.path, *floor.grid, car_);
+    planning::AssignTargetSpeeds(smooth);
+    legSeconds.push_back(planning::EstimateDriveTime(smooth));
+    legs.push_back(std::move(r));
+    return true;
+  }
+
+  planning::CarPose LastPose() const {
+    const planning::PathPoint& p = legs.back().path.points.back();
+    return {p.x, p.z, p.yaw};
+  }
+
+  // From `from` on the ground to a free spot, riding lifts up while a floor has no spot of its own.
+  // Empty when done; else the problem.
+  std::string DriveToSpot(planning::CarPose from, std::string where) {
+    Floor upper;
+    const Floor* floor = &ground_;
+    for (int ride = 0;; ++ride) {
+      std::string spotBlock, why;
+      std::vector<planning::PlanGoal> freeSpots = FreeSpots(*floor, spotBlock);
+      for (const planning::PlanGoal& g : freeSpots)
+        if (Drive(*floor, from, g, why)) return "";
+      if (!freeSpots.empty()) return fmt::format("no drive for the largest car from the {} to the spot: {}", where, why);
+      if (floor->view.lifts.empty() || ride == kMaxLiftRides)
+        return !spotBlock.empty() ? spotBlock : fmt::format("no parking spot on the floor at height {:.1f}", floor->height);
+      // Up a lift: driven onto forwards, ridden up, left forwards on the floor above.
+      const LevelLift* taken = nullptr;
+      for (const LevelLift& lift : floor->view.lifts) {
+        if (!Drive(*floor, from, GoalForLift(lift, car_), why)) continue;
+        from = LiftRidePose(lift, car_);  // where the block stops the car
+        taken = &lift;
+        break;
+      }
+      if (!taken) return fmt::format("no drive for the largest car from the {} to a lift: {}", where, why);
+      liftSeconds += taken->seconds;
+      where = "top of lift " + taken->name;
+      upper = FloorAt(pieces_, floor->height + taken->rise);
+      if (!upper.problem.empty()) return fmt::format("{}: {}", where, upper.problem);
+      planning::Blocker b = upper.grid->FindBlocker(from, car_);
+      if (b.kind != planning::BlockerKind::kNone)
+        return fmt::format("the car at the {} is blocked by {}", where, planning::DescribeBlocker(b, upper.view.map));
+      floor = &upper;
+    }
+  }
+
+ private:
+  // The spots the level may end on (a shown one, else a hidden second point) that the car fits in;
+  // `blocked` tells of the first that it does not.
+  std::vector<planning::PlanGoal> FreeSpots(const Floor& floor, std::string& blocked) const {
+    std::vector<planning::PlanGoal> free;
+    for (const planning::PlanGoal& g : floor.view.spots) {
+      planning::Blocker b = floor.grid->FindBlocker(g.pose, car_);
+      if (b.kind == planning::BlockerKind::kNone) {
+        free.push_back(g);
+      } else if (blocked.empty()) {
+        blocked = fmt::format("parking spot {} is blocked by {}", Pose(g.pose), planning::DescribeBlocker(b, floor.view.map));
+      }
+    }
+    return free;
+  }
+
+  const std::vector<LevelPiece>& pieces_;
+  planning::CarShape car_;
+  Floor ground_;
+  planning::PathPlanner planner_;
+};
+
+// The level's start points: the player's, and the opponent's where the scene races one.
+std::string StartsOf(const ObjectDesc& level, int scene, std::vector<std::pair<std::string, planning::CarPose>>& starts) {
+  starts.emplace_back("start point", PoseOfDesc(level, level.children[0]));
+  if (!SceneRules::ForScene(scene).needsOpponentStart) return "";
+  if (level.children.size() < 2 || level.children[1].name != "OpponentStart")
+    return "no opponent start point (child 1 'OpponentStart')";
+  starts.emplace_back("opponent start", PoseOfDesc(level, level.children[1]));
+  return "";
+}
+
 }  // namespace
 
 LevelSolution SolveLevel(const LevelFile& file, int index, int scene, const planning::CarShape& car) {
@@ -121,7 +216,8 @@ LevelSolution SolveLevel(const LevelFile& file, int index, int scene, const plan
     for (LevelPiece& p : second) p.active = true;
     pieces.insert(pieces.end(), second.begin(), second.end());
   }
-  Floor ground = FloorAt(pieces, 0);
+  LevelSolver solver(pieces, car);
+  const Floor& ground = solver.ground();
   if (!ground.problem.empty()) {
     out.problem = ground.problem;
     return out;
@@ -133,18 +229,11 @@ LevelSolution SolveLevel(const LevelFile& file, int index, int scene, const plan
     out.problem = anySpot ? "no parking spot on the ground and no lift up to one" : "no parking spot";
     return out;
   }
-  const planning::CollisionGrid& grid = *ground.grid;
   std::vector<std::pair<std::string, planning::CarPose>> starts;
-  starts.emplace_back("start point", PoseOfDesc(level, level.children[0]));
-  if (SceneRules::ForScene(scene).needsOpponentStart) {
-    if (level.children.size() < 2 || level.children[1].name != "OpponentStart") {
-      out.problem = "no opponent start point (child 1 'OpponentStart')";
-      return out;
-    }
-    starts.emplace_back("opponent start", PoseOfDesc(level, level.children[1]));
-  }
+  out.problem = StartsOf(level, scene, starts);
+  if (!out.problem.empty()) return out;
   for (auto& [what, pose] : starts) {
-    planning::Blocker b = grid.FindBlocker(pose, car);
+    planning::Blocker b = ground.grid->FindBlocker(pose, car);
     if (b.kind == planning::BlockerKind::kOutOfBounds) {
       out.problem = fmt::format("{} {} is outside the level", what, Pose(pose));
       return out;
@@ -154,98 +243,28 @@ LevelSolution SolveLevel(const LevelFile& file, int index, int scene, const plan
       return out;
     }
   }
-  planning::PathPlanner planner;
-  // Each leg's drive time at the autopilot's speeds, smoothed on the floor it was planned on.
-  std::vector<float> legSeconds;
-  auto addLeg = [&](const Floor& f, planning::PlanResult r) {
-    planning::PlannedPath smooth = planning::SmoothPath(r.path, *f.grid, car);
-    planning::AssignTargetSpeeds(smooth);
-    legSeconds.push_back(planning::EstimateDriveTime(smooth));
-    out.legs.push_back(std::move(r));
-  };
-  auto plan = [&](const Floor& f, const planning::CarPose& from, const planning::PlanGoal& to, std::string& why) {
-    planning::PlanResult r = planner.Plan(*f.grid, {car, from, to, {}});
-    if (!r.ok()) why = r.reason;
-    return r;
-  };
-  // From `from` on the ground to a free spot, riding lifts up while the floor has no spot of its own.
-  // Returns the problem, or empty with the legs appended.
-  auto driveToSpot = [&](planning::CarPose from, const std::string& label, float& liftSeconds) -> std::string {
-    Floor upper;
-    const Floor* floor = &ground;
-    std::string where = label;
-    for (int ride = 0;; ++ride) {
-      // The spot the level ends on: a shown one, else a hidden second point. Only free spots count.
-      std::vector<planning::PlanGoal> freeSpots;
-      std::string spotBlock;
-      for (const planning::PlanGoal& g : floor->view.spots) {
-        planning::Blocker b = floor->grid->FindBlocker(g.pose, car);
-        if (b.kind == planning::BlockerKind::kNone) {
-          freeSpots.push_back(g);
-        } else if (spotBlock.empty()) {
-          spotBlock = fmt::format("parking spot {} is blocked by {}", Pose(g.pose), planning::DescribeBlocker(b, floor->view.map));
-        }
-      }
-      std::string why;
-      for (const planning::PlanGoal& g : freeSpots) {
-        planning::PlanResult r = plan(*floor, from, g, why);
-        if (r.ok()) {
-          addLeg(*floor, std::move(r));
-          return "";
-        }
-      }
-      if (!freeSpots.empty() || floor->view.lifts.empty() || ride == kMaxLiftRides) {
-        if (freeSpots.empty() && !spotBlock.empty()) return spotBlock;
-        if (freeSpots.empty()) return fmt::format("no parking spot on the floor at height {:.1f}", floor->height);
-        return fmt::format("no drive for the largest car from the {} to the spot: {}", where, why);
-      }
-      // Up a lift: driven onto forwards, ridden up, left forwards on the floor above.
-      const LevelLift* taken = nullptr;
-      for (const LevelLift& lift : floor->view.lifts) {
-        planning::PlanResult r = plan(*floor, from, GoalForLift(lift, car), why);
-        if (!r.ok()) continue;
-        from = LiftRidePose(lift, car);  // where the block stops the car
-        addLeg(*floor, std::move(r));
-        taken = &lift;
-        break;
-      }
-      if (!taken) return fmt::format("no drive for the largest car from the {} to a lift: {}", where, why);
-      liftSeconds += taken->seconds;
-      where = "top of lift " + taken->name;
-      float height = floor->height + taken->rise;
-      upper = FloorAt(pieces, height);
-      if (!upper.problem.empty()) return fmt::format("{}: {}", where, upper.problem);
-      planning::Blocker b = upper.grid->FindBlocker(from, car);
-      if (b.kind != planning::BlockerKind::kNone)
-        return fmt::format("the car at the {} is blocked by {}", where, planning::DescribeBlocker(b, upper.view.map));
-      floor = &upper;
-    }
-  };
   size_t playerLegs = 0;
-  float liftSeconds = 0;
+  float playerRides = 0;
   for (size_t s = 0; s < starts.size(); ++s) {
     planning::CarPose from = starts[s].second;
     std::string label = starts[s].first;
     if (twoPoint && s == 0) {
-      std::string why;
-      planning::PlanResult first =
-          ground.view.firstPoints.empty() ? planning::PlanResult{} : plan(ground, from, ground.view.firstPoints[0], why);
-      if (!first.ok()) {
+      std::string why = "the mission has no first point";
+      if (ground.view.firstPoints.empty() || !solver.Drive(ground, from, ground.view.firstPoints[0], why)) {
         out.problem = fmt::format("no drive from the {} to the first point: {}", label, why);
         return out;
       }
-      from = {first.path.points.back().x, first.path.points.back().z, first.path.points.back().yaw};
-      addLeg(ground, std::move(first));
+      from = solver.LastPose();
       label = "first point";
     }
-    float rides = 0;
-    out.problem = driveToSpot(from, label, rides);
+    out.problem = solver.DriveToSpot(from, label);
     if (!out.problem.empty()) return out;
-    if (s == 0) playerLegs = out.legs.size(), liftSeconds = rides;
+    if (s == 0) playerLegs = solver.legs.size(), playerRides = solver.liftSeconds;
   }
   // The player's drive time with the lift rides (the opponent's legs are not the player's).
-  out.driveSeconds = liftSeconds;
-  for (size_t i = 0; i < playerLegs; ++i) out.driveSeconds += legSeconds[i];
+  out.driveSeconds = playerRides;
+  for (size_t i = 0; i < playerLegs; ++i) out.driveSeconds += solver.legSeconds[i];
+  out.legs = std::move(solver.legs);
   if (const ComponentDesc* limit = level.FindComponent("MyTime")) {
     float seconds = limit->params.value("levelTime", 0.0f);
     if (seconds < out.driveSeconds) {

@@ -219,7 +219,9 @@ void Autopilot::FixedUpdate() {
     if (plans_ >= kMaxPlans) return;
     if (std::abs(car->forwardSpeed()) > 0.3f) return;
     if (!Plan()) {
-      if (std::getenv("CURBSIDE_AUTOPILOT_TRACE")) std::fprintf(stderr, "t=%.2f y=%.2f plan failed: %s\n", engine::Time::time(), transform().position().y, problem_.c_str());
+      if (std::getenv("CURBSIDE_AUTOPILOT_TRACE"))
+        std::fprintf(stderr, "t=%.2f y=%.2f plan failed: %s\n", engine::Time::time(), transform().position().y,
+                     problem_.c_str());
       // Wedged against something: move away from it and try again.
       backOffDirection_ = car->gear() == CarController::kReverse ? 1 : -1;
       backOffLeft_ = 1.0f;
