@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <string>
@@ -815,8 +816,16 @@ int main(int argc, char** argv) {
   bool driveTest = true;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--seed" && i + 1 < argc) seed = uint32_t(std::stoul(argv[++i]));
-    else if (a == "--out" && i + 1 < argc) outDir = argv[++i];
+    if (a == "--seed" && i + 1 < argc) {
+      const char* text = argv[++i];
+      char* end = nullptr;
+      unsigned long value = std::strtoul(text, &end, 10);
+      if (*text == '\0' || *end != '\0' || *text == '-' || value > 0xffffffffUL) {
+        fmt::print(stderr, "make_levels: --seed takes a whole number from 0 to 4294967295, not '{}'\n", text);
+        return 2;
+      }
+      seed = uint32_t(value);
+    } else if (a == "--out" && i + 1 < argc) outDir = argv[++i];
     else if (a == "--no-drive-test") driveTest = false;
     else {
       fmt::print(stderr, "usage: make_levels [--seed N] [--out DIR] [--no-drive-test]\n");
