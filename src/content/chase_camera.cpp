@@ -1,6 +1,7 @@
 #include "content/chase_camera.h"
 
 #include "camera/AutoCam.h"
+#include "camera/CameraClearance.h"
 #include "platform/render.h"
 
 namespace content {
@@ -17,6 +18,7 @@ engine::GameObject* BuildChaseCameraRig() {
   camObject->SetTag("MainCamera");
   camObject->transform().SetLocalPosition({0, 2.5f, -7.6f});
   camObject->transform().SetLocalRotation(engine::EulerDegrees(17, 0, 0));
+  camObject->AddComponent<CameraClearance>();  // under a car park's deck the camera stays below it
   auto* camera = camObject->AddComponent<engine::Camera>();
   camera->fieldOfView = 55;
   camera->nearClipPlane = 0.2f;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "camera/AutoCam.h"
+#include "camera/CameraClearance.h"
 #include "camera/camera_math.h"
 #include "platform/physics.h"
 #include "runtime/engine.h"
@@ -195,6 +196,67 @@ TEST_F(AutoCamTest, VelocityModeFollowsTheBodyFoundWithTheTarget) {
   body->SetVelocity({2, 0, 0});
   for (int i = 0; i < 600; ++i) rig->FollowTarget(1.0f / 60);
   EXPECT_NEAR(Yaw(rig->transform()), 0, 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A car (a body with a box) under the chase rig in a physics world, the camera 7.6 m behind and
+// 2.5 m above the pivot.
+struct ClearanceTest : ::testing::Test {
+  engine::Engine engine;
+  engine::PhysicsWorld world{engine};
+  engine::HeadlessRunner runner{engine, 1.0f / 60};
+  engine::GameObject* car = nullptr;
+  engine::GameObject* camera = nullptr;
+  CameraClearance* clearance = nullptr;
+
+  void SetUp() override {
+    car = engine::GameObject::Create("Car");
+    car->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    auto* body = engine::GameObject::Create("Body", &car->transform());
+    body->AddComponent<engine::BoxCollider>()->SetSize({1.8f, 1.5f, 4.4f});
+    auto* pivot = engine::GameObject::Create("pivot", &car->transform());
+    pivot->SetTag("pivot");
+    auto* root = engine::GameObject::Create("CameraRig");
+    root->AddComponent<AutoCam>();
+    auto* p = engine::GameObject::Create("Pivot", &root->transform());
+    p->transform().SetLocalPosition({0, 0.9f, 0});
+    camera = engine::GameObject::Create("Camera", &p->transform());
+    camera->transform().SetLocalPosition({0, 2.5f, -7.6f});
+    clearance = camera->AddComponent<CameraClearance>();
+  }
+  float CameraDistance() { return glm::length(camera->transform().localPosition()); }
+};
+
+TEST_F(ClearanceTest, TheCameraStaysBelowADeckOverTheCarAndReturnsOnceClear) {
+  const float full = glm::length(Vec3(0, 2.5f, -7.6f));
+  runner.RunFor(0.5);
+  EXPECT_NEAR(CameraDistance(), full, 1e-3f) << "nothing in the way, nothing moves";
+  // A deck 2.7–3.0 m up over the car and the space behind it, as in a car park's ground floor.
+  auto* deck = engine::GameObject::Create("Deck");
+  deck->transform().SetPosition({0, 2.85f, -3});
+  deck->AddComponent<engine::BoxCollider>()->SetSize({20, 0.3f, 20});
+  runner.RunFor(0.1);
+  Vec3 under = camera->transform().localPosition();
+  EXPECT_LT(camera->transform().position().y, 2.7f) << "the camera is under the deck, looking at the car";
+  EXPECT_NEAR(under.z, -7.6f, 1e-3f) << "lower behind the car, not nearer";
+  // A wall right behind the car as well: no height is clear, so the camera comes in short of it.
+  auto* wall = engine::GameObject::Create("Wall");
+  wall->transform().SetPosition({0, 1, -4});
+  wall->AddComponent<engine::BoxCollider>()->SetSize({20, 2, 0.5f});
+  runner.Step();
+  EXPECT_GT(camera->transform().position().z, -3.75f) << "in front of the wall";
+  EXPECT_GT(CameraDistance(), 0.99f);
+  engine::Destroy(wall);
+  // The deck gone: back out to the full distance, gently rather than in one frame.
+  engine::Destroy(deck);
+  runner.Step();
+  runner.Step();
+  EXPECT_LT(CameraDistance(), full - 0.05f);
+  runner.RunFor(3.0);
+  EXPECT_NEAR(CameraDistance(), full, 1e-3f);
 }
 
 }  // namespace
