@@ -535,6 +535,25 @@ Spot CarParkLayout(Builder& b, const Knobs& k, std::mt19937& rng, bool newerLift
   b.Add(Raised(Wall(b.Name("Railing"), halfW + 0.15, (deckZ0 + deckZ1) / 2, 0.3, deckZ1 - deckZ0, 1.0, grey), kFloor));
   b.Add(Raised(Wall(b.Name("Railing"), 0, deckZ1 + 0.15, 2 * halfW + 0.6, 0.3, 1.0, grey), kFloor));
   b.Add(Raised(Wall(b.Name("Railing"), 0, deckZ0 - 0.15, 2 * halfW + 0.6, 0.3, 1.0, grey), kFloor));
+  // Arrows on the floor from the start to the lift, their texture flowing towards it.
+  {
+    Json arrows = Obj("GuideArrows");
+    arrows["components"] = Json::array({Json{{"type", "ArrowMove"}, {"arrowMat", "FlowArrows"}, {"scrollSpeed", 0.5},
+                                             {"TileOffset", Json::array({0, 0.25})}}});
+    double x0 = 0, z0 = 3.5, x1 = liftX, z1 = liftZ - kLiftDeckLength / 2 - 1.5;
+    double yaw = std::atan2(x1 - x0, z1 - z0) * 57.2958;
+    int count = std::max(2, int(std::hypot(x1 - x0, z1 - z0) / 2.5));
+    for (int i = 0; i < count; ++i) {
+      double t = count > 1 ? double(i) / (count - 1) : 0;
+      Json a = Obj(fmt::format("Arrow{}", i), x0 + (x1 - x0) * t, 0.02, z0 + (z1 - z0) * t, yaw);
+      a["scale"] = Vec(2.4, 1, 2.4);
+      Json look = Visual("arrow", Color(1, 0.85, 0));
+      look["material"] = "FlowArrows";
+      a["visual"] = look;
+      AddChild(arrows, a);
+    }
+    b.Add(arrows);
+  }
   // A checkpoint where the car leaves the lift: a revive after the ride (the lift stays up) puts the
   // car back upstairs, not on the ground floor below a lift it can no longer call.
   b.Add(Raised(Checkpoint("CheckpointUp", liftX, shaftZ1 + 2.5, 0, kLiftDeckWidth + 1), kFloor));
