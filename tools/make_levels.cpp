@@ -497,90 +497,80 @@ Spot StreetLayout(Builder& b, const Knobs& k, std::mt19937& rng, bool flyover) {
   return spot;
 }
 
-// A two-floor car park: the car drives onto a lift on the ground floor and parks on the deck above.
-// The ground floor is open under the deck (pillars, parked cars); the deck has a hole the lift fills
-// at the top, railings round its edges and bay rows like an open lot. Later levels put the lift to
-// one side and the spot in the side rows.
-Spot CarParkLayout(Builder& b, const Knobs& k, std::mt19937& rng, bool newerLift) {
-  constexpr double kFloor = 3.0, kSlab = 0.3, halfW = 14.5;
-  double pitch = k.bay;
-  double liftX = k.d < 0.3 ? 0 : ((rng() % 2) ? 1 : -1) * (4.0 + 4.0 * k.d);
-  double liftZ = 13;
-  double deckZ0 = liftZ - kLiftDeckLength / 2 - 1.5;           // the deck's near edge, behind the shaft
-  double deckZ1 = liftZ + kLiftDeckLength / 2 + 20 + 8 * k.d;  // its far edge
-  constexpr double kBack = -14;  // room behind the start for the chase camera
-  b.Add(Ground(-halfW - 1, halfW + 1, kBack, deckZ1 + 1, false));
-  b.Add(Wall(b.Name("Wall"), -halfW - 0.75, (deckZ1 + kBack) / 2, 0.5, deckZ1 - kBack + 1));
-  b.Add(Wall(b.Name("Wall"), halfW + 0.75, (deckZ1 + kBack) / 2, 0.5, deckZ1 - kBack + 1));
-  b.Add(Wall(b.Name("Wall"), 0, kBack - 0.25, 2 * halfW + 2, 0.5));
-  b.Add(Wall(b.Name("Wall"), 0, deckZ1 + 1.25, 2 * halfW + 2, 0.5));
-  b.Add(CarLift(liftX, liftZ, kFloor, newerLift));
+// The geometry of a car park's lift shaft along z, at `liftZ` and `liftX`.
+struct Shaft {
+  double x, z;
+  double z0() const { return z - kLiftDeckLength / 2; }
+  double z1() const { return z + kLiftDeckLength / 2; }
+};
+constexpr double kParkFloor = 3.0, kParkHalfWidth = 14.5;
 
-  // The deck: beside the shaft, and beyond it to the far wall.
+// The upper deck from `deckZ0` to `deckZ1`: slabs beside, behind and beyond the shaft (the lift fills
+// the hole at the top), railings round the edges, pillars beneath clear of the lift's approach.
+void CarParkDeck(Builder& b, const Shaft& shaft, double deckZ0, double deckZ1) {
+  constexpr double kSlab = 0.3, halfW = kParkHalfWidth;
   double holeHalf = kLiftDeckWidth / 2;
   auto slab = [&](double x0, double x1, double z0, double z1) {
-    Json o = Obj(b.Name("Deck"), (x0 + x1) / 2, kFloor - kSlab / 2, (z0 + z1) / 2);
+    Json o = Obj(b.Name("Deck"), (x0 + x1) / 2, kParkFloor - kSlab / 2, (z0 + z1) / 2);
     o["colliders"] = Json::array({Box(x1 - x0, kSlab, z1 - z0)});
     o["visual"] = Visual("road", Color(0.3, 0.3, 0.33));
     b.Add(o);
   };
-  double shaftZ0 = liftZ - kLiftDeckLength / 2, shaftZ1 = liftZ + kLiftDeckLength / 2;
-  slab(-halfW, liftX - holeHalf, deckZ0, shaftZ1);
-  slab(liftX + holeHalf, halfW, deckZ0, shaftZ1);
-  slab(liftX - holeHalf, liftX + holeHalf, deckZ0, shaftZ0);  // the car drives beneath it onto the lift
-  slab(-halfW, halfW, shaftZ1, deckZ1);
-  // Railings round the deck; behind the shaft too, where the lift comes up.
+  slab(-halfW, shaft.x - holeHalf, deckZ0, shaft.z1());
+  slab(shaft.x + holeHalf, halfW, deckZ0, shaft.z1());
+  slab(shaft.x - holeHalf, shaft.x + holeHalf, deckZ0, shaft.z0());  // the car drives beneath it onto the lift
+  slab(-halfW, halfW, shaft.z1(), deckZ1);
   Json grey = Color(0.55, 0.56, 0.58);
-  b.Add(Raised(Wall(b.Name("Railing"), -halfW - 0.15, (deckZ0 + deckZ1) / 2, 0.3, deckZ1 - deckZ0, 1.0, grey), kFloor));
-  b.Add(Raised(Wall(b.Name("Railing"), halfW + 0.15, (deckZ0 + deckZ1) / 2, 0.3, deckZ1 - deckZ0, 1.0, grey), kFloor));
-  b.Add(Raised(Wall(b.Name("Railing"), 0, deckZ1 + 0.15, 2 * halfW + 0.6, 0.3, 1.0, grey), kFloor));
-  b.Add(Raised(Wall(b.Name("Railing"), 0, deckZ0 - 0.15, 2 * halfW + 0.6, 0.3, 1.0, grey), kFloor));
-  // Arrows on the floor from the start to the lift, their texture flowing towards it.
-  {
-    Json arrows = Obj("GuideArrows");
-    arrows["components"] = Json::array({Json{{"type", "ArrowMove"}, {"arrowMat", "FlowArrows"}, {"scrollSpeed", 0.5},
-                                             {"TileOffset", Json::array({0, 0.25})}}});
-    double x0 = 0, z0 = 3.5, x1 = liftX, z1 = liftZ - kLiftDeckLength / 2 - 1.5;
-    double yaw = std::atan2(x1 - x0, z1 - z0) * 57.2958;
-    int count = std::max(2, int(std::hypot(x1 - x0, z1 - z0) / 2.5));
-    for (int i = 0; i < count; ++i) {
-      double t = count > 1 ? double(i) / (count - 1) : 0;
-      Json a = Obj(fmt::format("Arrow{}", i), x0 + (x1 - x0) * t, 0.02, z0 + (z1 - z0) * t, yaw);
-      a["scale"] = Vec(2.4, 1, 2.4);
-      Json look = Visual("arrow", Color(1, 0.85, 0));
-      look["material"] = "FlowArrows";
-      a["visual"] = look;
-      AddChild(arrows, a);
-    }
-    b.Add(arrows);
-  }
-  // A checkpoint where the car leaves the lift: a revive after the ride (the lift stays up) puts the
-  // car back upstairs, not on the ground floor below a lift it can no longer call.
-  b.Add(Raised(Checkpoint("CheckpointUp", liftX, shaftZ1 + 2.5, 0, kLiftDeckWidth + 1), kFloor));
-  // Pillars under the deck, clear of the drive from the start to the lift.
+  auto railing = [&](double x, double z, double sx, double sz) {
+    b.Add(Raised(Wall(b.Name("Railing"), x, z, sx, sz, 1.0, grey), kParkFloor));
+  };
+  railing(-halfW - 0.15, (deckZ0 + deckZ1) / 2, 0.3, deckZ1 - deckZ0);
+  railing(halfW + 0.15, (deckZ0 + deckZ1) / 2, 0.3, deckZ1 - deckZ0);
+  railing(0, deckZ1 + 0.15, 2 * halfW + 0.6, 0.3);
+  railing(0, deckZ0 - 0.15, 2 * halfW + 0.6, 0.3);  // behind the shaft too, where the lift comes up
+}
+
+void CarParkPillars(Builder& b, const Shaft& shaft, double deckZ0, double deckZ1) {
+  constexpr double kSlab = 0.3, halfW = kParkHalfWidth;
   for (double z = deckZ0 + 2; z < deckZ1 - 1; z += 8)
     for (double x : {-halfW + 1, -halfW / 2, halfW / 2, halfW - 1}) {
-      if (std::abs(x - liftX) < holeHalf + 2.5) continue;
+      if (std::abs(x - shaft.x) < kLiftDeckWidth / 2 + 2.5) continue;
       Json pillar = Obj(b.Name("Pillar"), x, 0, z);
-      pillar["colliders"] = Json::array({Box(0.6, kFloor - kSlab, 0.6, (kFloor - kSlab) / 2)});
+      pillar["colliders"] = Json::array({Box(0.6, kParkFloor - kSlab, 0.6, (kParkFloor - kSlab) / 2)});
       pillar["visual"] = Visual("box", Color(0.7, 0.7, 0.68));
       b.Add(pillar);
     }
-  // A few cars parked on the ground floor along the walls, away from the lift's approach.
-  for (double z = 4; z < deckZ1 - 3; z += 5.5) {
-    for (int side = -1; side <= 1; side += 2) {
-      double x = side * (halfW - 2.6);
-      if (std::abs(x - liftX) < 6 || rng() % 3 == 0) continue;
-      b.Add(ParkedCar(b.Name("ParkedCar"), x, z, side * 90, rng));
-    }
-  }
+}
 
-  // Upstairs: bays across the far end and along the railings.
+// Arrows on the floor from the start to the lift, their texture flowing towards it.
+Json ArrowsToLift(const Shaft& shaft) {
+  Json arrows = Obj("GuideArrows");
+  arrows["components"] = Json::array({Json{{"type", "ArrowMove"}, {"arrowMat", "FlowArrows"}, {"scrollSpeed", 0.5},
+                                           {"TileOffset", Json::array({0, 0.25})}}});
+  double x0 = 0, z0 = 3.5, x1 = shaft.x, z1 = shaft.z0() - 1.5;
+  double yaw = std::atan2(x1 - x0, z1 - z0) * 57.2958;
+  int count = std::max(2, int(std::hypot(x1 - x0, z1 - z0) / 2.5));
+  for (int i = 0; i < count; ++i) {
+    double t = double(i) / (count - 1);
+    Json a = Obj(fmt::format("Arrow{}", i), x0 + (x1 - x0) * t, 0.02, z0 + (z1 - z0) * t, yaw);
+    a["scale"] = Vec(2.4, 1, 2.4);
+    Json look = Visual("arrow", Color(1, 0.85, 0));
+    look["material"] = "FlowArrows";
+    a["visual"] = look;
+    AddChild(arrows, a);
+  }
+  return arrows;
+}
+
+// Upstairs: bays across the far end of the deck and along its railings, the target among them.
+Spot UpperFloorBays(Builder& b, const Knobs& k, std::mt19937& rng, const Shaft& shaft, double deckZ1) {
+  constexpr double halfW = kParkHalfWidth;
+  double pitch = k.bay;
   double farZ = deckZ1 - 4.0;
   int farBays = int((2 * halfW - 10) / pitch);
   if (farBays % 2 == 0) --farBays;
   Row far{-(farBays - 1) * pitch / 2, farZ, pitch, 0, 0, farBays};
-  double sideZ0 = shaftZ1 + 5;
+  double sideZ0 = shaft.z1() + 5;
   int sideBays = std::max(2, int((farZ - 6 - sideZ0) / pitch));
   Row left{-halfW + 3.4, sideZ0, 0, pitch, -90, sideBays};
   Row right{halfW - 3.4, sideZ0, 0, pitch, 90, sideBays};
@@ -589,8 +579,8 @@ Spot CarParkLayout(Builder& b, const Knobs& k, std::mt19937& rng, bool newerLift
   if (k.placement <= 1) farTarget = centre + side * k.placement * int(1 + rng() % 2);
   else sideTarget = k.placement == 2 ? sideBays - 1 : int(rng() % 2);
   Row& sideRow = side > 0 ? right : left;
-  Spot spot{far.x0 + far.dx * farTarget, farZ, 0, kFloor};
-  if (sideTarget >= 0) spot = {sideRow.x0, sideRow.z0 + sideRow.dz * sideTarget, sideRow.yaw, kFloor};
+  Spot spot{far.x0 + far.dx * farTarget, farZ, 0, kParkFloor};
+  if (sideTarget >= 0) spot = {sideRow.x0, sideRow.z0 + sideRow.dz * sideTarget, sideRow.yaw, kParkFloor};
   Builder upstairs;
   double fill = 0.5 + 0.45 * k.d;
   FillRow(upstairs, far, pitch, farTarget, rng, fill);
@@ -598,9 +588,42 @@ Spot CarParkLayout(Builder& b, const Knobs& k, std::mt19937& rng, bool newerLift
   FillRow(upstairs, right, pitch, side > 0 ? sideTarget : -1, rng, fill);
   for (Json& o : upstairs.level["children"]) {
     o["name"] = o["name"].get<std::string>() + "Up";
-    b.Add(Raised(o, kFloor));
+    b.Add(Raised(o, kParkFloor));
   }
   return spot;
+}
+
+// A two-floor car park: the car drives onto a lift on the ground floor and parks on the deck above.
+// The ground floor is open under the deck (pillars, parked cars); the deck has a hole the lift fills
+// at the top, railings round its edges and bay rows like an open lot. Later levels put the lift to
+// one side and the spot in the side rows.
+Spot CarParkLayout(Builder& b, const Knobs& k, std::mt19937& rng, bool newerLift) {
+  constexpr double halfW = kParkHalfWidth;
+  Shaft shaft{k.d < 0.3 ? 0 : ((rng() % 2) ? 1 : -1) * (4.0 + 4.0 * k.d), 13};
+  double deckZ0 = shaft.z0() - 1.5;          // the deck's near edge, behind the shaft
+  double deckZ1 = shaft.z1() + 20 + 8 * k.d;  // its far edge
+  constexpr double kBack = -14;               // room behind the start for the chase camera
+  b.Add(Ground(-halfW - 1, halfW + 1, kBack, deckZ1 + 1, false));
+  b.Add(Wall(b.Name("Wall"), -halfW - 0.75, (deckZ1 + kBack) / 2, 0.5, deckZ1 - kBack + 1));
+  b.Add(Wall(b.Name("Wall"), halfW + 0.75, (deckZ1 + kBack) / 2, 0.5, deckZ1 - kBack + 1));
+  b.Add(Wall(b.Name("Wall"), 0, kBack - 0.25, 2 * halfW + 2, 0.5));
+  b.Add(Wall(b.Name("Wall"), 0, deckZ1 + 1.25, 2 * halfW + 2, 0.5));
+  b.Add(CarLift(shaft.x, shaft.z, kParkFloor, newerLift));
+  CarParkDeck(b, shaft, deckZ0, deckZ1);
+  b.Add(ArrowsToLift(shaft));
+  // A checkpoint where the car leaves the lift: a revive after the ride (the lift stays up) puts the
+  // car back upstairs, not on the ground floor below a lift it can no longer call.
+  b.Add(Raised(Checkpoint("CheckpointUp", shaft.x, shaft.z1() + 2.5, 0, kLiftDeckWidth + 1), kParkFloor));
+  CarParkPillars(b, shaft, deckZ0, deckZ1);
+  // A few cars parked on the ground floor along the walls, away from the lift's approach.
+  for (double z = 4; z < deckZ1 - 3; z += 5.5) {
+    for (int side = -1; side <= 1; side += 2) {
+      double x = side * (halfW - 2.6);
+      if (std::abs(x - shaft.x) < 6 || rng() % 3 == 0) continue;
+      b.Add(ParkedCar(b.Name("ParkedCar"), x, z, side * 90, rng));
+    }
+  }
+  return UpperFloorBays(b, k, rng, shaft, deckZ1);
 }
 
 Json LevelRoot(int n) {
