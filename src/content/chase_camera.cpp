@@ -2,6 +2,7 @@
 
 #include "camera/AutoCam.h"
 #include "camera/CameraClearance.h"
+#include "camera/RainShelter.h"
 #include "platform/render.h"
 
 namespace content {
@@ -26,6 +27,7 @@ engine::GameObject* BuildChaseCameraRig() {
   auto* rain = engine::GameObject::Create("Rain", &camObject->transform());
   rain->transform().SetLocalPosition({0, 5, 9});
   engine::ParticleSystem::ConfigureRain(*rain->AddComponent<engine::ParticleSystem>());
+  rain->AddComponent<RainShelter>();  // no rain under a car park's deck
   rain->SetActive(false);
   // Until the first step finds the pivot, stand where the car will be.
   if (engine::GameObject* target = engine::GameObject::FindWithTag("pivot")) {

@@ -5,6 +5,8 @@
 
 #include "camera/AutoCam.h"
 #include "camera/CameraClearance.h"
+#include "camera/RainShelter.h"
+#include "platform/render.h"
 #include "camera/camera_math.h"
 #include "platform/physics.h"
 #include "runtime/engine.h"
@@ -257,6 +259,31 @@ TEST_F(ClearanceTest, TheCameraStaysBelowADeckOverTheCarAndReturnsOnceClear) {
   EXPECT_LT(CameraDistance(), full - 0.05f);
   runner.RunFor(3.0);
   EXPECT_NEAR(CameraDistance(), full, 1e-3f);
+}
+
+TEST_F(ClearanceTest, NoRainFallsUnderADeck) {
+  auto* rainObject = engine::GameObject::Create("Rain", &camera->transform());
+  auto* rain = rainObject->AddComponent<engine::ParticleSystem>();
+  engine::ParticleSystem::ConfigureRain(*rain);
+  auto* shelter = rainObject->AddComponent<RainShelter>();
+  const float rate = rain->rateOverTime;
+  ASSERT_GT(rate, 0);
+  runner.Step();
+  rainObject->SetActive(true);  // a rainy level, whatever the rig drew
+  runner.RunFor(0.2);
+  EXPECT_FALSE(shelter->covered());
+  EXPECT_EQ(rain->rateOverTime, rate);
+  auto* deck = engine::GameObject::Create("Deck");
+  deck->transform().SetPosition({0, 2.85f, -3});
+  deck->AddComponent<engine::BoxCollider>()->SetSize({20, 0.3f, 20});
+  runner.RunFor(0.2);
+  EXPECT_TRUE(shelter->covered());
+  EXPECT_EQ(rain->rateOverTime, 0);
+  EXPECT_TRUE(rainObject->activeSelf()) << "the effect stays shown: only its emission stops";
+  engine::Destroy(deck);
+  runner.RunFor(0.5);
+  EXPECT_FALSE(shelter->covered());
+  EXPECT_EQ(rain->rateOverTime, rate);
 }
 
 }  // namespace
