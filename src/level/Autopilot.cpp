@@ -5,12 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "level/DrivePlan.h"
 #include "level/GameManager.h"
 #include "level/HudManager.h"
 #include "level/LevelPlanning.h"
-#include "level/OpenNextPoint.h"
-#include "planning/path_smoother.h"
-#include "planning/speed_profile.h"
 #include "platform/physics.h"
 #include "platform/ui_widgets.h"
 
@@ -32,32 +30,6 @@ Vec2f Forward(float yawDeg) { return {std::sin(yawDeg / kDeg), std::cos(yawDeg /
 Vec2f RearAxle(float x, float z, float yaw, float wheelbase) {
   Vec2f f = Forward(yaw);
   return {x - f.x * wheelbase * 0.5f, z - f.z * wheelbase * 0.5f};
-}
-
-// Parking points the car can drive to now: shown "Finish"/"Finish2" boxes and first points.
-void CollectTargets(GameObject& o, std::vector<GameObject*>& spots, std::vector<GameObject*>& firsts) {
-  if (!o.activeInHierarchy()) return;
-  bool solid = false;
-  for (engine::Collider* c : o.GetComponents<engine::Collider>()) solid = solid || (!c->isTrigger() && c->enabled());
-  if (solid && o.GetComponent<OpenNextPoint>()) firsts.push_back(&o);
-  else if (solid && (o.CompareTag("Finish") || o.CompareTag("Finish2"))) spots.push_back(&o);
-  for (int i = 0; i < o.transform().childCount(); ++i) CollectTargets(*o.transform().GetChild(i)->gameObject(), spots, firsts);
-}
-
-std::vector<GameObject*> LevelRoots() {
-  std::vector<GameObject*> roots;
-  if (GameManager* gm = GameManager::gm.get()) {
-    if (GameObject* level = gm->Levels.get()) roots.push_back(level);
-    if (GameObject* second = gm->Secondpoint.get(); second && second->activeInHierarchy()) roots.push_back(second);
-  }
-  return roots;
-}
-
-LevelPiece PieceOfTarget(GameObject& o) {
-  std::vector<LevelPiece> pieces = PiecesOfObject(o);
-  for (LevelPiece& p : pieces)
-    if (!p.trigger) return p;
-  return {};
 }
 
 // A timed level holds the car until its opening panel's start button is pressed; the autopilot
@@ -102,67 +74,20 @@ bool Autopilot::TargetStillShown() const {
 bool Autopilot::Plan() {
   ++plans_;
   havePath_ = false;
-  std::vector<LevelPiece> pieces;
-  std::vector<GameObject*> spots, firsts;
-  for (GameObject* root : LevelRoots()) {
-    std::vector<LevelPiece> more = PiecesOfObject(*root, gameObject());
-    pieces.insert(pieces.end(), more.begin(), more.end());
-    CollectTargets(*root, spots, firsts);
-  }
-  // The car's root stands on its wheels' ground: that is the floor it drives on.
-  float floor = transform().position().y;
-  LevelPlanningView view = BuildPlanningView(pieces, floor);
-  planning::CarPose start = PoseOf(transform());
-  std::vector<GameObject*>& targets = firsts.empty() ? spots : firsts;
-  std::erase_if(targets, [&](GameObject* o) { return !StandsOnFloor(PieceOfTarget(*o), floor); });
-  if (targets.empty() && view.lifts.empty()) {
-    problem_ = "no parking spot shown";
-    return false;
-  }
-  std::sort(targets.begin(), targets.end(), [&](GameObject* a, GameObject* b) {
-    auto d = [&](GameObject* o) {
-      engine::Vec3 p = o->transform().position();
-      return std::hypot(p.x - start.x, p.z - start.z);
-    };
-    return d(a) < d(b);
-  });
-  planning::CollisionGrid grid(view.map);
-  planning::CarShape car = CarShapeOf(*gameObject(), margin);
-  // The goals in order: the spots on this floor, else the lifts up.
-  struct Goal {
-    planning::PlanGoal goal;
-    GameObject* target;
-  };
-  std::vector<Goal> goals;
-  for (GameObject* t : targets) goals.push_back({GoalForBox(PieceOfTarget(*t)), t});
-  if (goals.empty())
-    for (const LevelLift& lift : view.lifts) goals.push_back({GoalForLift(lift, car), nullptr});
-  // Close to a wall (after a knock) the full margin may not fit round the start: plan tighter then.
-  for (float m : {margin, margin * 0.25f}) {
-    car.margin = m;
-    for (const Goal& g : goals) {
-      planning::PlanResult r = planner_.planner.Plan(grid, {car, start, g.goal, {}});
-      if (!r.ok()) {
-        problem_ = r.reason;
-        if (r.status == planning::PlanStatus::kStartBlocked) break;
-        continue;
-      }
-      path_ = planning::SmoothPath(r.path, grid, car);
-      planning::SpeedLimits limits;
-      limits.maxSpeed = maxSpeed;
-      limits.maxReverseSpeed = maxReverseSpeed;
-      limits.goalSpeed = 1.0f;
-      limits.maxLateralAcceleration = 0.8f;
-      planning::AssignTargetSpeeds(path_, limits);
-      target_ = g.target;
-      toLift_ = g.target == nullptr;
-      segment_ = 0, cursor_ = 0;
-      havePath_ = !path_.segments.empty();
-      problem_.clear();
-      return havePath_;
-    }
-  }
-  return false;
+  planning::SpeedLimits limits;
+  limits.maxSpeed = maxSpeed;
+  limits.maxReverseSpeed = maxReverseSpeed;
+  limits.goalSpeed = 1.0f;
+  limits.maxLateralAcceleration = 0.8f;
+  DrivePlan plan = PlanDrive(*gameObject(), planner_.planner, margin, limits);
+  problem_ = plan.problem;
+  if (!plan.ok()) return false;
+  path_ = std::move(plan.path);
+  target_ = plan.target;
+  toLift_ = plan.toLift;
+  segment_ = 0, cursor_ = 0;
+  havePath_ = true;
+  return true;
 }
 
 bool Autopilot::WantGear(CarController& car, int gear) {

@@ -1,0 +1,24 @@
+// A planned drive for a car standing in the current level: to the nearest parking point the level
+// shows on the car's floor (the first point of a two-point mission before the spot), else onto a lift
+// up; smoothed, with target speeds for a follower. The autopilot and the opponent drive these.
+#pragma once
+
+#include <string>
+
+#include "planning/path_planner.h"
+#include "planning/planned_path.h"
+#include "planning/speed_profile.h"
+#include "platform/engine.h"
+
+struct DrivePlan {
+  planning::PlannedPath path;    // empty when no drive was found
+  engine::ObjectHandle target;   // the parking point driven to; null on the way to a lift
+  bool toLift = false;
+  std::string problem;           // why there is no drive
+  bool ok() const { return !path.segments.empty(); }
+};
+
+// `margin`: metres kept clear of obstacles; where the full margin does not fit round the car's pose
+// (after a knock against a wall) a quarter of it is tried.
+DrivePlan PlanDrive(engine::GameObject& car, planning::PathPlanner& planner, float margin,
+                    const planning::SpeedLimits& limits);
