@@ -2,6 +2,7 @@
 // panel, and at the start signal sends the opponent on a planned drive to the spot.
 #pragma once
 
+#include "planning/path_planner.h"
 #include "platform/engine.h"
 #include "platform/vehicle.h"
 
@@ -29,13 +30,34 @@ class AiManager : public engine::ComponentOf<AiManager> {
 
   void Awake() override { Instance = this; }
   void Start() override;
+  // Watches the race: an opponent stuck or thrown off its path gets a new drive from where it is.
+  void FixedUpdate() override;
 
-  // The start signal: the opponent sets off for the nearest shown spot on a planned drive. False
-  // when there is no opponent car.
+  // The start signal: plans the opponent's drive to the nearest shown spot and switches its AI
+  // controller on to follow it. False when there is no opponent car or no drive.
   bool StartOpponent();
   // The opponent's top speed for this level, m/s.
   float OpponentSpeed() const;
+  // Drives planned for the opponent so far (the first one and every new one).
+  int drivesPlanned() const { return drives_; }
 
  private:
   void SelectCars();
+  // Plans from where the opponent stands and hands the drive to its AI controller.
+  bool DriveOpponent();
+  // A short straight drive away from what the opponent is stuck against (forwards or backwards).
+  void BackOff(bool forwards);
+
+  // A copied manager gets its own planner buffers.
+  struct PlannerSlot {
+    planning::PathPlanner planner;
+    PlannerSlot() = default;
+    PlannerSlot(const PlannerSlot&) {}
+    PlannerSlot& operator=(const PlannerSlot&) { return *this; }
+  };
+  PlannerSlot planner_;
+  bool racing_ = false;
+  bool backingOff_ = false;
+  float stuckFor_ = 0;
+  int drives_ = 0;
 };

@@ -141,6 +141,10 @@ class AiCarController : public engine::ComponentOf<AiCarController> {
   float lookAhead = 3.0f;       // metres ahead on the path that the car steers at
   float waypointRadius = 1.5f;  // a waypoint counts as passed this close
   float goalRadius = 0.8f;      // the last waypoint counts as reached this close
+  float cuspRadius = 0.35f;     // a turning point (where the path changes direction) this close
+  // The point of the car that follows the waypoints, as a z on the car (0: its root). A planner's path
+  // of rear-axle positions is followed best from the rear axle, where pure pursuit is exact.
+  float trackingZ = 0;
   float speedGain = 0.35f;      // throttle per km/h below the target speed
 
   // Starts the path again from its first waypoint.
@@ -153,6 +157,10 @@ class AiCarController : public engine::ComponentOf<AiCarController> {
   void FixedUpdate() override;
 
  private:
+  // Waypoint `index` is behind the car at `pos`.
+  bool Passed(size_t index, engine::Vec3 pos) const;
+  float Wheelbase() const;
+
   int index_ = 0;
   bool reachedGoal_ = false;
   bool startSet_ = false;

@@ -36,6 +36,29 @@ Vec3 Carrot(const std::vector<AiWaypoint>& path, size_t index, Vec3 start, Vec3 
 
 }  // namespace
 
+bool AiCarController::Passed(size_t index, Vec3 pos) const {
+  const AiWaypoint& wp = path[index];
+  float distance = FlatDistance(pos, wp.position);
+  bool turningPoint = index + 1 < path.size() && path[index + 1].reverse != wp.reverse;
+  if (!turningPoint) {
+    // Close by, or already level with the way on to the next one.
+    Vec3 on = Flat(path[index + 1].position - wp.position);
+    return distance < waypointRadius || (distance < 2 * waypointRadius + 1 && glm::dot(Flat(pos - wp.position), on) > 0);
+  }
+  if (distance < cuspRadius) return true;
+  Vec3 from = index == 0 ? start_ : path[index - 1].position;
+  Vec3 travel = Flat(wp.position - from);
+  return distance < waypointRadius && glm::dot(Flat(pos - wp.position), travel) > 0;
+}
+
+float AiCarController::Wheelbase() const {
+  auto* car = GetComponent<CarController>();
+  float front = -1e9f, rear = 1e9f;
+  if (car)
+    for (const CarWheel& w : car->wheels) front = std::max(front, w.restPosition.z), rear = std::min(rear, w.restPosition.z);
+  return front > rear ? front - rear : 2.6f;
+}
+
 void AiCarController::Restart() {
   index_ = 0;
   reachedGoal_ = false;
@@ -55,7 +78,7 @@ void AiCarController::FixedUpdate() {
   auto* car = GetComponent<CarController>();
   if (!car) return;
   CarInput in;
-  Vec3 pos = transform().position();
+  Vec3 pos = transform().TransformPoint({0, 0, trackingZ});
   if (!startSet_) {
     start_ = pos;
     startSet_ = true;
@@ -65,9 +88,9 @@ void AiCarController::FixedUpdate() {
     car->input = in;
     return;
   }
-  // Pass every waypoint we are close enough to (the last one needs the tighter goal radius).
-  while (size_t(index_) + 1 < path.size() && FlatDistance(pos, path[size_t(index_)].position) < waypointRadius)
-    ++index_;
+  // Pass every waypoint we are close enough to (the last one needs the tighter goal radius). Where
+  // the path changes direction the car must get to the turning point itself, or past it.
+  while (size_t(index_) + 1 < path.size() && Passed(size_t(index_), pos)) ++index_;
   const AiWaypoint& wp = path[size_t(index_)];
   bool last = size_t(index_) + 1 == path.size();
   float toWaypoint = FlatDistance(pos, wp.position);
@@ -92,14 +115,14 @@ void AiCarController::FixedUpdate() {
   // up, the car "looks" backwards; a point behind and to the right is reached by steering right
   // (the tail swings the way the wheels point), so the steering keeps the lateral's sign.
   Vec3 carrot = Carrot(path, size_t(index_), start_, pos, lookAhead);
-  Vec3 local = transform().InverseTransformPoint(carrot);
+  Vec3 local = transform().InverseTransformPoint(carrot) - Vec3(0, 0, trackingZ);
   float direction = wp.reverse ? -1.0f : 1.0f;
   float ahead = local.z * direction;
   float lateral = local.x;
   float distance = std::max(0.5f, std::sqrt(ahead * ahead + lateral * lateral));
   float alpha = std::atan2(lateral, std::max(ahead, 0.05f));
   if (ahead < 0) alpha = lateral >= 0 ? 1.5f : -1.5f;  // behind us: turn hard towards it
-  float wheelbase = 2.6f;
+  float wheelbase = Wheelbase();
   float steerAngle = std::atan(2.0f * wheelbase * std::sin(alpha) / distance);
   float lock = std::max(5.0f, car->maxSteerAngle);
   in.steering = std::clamp(glm::degrees(steerAngle) / lock, -1.0f, 1.0f);

@@ -94,6 +94,42 @@ TEST_F(Opponent, ReachingTheSpotFirstEndsInTheAiLoss1_1SecondsLater) {
   EXPECT_FALSE(ai().NoCoinPanel->activeSelf());
 }
 
+TEST_F(Opponent, TheStartSignalSwitchesTheOpponentsAiControllerOnAlongAPlannedDrive) {
+  StartLevel(4, 100, 0);
+  AiCarController* controller = ai().AiController.get();
+  ASSERT_TRUE(controller && ai().AiPlayer);
+  engine::Vec3 start = ai().AiPlayer->transform().position();
+  runner.RunFor(4.0);  // the panel and the countdown
+  EXPECT_FALSE(controller->enabled());
+  EXPECT_LT(glm::length(ai().AiPlayer->transform().position() - start), 0.2f) << "moved before the signal";
+  runner.RunFor(2.0);
+  EXPECT_TRUE(controller->enabled());
+  EXPECT_GT(controller->path.size(), 10u) << "the planned drive, as waypoints";
+  EXPECT_GT(controller->currentWaypoint(), 0);
+  EXPECT_EQ(ai().AiPlayer->GetComponent<Autopilot>(), nullptr);
+  EXPECT_GT(glm::length(ai().AiPlayer->transform().position() - start), 1.0f);
+}
+
+TEST_F(Opponent, AnOpponentWedgedAgainstAnObstacleBacksOffAndDrivesOn) {
+  StartLevel(4, 100, 0);
+  runner.RunFor(5.5);  // the signal has been given
+  engine::GameObject* car = ai().AiPlayer.get();
+  ASSERT_TRUE(car && ai().AiController->enabled());
+  // A block dropped right in front of its nose, then taken away once it has backed off.
+  engine::Vec3 nose = car->transform().TransformPoint({0, 0.8f, 3.2f});
+  auto* block = engine::GameObject::Create("Block");
+  block->transform().SetPosition(nose);
+  block->transform().SetRotation(car->transform().rotation());
+  block->AddComponent<engine::BoxCollider>()->SetSize({6, 1.6f, 0.6f});
+  int drives = ai().drivesPlanned();
+  for (int i = 0; i < 50 * 8 && ai().drivesPlanned() == drives; ++i) runner.Step();
+  ASSERT_GT(ai().drivesPlanned(), drives) << "it never planned again";
+  EXPECT_EQ(car->GetComponent<CarController>()->gear(), CarController::kReverse) << "it backed off first";
+  engine::Destroy(block);
+  RunUntilEnd(60);
+  EXPECT_GE(TimeOf(LevelEvent::Kind::AiFail), 0) << "the opponent never parked after the block";
+}
+
 TEST_F(Opponent, AfterALossTheRetryFacesTheSameCar) {
   GameManager::Aifailed = true;
   engine::PlayerPrefs::SetInt(PrefKeys::AiCar, 5);
