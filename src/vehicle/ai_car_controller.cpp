@@ -41,7 +41,8 @@ bool AiCarController::Passed(size_t index, Vec3 pos) const {
   float distance = FlatDistance(pos, wp.position);
   bool turningPoint = index + 1 < path.size() && path[index + 1].reverse != wp.reverse;
   if (!turningPoint) {
-    // Close by, or already level with the way on to the next one.
+    // Close by, or nearby and already beyond it on the way to the next (a car far off the path
+    // passes nothing).
     Vec3 on = Flat(path[index + 1].position - wp.position);
     return distance < waypointRadius || (distance < 2 * waypointRadius + 1 && glm::dot(Flat(pos - wp.position), on) > 0);
   }
