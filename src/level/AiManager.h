@@ -2,7 +2,7 @@
 // panel, and at the start signal sends the opponent on a planned drive to the spot.
 #pragma once
 
-#include "planning/path_planner.h"
+#include "level/DrivePlan.h"
 #include "platform/engine.h"
 #include "platform/vehicle.h"
 
@@ -48,14 +48,7 @@ class AiManager : public engine::ComponentOf<AiManager> {
   // A short straight drive away from what the opponent is stuck against (forwards or backwards).
   void BackOff(bool forwards);
 
-  // A copied manager gets its own planner buffers.
-  struct PlannerSlot {
-    planning::PathPlanner planner;
-    PlannerSlot() = default;
-    PlannerSlot(const PlannerSlot&) {}
-    PlannerSlot& operator=(const PlannerSlot&) { return *this; }
-  };
-  PlannerSlot planner_;
+  OwnPlanner planner_;
   bool racing_ = false;
   bool backingOff_ = false;
   float stuckFor_ = 0;

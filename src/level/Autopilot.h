@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "level/DrivePlan.h"
 #include "planning/path_planner.h"
 #include "planning/planned_path.h"
 #include "platform/engine.h"
@@ -44,14 +45,7 @@ class Autopilot : public engine::ComponentOf<Autopilot> {
   bool WantGear(CarController& car, int gear);
   bool TargetStillShown() const;
 
-  // A copied autopilot (the car copied from a template) gets its own planner buffers.
-  struct PlannerSlot {
-    planning::PathPlanner planner;
-    PlannerSlot() = default;
-    PlannerSlot(const PlannerSlot&) {}
-    PlannerSlot& operator=(const PlannerSlot&) { return *this; }
-  };
-  PlannerSlot planner_;
+  OwnPlanner planner_;
   planning::PlannedPath path_;
   engine::ObjectHandle target_;  // the parking point being driven to (null on the way to a lift)
   bool toLift_ = false;

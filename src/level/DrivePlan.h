@@ -10,6 +10,15 @@
 #include "planning/speed_profile.h"
 #include "platform/engine.h"
 
+// A planner held by a component: a copied component (a car copied from a template) gets its own
+// search buffers rather than sharing the original's.
+struct OwnPlanner {
+  planning::PathPlanner planner;
+  OwnPlanner() = default;
+  OwnPlanner(const OwnPlanner&) {}
+  OwnPlanner& operator=(const OwnPlanner&) { return *this; }
+};
+
 struct DrivePlan {
   planning::PlannedPath path;    // empty when no drive was found
   engine::ObjectHandle target;   // the parking point driven to; null on the way to a lift
