@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/log.h"
+
 namespace cli {
 
 namespace fs = std::filesystem;
@@ -29,6 +31,15 @@ engine::SqlitePrefsStore::OpenResult OpenStore(const std::string& option) {
   fs::path dir = ResolveDataDir(option, error);
   if (dir.empty()) return {nullptr, error};
   return engine::SqlitePrefsStore::Open(StoreFile(dir));
+}
+
+void UseStore(engine::Engine& engine, const std::string& option) {
+  auto opened = OpenStore(option);
+  if (opened.store) {
+    engine.SetPrefsStore(std::move(opened.store));
+  } else {
+    engine::log::Error("{}; progress will not be saved this run", opened.error);
+  }
 }
 
 }  // namespace cli

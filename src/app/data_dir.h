@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "runtime/engine.h"
 #include "runtime/sqlite_prefs_store.h"
 
 namespace cli {
@@ -18,5 +19,9 @@ std::filesystem::path StoreFile(const std::filesystem::path& dataDir);
 
 // Opens the store of the data folder named by `option` (see ResolveDataDir).
 engine::SqlitePrefsStore::OpenResult OpenStore(const std::string& option);
+
+// Gives `engine` the store of that folder. One it cannot open is logged, and the game still runs:
+// it keeps this run's progress in memory only.
+void UseStore(engine::Engine& engine, const std::string& option);
 
 }  // namespace cli

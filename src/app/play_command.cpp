@@ -95,10 +95,7 @@ class ScriptPlayer {
         if (car) car->input.steering = c.value;
         break;
       case InputCommand::Kind::Gear:
-        if (gm) {
-          HudManager* hud = HudManager::hud.get();
-          gm->Gear_value(hud ? hud->offD.get() : nullptr, hud ? hud->offR.get() : nullptr);
-        }
+        HudManager::PressGear();
         break;
       case InputCommand::Kind::Press:
         Press(c);
@@ -241,12 +238,7 @@ int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSou
 
   engine::Engine engine;
   engine::PhysicsWorld physics(engine);
-  auto opened = OpenStore(common.dataDir);
-  if (opened.store) {
-    engine.SetPrefsStore(std::move(opened.store));
-  } else {
-    engine::log::Error("{}; progress will not be saved this run", opened.error);
-  }
+  UseStore(engine, common.dataDir);
   int car = args.car >= 0 ? args.car : engine::PlayerPrefs::GetInt(PrefKeys::SelectedCar);
   engine::GameObject* carTemplate = cars ? cars(car) : nullptr;
   if (!carTemplate && args.car < 0) carTemplate = cars ? cars(0) : nullptr;  // a stored number out of range

@@ -93,10 +93,7 @@ class GameScript {
         }
         break;
       case InputCommand::Kind::Gear:
-        if (gm) {
-          HudManager* hud = HudManager::hud.get();
-          gm->Gear_value(hud ? hud->offD.get() : nullptr, hud ? hud->offR.get() : nullptr);
-        }
+        HudManager::PressGear();
         break;
       case InputCommand::Kind::Press: {
         engine::ClickResult r = ui_.ClickByName(c.name);
@@ -181,13 +178,7 @@ int RunGame(const CommonOptions& common, const RunArgs& args) {
 
   engine::Engine engine;
   engine::PhysicsWorld physics(engine);
-  auto opened = OpenStore(common.dataDir);
-  if (opened.store) {
-    engine.SetPrefsStore(std::move(opened.store));
-  } else {
-    // The game still runs; it keeps this run's progress in memory only.
-    engine::log::Error("{}; progress will not be saved this run", opened.error);
-  }
+  UseStore(engine, common.dataDir);
   std::unique_ptr<engine::GameWindow> window;
   std::unique_ptr<engine::InputSystem> headlessInput;
   if (windowed) {

@@ -60,6 +60,16 @@ double PeakResidentMegabytes() {
 
 namespace {
 
+// Makes the procedural textures on a second thread while the window and its GL context come up;
+// waits for them before the scene is built (or when the command gives up early).
+struct TexturesMadeAside {
+  std::thread thread{engine::procedural::PrewarmTextures};
+  void Wait() {
+    if (thread.joinable()) thread.join();
+  }
+  ~TexturesMadeAside() { Wait(); }
+};
+
 // Dresses level objects with meshes as they appear (the level is copied from its template when
 // its controller starts, a frame after the scene loads).
 class LevelDresser : public engine::EngineSystem {
@@ -129,14 +139,7 @@ int RunScreenshotCommand(const CommonOptions& /*common*/, const ScreenshotArgs& 
     PrintError("--frames: at least 1");
     return kExitUsage;
   }
-  // Textures are made while the window and its GL context come up.
-  std::thread textures(engine::procedural::PrewarmTextures);
-  struct Join {
-    std::thread& t;
-    ~Join() {
-      if (t.joinable()) t.join();
-    }
-  } joinTextures{textures};
+  TexturesMadeAside textures;
   // A screenshot never touches the player's save: it runs on the in-memory store.
   engine::Engine engine;
   engine::Random::InitState(args.seed);
@@ -157,7 +160,7 @@ int RunScreenshotCommand(const CommonOptions& /*common*/, const ScreenshotArgs& 
     return kExitFailed;
   }
   double windowMs = MillisecondsSinceProcessStart();
-  textures.join();
+  textures.Wait();
   LevelDresser dresser(engine);
   int scene = 0;
   if (!StartScene(args, scene)) return kExitUsage;
@@ -206,22 +209,11 @@ int RunScreenshotCommand(const CommonOptions& /*common*/, const ScreenshotArgs& 
 namespace {
 
 int RunWindow(const CommonOptions& common, const ScreenshotArgs& args) {
-  std::thread textures(engine::procedural::PrewarmTextures);
-  struct Join {
-    std::thread& t;
-    ~Join() {
-      if (t.joinable()) t.join();
-    }
-  } joinTextures{textures};
+  TexturesMadeAside textures;
   engine::Engine engine;
   bool demo = args.scene == "demo";
   if (!demo) {
-    auto opened = OpenStore(common.dataDir);
-    if (opened.store) {
-      engine.SetPrefsStore(std::move(opened.store));
-    } else {
-      engine::log::Error("{}; progress will not be saved this run", opened.error);
-    }
+    UseStore(engine, common.dataDir);
   }
   engine::PhysicsWorld physics(engine);
   engine::UiSystem ui;
@@ -236,7 +228,7 @@ int RunWindow(const CommonOptions& common, const ScreenshotArgs& args) {
     PrintError("no window: a display with OpenGL 3.3 is needed");
     return kExitFailed;
   }
-  textures.join();
+  textures.Wait();
   LevelDresser dresser(engine);
   int scene = 0;
   if (!StartScene(args, scene)) return kExitUsage;

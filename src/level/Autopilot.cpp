@@ -98,8 +98,7 @@ bool Autopilot::WantGear(CarController& car, int gear) {
   // Through the level's gear toggle when this is the player's car, so the HUD shows the gear.
   GameManager* gm = GameManager::gm.get();
   if (gm && gm->PlayerController.get() == &car) {
-    HudManager* hud = HudManager::hud.get();
-    gm->Gear_value(hud ? hud->offD.get() : nullptr, hud ? hud->offR.get() : nullptr);
+    HudManager::PressGear();
     if (car.gear() != gear && !car.changingGear()) car.StartGearChange(gear);
   } else {
     car.StartGearChange(gear);

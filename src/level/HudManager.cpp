@@ -234,6 +234,11 @@ void HudManager::ChangeGear() {
   if (GameManager* gm = GameManager::gm.get()) gm->Gear_value(offD.get(), offR.get());
 }
 
+void HudManager::PressGear() {
+  if (HudManager* h = hud.get()) h->ChangeGear();
+  else if (GameManager* gm = GameManager::gm.get()) gm->Gear_value(nullptr, nullptr);
+}
+
 void HudManager::ApplyBrakeLights() {
   if (Backlights* lights = Backlights::instance.get()) lights->BrightLights();
 }

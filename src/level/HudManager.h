@@ -67,6 +67,9 @@ class HudManager : public engine::ComponentOf<HudManager> {
   void RespawnCar();
   void ChangeSpeed();
   void ChangeGear();
+  // The gear button as a finger presses it, for drivers other than the player's finger (scripts,
+  // the autopilot): through the level's HUD when there is one, so it shows the gear.
+  static void PressGear();
   void ApplyBrakeLights();
   void RemoveBrakeLights();
   // The camera button: no effect of its own.
