@@ -620,6 +620,29 @@ bool Renderer::Impl::MakeShadowMap(ShadowMap& map, int size) {
   return complete;
 }
 
+namespace {
+
+void SetCulling(bool doubleSided) {
+  if (doubleSided) {
+    glDisable(GL_CULL_FACE);
+  } else {
+    glEnable(GL_CULL_FACE);
+  }
+}
+
+// Binds the item's mesh unless it is the one bound already, and draws the item's part of it.
+const GpuMesh::Range& DrawSubmesh(const DrawItem& item, const GpuMesh*& bound) {
+  if (bound != item.mesh) {
+    glBindVertexArray(item.mesh->vao);
+    bound = item.mesh;
+  }
+  const GpuMesh::Range& range = item.mesh->ranges[size_t(item.submesh)];
+  glDrawRangeElements(GL_TRIANGLES, range.first, range.last, range.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(range.offset));
+  return range;
+}
+
+}  // namespace
+
 void Renderer::Impl::DrawCasters(const Mat4& lightViewProj, bool statics) {
   glUseProgram(shadow.id);
   glUniformMatrix4fv(shadow["uViewProj"], 1, GL_FALSE, glm::value_ptr(lightViewProj));
@@ -629,18 +652,9 @@ void Renderer::Impl::DrawCasters(const Mat4& lightViewProj, bool statics) {
   for (const DrawItem& item : opaque) {
     if (item.isStatic != statics || !item.castShadows || item.material->shading == Shading::Unlit) continue;
     if (BoxOutside(planes, Transformed(item.mesh->bounds, item.model))) continue;
-    if (item.material->doubleSided) {
-      glDisable(GL_CULL_FACE);
-    } else {
-      glEnable(GL_CULL_FACE);
-    }
-    if (bound != item.mesh) {
-      glBindVertexArray(item.mesh->vao);
-      bound = item.mesh;
-    }
+    SetCulling(item.material->doubleSided);
     glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(item.model));
-    const GpuMesh::Range& range = item.mesh->ranges[size_t(item.submesh)];
-    glDrawRangeElements(GL_TRIANGLES, range.first, range.last, range.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(range.offset));
+    DrawSubmesh(item, bound);
     ++stats.drawCalls;
   }
 }
@@ -777,21 +791,12 @@ void Renderer::Impl::DrawItems(const std::vector<DrawItem>& items, const Mat4& v
       int wrap = tex && tex->wrap == TextureWrap::Clamp ? 1 : 0;
       int filter = tex ? int(tex->filter) : 1;
       glBindSampler(0, samplers[wrap][filter]);
-      if (m->doubleSided) {
-        glDisable(GL_CULL_FACE);
-      } else {
-        glEnable(GL_CULL_FACE);
-      }
-    }
-    if (bound != item.mesh) {
-      glBindVertexArray(item.mesh->vao);
-      bound = item.mesh;
+      SetCulling(m->doubleSided);
     }
     glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(item.model));
     glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
     glUniformMatrix3fv(normalLoc, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    const GpuMesh::Range& range = item.mesh->ranges[size_t(item.submesh)];
-    glDrawRangeElements(GL_TRIANGLES, range.first, range.last, range.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(range.offset));
+    const GpuMesh::Range& range = DrawSubmesh(item, bound);
     ++stats.drawCalls;
     stats.triangles += range.count / 3;
     stats.vertices += int(range.last - range.first + 1);
