@@ -11,12 +11,6 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr size_t kMaxLatticeCells = 16'000'000;
 
-struct Piece {
-  PlanarState from;
-  double distance = 0;  // signed
-  double curvature = 0;
-};
-
 double SegmentSteer(RsSegment s) { return s == RsSegment::kLeft ? 1.0 : s == RsSegment::kRight ? -1.0 : 0.0; }
 }  // namespace
 
@@ -264,7 +258,7 @@ bool HybridSearch::Offer(int nodeIndex, const ReedsSheppPath* curve, double cost
 }
 
 PlannedPath HybridSearch::Path() const {
-  std::vector<Piece> pieces;
+  std::vector<PathPiece> pieces;
   if (goalNode_ >= 0) {
     std::vector<int> chain;
     for (int i = goalNode_; i >= 0; i = nodes_[i].parent) chain.push_back(i);
@@ -285,7 +279,7 @@ PlannedPath HybridSearch::Path() const {
   if (p_.backwards) {
     // Drive the search's moves the other way round, last first; the steering stays as it was.
     std::reverse(pieces.begin(), pieces.end());
-    for (Piece& piece : pieces) {
+    for (PathPiece& piece : pieces) {
       piece.from = Advance(piece.from, piece.distance, piece.curvature);
       piece.distance = -piece.distance;
     }
@@ -295,33 +289,7 @@ PlannedPath HybridSearch::Path() const {
     first = nodes_[root].state;
   }
 
-  const CarShape& car = p_.checker->car();
-  PlannedPath path;
-  auto emit = [&](const PlanarState& s, int direction, double curvature) {
-    CarPose pose = CarPoseFromRearAxle(s, car);
-    PathPoint point;
-    point.x = pose.x;
-    point.z = pose.z;
-    point.yaw = pose.yaw;
-    point.direction = direction;
-    point.curvature = float(curvature);
-    path.points.push_back(point);
-  };
-  double spacing = p_.options.outputSpacing;
-  for (const Piece& piece : pieces) {
-    int n = std::max(1, int(std::ceil(std::abs(piece.distance) / spacing - 1e-9)));
-    int direction = piece.distance < 0 ? -1 : 1;
-    for (int k = 0; k < n; ++k)
-      emit(Advance(piece.from, piece.distance * k / n, piece.curvature), direction, piece.curvature);
-  }
-  if (pieces.empty()) {
-    emit(first, 1, 0.0);
-  } else {
-    const Piece& last = pieces.back();
-    emit(Advance(last.from, last.distance, last.curvature), last.distance < 0 ? -1 : 1, last.curvature);
-  }
-  RebuildSegments(path);
-  return path;
+  return SamplePieces(pieces, first, p_.checker->car(), p_.options.outputSpacing);
 }
 
 }  // namespace planning

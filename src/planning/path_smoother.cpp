@@ -11,14 +11,8 @@ namespace planning {
 
 namespace {
 
-struct Piece {
-  PlanarState from;
-  double distance = 0;  // signed
-  double curvature = 0;
-};
-
 // The arc joining two consecutive path points, as the point's curvature and direction describe it.
-Piece PieceBetween(const PlanarState& a, const PlanarState& b, const PathPoint& p) {
+PathPiece PieceBetween(const PlanarState& a, const PlanarState& b, const PathPoint& p) {
   double kappa = p.curvature;
   double d = std::abs(kappa) > 1e-9 ? WrapAngle(b.heading - a.heading) / kappa
                                     : Dot({b.x - a.x, b.z - a.z}, Forward(a.heading));
@@ -54,13 +48,13 @@ class Shortcutter {
   Shortcutter(const MotionChecker& checker) : checker_(checker) {}
 
   // Rewrites pieces[begin, end) (one direction) into `out`.
-  void Segment(const std::vector<Piece>& pieces, size_t begin, size_t end, std::vector<Piece>& out) {
+  void Segment(const std::vector<PathPiece>& pieces, size_t begin, size_t end, std::vector<PathPiece>& out) {
     size_t i = begin;
     while (i < end) {
       size_t reach = i + 1;  // one past the last original piece replaced
       ReedsSheppPath best;
       // Try the farthest end first, then nearer ones, halving the span.
-      const Piece* before = out.empty() ? nullptr : &out.back();
+      const PathPiece* before = out.empty() ? nullptr : &out.back();
       for (size_t span = end - i; span >= 2; span = span / 2) {
         if (Shortcut(pieces, i, i + span, before, best)) {
           reach = i + span;
@@ -82,8 +76,8 @@ class Shortcutter {
   }
 
  private:
-  bool Shortcut(const std::vector<Piece>& pieces, size_t i, size_t j, const Piece* before, ReedsSheppPath& curve) {
-    const Piece& last = pieces[j - 1];
+  bool Shortcut(const std::vector<PathPiece>& pieces, size_t i, size_t j, const PathPiece* before, ReedsSheppPath& curve) {
+    const PathPiece& last = pieces[j - 1];
     PlanarState a = pieces[i].from, b = Advance(last.from, last.distance, last.curvature);
     int direction = pieces[i].distance < 0 ? -1 : 1;
     if (!OneWayCurve(a, b, checker_.car().minTurningRadius, direction, words_, curve)) return false;
@@ -130,12 +124,12 @@ PlannedPath SmoothPath(const PlannedPath& path, const CollisionGrid& grid, const
 
   std::vector<PlanarState> states;
   for (const PathPoint& p : path.points) states.push_back(RearAxleState({p.x, p.z, p.yaw}, car));
-  std::vector<Piece> pieces;
+  std::vector<PathPiece> pieces;
   std::vector<size_t> cuts{0};  // piece index where each direction run starts
   for (size_t i = 0; i + 1 < states.size(); ++i) {
     const PlanarState &a = states[i], &b = states[i + 1];
     if (std::hypot(b.x - a.x, b.z - a.z) < 1e-6 && std::abs(WrapAngle(b.heading - a.heading)) < 1e-6) continue;
-    Piece piece = PieceBetween(a, b, path.points[i]);
+    PathPiece piece = PieceBetween(a, b, path.points[i]);
     if (!pieces.empty() && (piece.distance < 0) != (pieces.back().distance < 0)) cuts.push_back(pieces.size());
     pieces.push_back(piece);
   }
@@ -143,29 +137,11 @@ PlannedPath SmoothPath(const PlannedPath& path, const CollisionGrid& grid, const
   cuts.push_back(pieces.size());
 
   Shortcutter shortcutter(checker);
-  std::vector<Piece> smooth;
+  std::vector<PathPiece> smooth;
   for (size_t c = 0; c + 1 < cuts.size(); ++c) shortcutter.Segment(pieces, cuts[c], cuts[c + 1], smooth);
 
-  PlannedPath out;
-  auto emit = [&](const PlanarState& s, int direction, double curvature) {
-    CarPose pose = CarPoseFromRearAxle(s, car);
-    PathPoint p;
-    p.x = pose.x;
-    p.z = pose.z;
-    p.yaw = pose.yaw;
-    p.direction = direction;
-    p.curvature = float(curvature);
-    out.points.push_back(p);
-  };
   double spacing = options.outputSpacing > 0 ? options.outputSpacing : 0.25;
-  for (const Piece& piece : smooth) {
-    int n = std::max(1, int(std::ceil(std::abs(piece.distance) / spacing - 1e-9)));
-    for (int k = 0; k < n; ++k)
-      emit(Advance(piece.from, piece.distance * k / n, piece.curvature), piece.distance < 0 ? -1 : 1,
-           piece.curvature);
-  }
-  const Piece& last = smooth.back();
-  emit(Advance(last.from, last.distance, last.curvature), last.distance < 0 ? -1 : 1, last.curvature);
+  PlannedPath out = SamplePieces(smooth, smooth.front().from, car, spacing);
   // The end pose exactly as planned, not as re-integrated.
   out.points.back().x = path.points.back().x;
   out.points.back().z = path.points.back().z;

@@ -1,5 +1,6 @@
 #include "planning/planned_path.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace planning {
@@ -34,6 +35,34 @@ void RebuildSegments(PlannedPath& path) {
     begin = i;
   }
   path.length = distance;
+}
+
+PlannedPath SamplePieces(const std::vector<PathPiece>& pieces, const PlanarState& start, const CarShape& car,
+                         double spacing) {
+  PlannedPath path;
+  auto emit = [&](const PlanarState& s, int direction, double curvature) {
+    CarPose pose = CarPoseFromRearAxle(s, car);
+    PathPoint point;
+    point.x = pose.x;
+    point.z = pose.z;
+    point.yaw = pose.yaw;
+    point.direction = direction;
+    point.curvature = float(curvature);
+    path.points.push_back(point);
+  };
+  for (const PathPiece& piece : pieces) {
+    int n = std::max(1, int(std::ceil(std::abs(piece.distance) / spacing - 1e-9)));
+    int direction = piece.distance < 0 ? -1 : 1;
+    for (int k = 0; k < n; ++k) emit(Advance(piece.from, piece.distance * k / n, piece.curvature), direction, piece.curvature);
+  }
+  if (pieces.empty()) {
+    emit(start, 1, 0.0);
+  } else {
+    const PathPiece& last = pieces.back();
+    emit(Advance(last.from, last.distance, last.curvature), last.distance < 0 ? -1 : 1, last.curvature);
+  }
+  RebuildSegments(path);
+  return path;
 }
 
 }  // namespace planning

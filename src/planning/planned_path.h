@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "planning/car_shape.h"
+
 namespace planning {
 
 struct PathPoint {
@@ -38,5 +40,18 @@ struct PlannedPath {
 // point whose direction differs from the one before it starts a new segment; the cusp pose is repeated
 // at the end of the previous segment if the caller did not already.
 void RebuildSegments(PlannedPath& path);
+
+// A stretch of constant steering of a drive, for the rear axle: from a state, a signed distance
+// (negative backwards) at a curvature.
+struct PathPiece {
+  PlanarState from;
+  double distance = 0;
+  double curvature = 0;
+};
+
+// The car poses along `pieces` every `spacing` metres or closer, ending at the end of the last piece,
+// with their directions, curvatures and segments. No pieces: the pose at `start` alone.
+PlannedPath SamplePieces(const std::vector<PathPiece>& pieces, const PlanarState& start, const CarShape& car,
+                         double spacing);
 
 }  // namespace planning
