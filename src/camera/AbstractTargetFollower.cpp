@@ -9,6 +9,12 @@ void AbstractTargetFollower::SetTarget(engine::Transform* newTransform) {
   targetRigidbody = newTransform ? newTransform->gameObject()->GetComponentInParent<engine::Rigidbody>() : nullptr;
 }
 
+bool AbstractTargetFollower::HitsTarget(const engine::RaycastHit& hit) const {
+  engine::Rigidbody* car = targetRigidbody.get();
+  if (!car) return false;
+  return hit.rigidbody == car || (hit.collider && hit.collider->GetComponentInParent<engine::Rigidbody>() == car);
+}
+
 void AbstractTargetFollower::RetargetIfNeeded() {
   engine::Transform* t = m_Target.get();
   if (m_AutoTargetPlayer && (!t || !t->gameObject()->activeInHierarchy())) FindAndTargetPlayer();

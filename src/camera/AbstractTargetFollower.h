@@ -21,6 +21,8 @@ class AbstractTargetFollower : public engine::Component {
   void FindAndTargetPlayer();
   void SetTarget(engine::Transform* newTransform);
   engine::Transform* Target() const { return m_Target.get(); }
+  // The hit is on the followed car's own body (rays from the rig's cameras start in or near it).
+  bool HitsTarget(const engine::RaycastHit& hit) const;
   // One step in manual mode.
   void ManualUpdate();
 

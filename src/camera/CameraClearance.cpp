@@ -18,7 +18,10 @@ engine::Vec3 MoveTowards(engine::Vec3 from, engine::Vec3 to, float step) {
 
 }  // namespace
 
-void CameraClearance::Start() { offset_ = transform().localPosition(); }
+void CameraClearance::Start() {
+  offset_ = transform().localPosition();
+  rig_ = GetComponentInParent<AbstractTargetFollower>();
+}
 
 float CameraClearance::ClearDistance(engine::Vec3 local) const {
   engine::Transform* pivot = transform().parent();
@@ -27,15 +30,13 @@ float CameraClearance::ClearDistance(engine::Vec3 local) const {
   float full = glm::length(line);
   if (full < 1e-3f) return full;
   engine::Vec3 direction = line / full;
-  auto* rig = GetComponentInParent<AbstractTargetFollower>();
-  engine::Rigidbody* car = rig ? rig->targetRigidbody.get() : nullptr;
+  const AbstractTargetFollower* rig = rig_.get();
   float travelled = 0;
   // The ray starts inside the car: hits on the car's own colliders are stepped over.
   for (int i = 0; i < 4 && travelled < full; ++i) {
     engine::RaycastHit hit;
     if (!engine::Physics::Raycast(origin + direction * travelled, direction, full - travelled, &hit)) return full;
-    bool own = car && (hit.rigidbody == car || (hit.collider && hit.collider->GetComponentInParent<engine::Rigidbody>() == car));
-    if (!own) return travelled + hit.distance;
+    if (!rig || !rig->HitsTarget(hit)) return travelled + hit.distance;
     travelled += hit.distance + 0.05f;
   }
   return full;

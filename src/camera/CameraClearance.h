@@ -7,6 +7,8 @@
 
 #include "platform/engine.h"
 
+class AbstractTargetFollower;
+
 class CameraClearance : public engine::ComponentOf<CameraClearance> {
  public:
   float skin = 0.3f;         // m kept off the surface in the way
@@ -26,6 +28,7 @@ class CameraClearance : public engine::ComponentOf<CameraClearance> {
   // The highest of the tried places whose line to the pivot is clear, else the nearest safe one.
   engine::Vec3 ClearPlace() const;
 
+  engine::Handle<AbstractTargetFollower> rig_;  // the rig this camera belongs to
   engine::Vec3 offset_{0, 0, 0};
   bool placed_ = false;
 };

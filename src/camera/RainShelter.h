@@ -4,6 +4,9 @@
 #pragma once
 
 #include "platform/engine.h"
+#include "platform/render.h"
+
+class AbstractTargetFollower;
 
 class RainShelter : public engine::ComponentOf<RainShelter> {
  public:
@@ -14,6 +17,8 @@ class RainShelter : public engine::ComponentOf<RainShelter> {
   bool covered() const { return covered_; }
 
  private:
+  engine::Handle<engine::ParticleSystem> rain_;
+  engine::Handle<AbstractTargetFollower> rig_;
   float rate_ = 0;  // the effect's own emission rate
   bool covered_ = false;
 };

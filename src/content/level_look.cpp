@@ -338,13 +338,13 @@ void BuildScenery() {
 
 // Overcast for rainy levels, blue sky otherwise; snow levels keep their pale sky.
 void ApplyWeather(bool rainy) {
+  if (!rainy) return;
   auto& rs = engine::RenderSettings::current();
   engine::Light* sun = nullptr;
   engine::detail::ForEachLoadedObject([&](engine::GameObject* o) {
     sun = o->GetComponent<engine::Light>();
     return sun == nullptr;
   });
-  if (!rainy) return;
   rs.skyTopColor = {0.36f, 0.40f, 0.46f, 1};
   rs.skyHorizonColor = {0.62f, 0.65f, 0.69f, 1};
   rs.ambientSkyColor = {0.56f, 0.59f, 0.65f, 1};

@@ -83,6 +83,7 @@ bool Autopilot::Plan() {
   problem_ = plan.problem;
   if (!plan.ok()) return false;
   path_ = std::move(plan.path);
+  wheelbase_ = CarShapeOf(*gameObject(), margin).wheelbase;
   target_ = plan.target;
   toLift_ = plan.toLift;
   segment_ = 0, cursor_ = 0;
@@ -160,7 +161,7 @@ void Autopilot::Follow(CarController& car, float dt) {
   const planning::PathSegment& seg = path_.segments[segment_];
   const auto& pts = path_.points;
   planning::CarPose pose = PoseOf(transform());
-  float wheelbase = CarShapeOf(*gameObject(), margin).wheelbase;
+  float wheelbase = wheelbase_;
   if (!WantGear(car, seg.direction > 0 ? CarController::kDrive : CarController::kReverse)) return;
 
   cursor_ = std::clamp(cursor_, seg.begin, seg.end - 1);

@@ -47,6 +47,7 @@ class Autopilot : public engine::ComponentOf<Autopilot> {
 
   OwnPlanner planner_;
   planning::PlannedPath path_;
+  float wheelbase_ = 2.6f;  // the car's, read with each plan (the follower needs it every step)
   engine::ObjectHandle target_;  // the parking point being driven to (null on the way to a lift)
   bool toLift_ = false;
   bool held_ = false;            // kinematic last step: on a lift, held by a panel, or parked

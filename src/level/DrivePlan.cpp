@@ -56,30 +56,28 @@ DrivePlan PlanDrive(GameObject& carObject, planning::PathPlanner& planner, float
   float floor = carObject.transform().position().y;
   LevelPlanningView view = BuildPlanningView(pieces, floor);
   planning::CarPose start = PoseOf(carObject.transform());
-  std::vector<GameObject*>& targets = firsts.empty() ? spots : firsts;
-  std::erase_if(targets, [&](GameObject* o) { return !StandsOnFloor(PieceOfTarget(*o), floor); });
-  if (targets.empty() && view.lifts.empty()) {
-    out.problem = "no parking spot shown";
-    return out;
-  }
-  std::sort(targets.begin(), targets.end(), [&](GameObject* a, GameObject* b) {
-    auto d = [&](GameObject* o) {
-      engine::Vec3 p = o->transform().position();
-      return std::hypot(p.x - start.x, p.z - start.z);
-    };
-    return d(a) < d(b);
-  });
-  planning::CollisionGrid grid(view.map);
-  planning::CarShape car = CarShapeOf(carObject, margin);
-  // The goals in order: the spots on this floor, else the lifts up.
+  // The goals, nearest first: the parking points on this floor, else the lifts up.
   struct Goal {
     planning::PlanGoal goal;
     GameObject* target;
+    float distance;
   };
   std::vector<Goal> goals;
-  for (GameObject* t : targets) goals.push_back({GoalForBox(PieceOfTarget(*t)), t});
+  for (GameObject* t : firsts.empty() ? spots : firsts) {
+    LevelPiece piece = PieceOfTarget(*t);
+    if (!StandsOnFloor(piece, floor)) continue;
+    engine::Vec3 p = t->transform().position();
+    goals.push_back({GoalForBox(piece), t, std::hypot(p.x - start.x, p.z - start.z)});
+  }
+  std::sort(goals.begin(), goals.end(), [](const Goal& a, const Goal& b) { return a.distance < b.distance; });
+  planning::CarShape car = CarShapeOf(carObject, margin);
   if (goals.empty())
-    for (const LevelLift& lift : view.lifts) goals.push_back({GoalForLift(lift, car), nullptr});
+    for (const LevelLift& lift : view.lifts) goals.push_back({GoalForLift(lift, car), nullptr, 0});
+  if (goals.empty()) {
+    out.problem = "no parking spot shown";
+    return out;
+  }
+  planning::CollisionGrid grid(view.map);
   for (float m : {margin, margin * 0.25f}) {
     car.margin = m;
     for (const Goal& g : goals) {
