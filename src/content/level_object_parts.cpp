@@ -41,17 +41,13 @@ void AddCollider(engine::GameObject& o, const ColliderDesc& d) {
     s->SetCenter(d.center);
     s->SetRadius(d.radius);
     c = s;
-  } else if (d.shape == "capsule") {
-    auto* s = o.AddComponent<engine::CapsuleCollider>();
+  } else if (d.shape == "capsule" || d.shape == "cylinder") {
+    bool capsule = d.shape == "capsule";
+    engine::AxialCollider* s = capsule ? static_cast<engine::AxialCollider*>(o.AddComponent<engine::CapsuleCollider>())
+                                       : o.AddComponent<engine::CylinderCollider>();
     s->SetCenter(d.center);
     s->SetRadius(d.radius);
-    s->SetHeight(std::max(d.height, 2 * d.radius));
-    c = s;
-  } else if (d.shape == "cylinder") {
-    auto* s = o.AddComponent<engine::CylinderCollider>();
-    s->SetCenter(d.center);
-    s->SetRadius(d.radius);
-    s->SetHeight(d.height);
+    s->SetHeight(capsule ? std::max(d.height, 2 * d.radius) : d.height);  // a capsule holds its caps
     c = s;
   } else if (d.shape == "mesh") {
     auto* s = o.AddComponent<engine::MeshCollider>();

@@ -167,10 +167,8 @@ std::vector<LevelPiece> PiecesOfObject(engine::GameObject& root, const engine::G
         p.center = box->center(), p.size = box->size();
       } else if (auto* s = dynamic_cast<engine::SphereCollider*>(c)) {
         p.round = true, p.center = s->center(), p.radius = s->radius(), p.height = 2 * s->radius();
-      } else if (auto* cap = dynamic_cast<engine::CapsuleCollider*>(c)) {
-        p.round = true, p.center = cap->center(), p.radius = cap->radius(), p.height = cap->height();
-      } else if (auto* cyl = dynamic_cast<engine::CylinderCollider*>(c)) {
-        p.round = true, p.center = cyl->center(), p.radius = cyl->radius(), p.height = cyl->height();
+      } else if (auto* axial = dynamic_cast<engine::AxialCollider*>(c)) {
+        p.round = true, p.center = axial->center(), p.radius = axial->radius(), p.height = axial->height();
       } else if (auto* mesh = dynamic_cast<engine::MeshCollider*>(c)) {
         if (!mesh->mesh() || mesh->mesh()->vertices.empty()) continue;
         Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());

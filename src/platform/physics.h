@@ -218,44 +218,39 @@ class SphereCollider : public ComponentOf<SphereCollider, Collider> {
   float radius_ = 0.5f;
 };
 
-// Local axis of capsules and cylinders: 0 = X, 1 = Y, 2 = Z.
-class CapsuleCollider : public ComponentOf<CapsuleCollider, Collider> {
+// Capsules and cylinders: a round shape along one local axis (0 = X, 1 = Y, 2 = Z).
+class AxialCollider : public Collider {
  public:
-  ColliderKind kind() const override { return ColliderKind::Capsule; }
   Vec3 center() const { return center_; }
   void SetCenter(Vec3 c);
   float radius() const { return radius_; }
   void SetRadius(float r);
-  // Full height including both caps (at least twice the radius).
+  // Full length along the axis (a capsule's includes both caps, at least twice the radius).
   float height() const { return height_; }
   void SetHeight(float h);
   int direction() const { return direction_; }
   void SetDirection(int axis);
 
+ protected:
+  explicit AxialCollider(float height) : height_(height) {}
+
  private:
   Vec3 center_{0, 0, 0};
   float radius_ = 0.5f;
-  float height_ = 2.0f;
+  float height_;
   int direction_ = 1;
 };
 
-class CylinderCollider : public ComponentOf<CylinderCollider, Collider> {
+class CapsuleCollider : public ComponentOf<CapsuleCollider, AxialCollider> {
  public:
-  ColliderKind kind() const override { return ColliderKind::Cylinder; }
-  Vec3 center() const { return center_; }
-  void SetCenter(Vec3 c);
-  float radius() const { return radius_; }
-  void SetRadius(float r);
-  float height() const { return height_; }
-  void SetHeight(float h);
-  int direction() const { return direction_; }
-  void SetDirection(int axis);
+  CapsuleCollider() : ComponentOf(2.0f) {}
+  ColliderKind kind() const override { return ColliderKind::Capsule; }
+};
 
- private:
-  Vec3 center_{0, 0, 0};
-  float radius_ = 0.5f;
-  float height_ = 1.0f;
-  int direction_ = 1;
+class CylinderCollider : public ComponentOf<CylinderCollider, AxialCollider> {
+ public:
+  CylinderCollider() : ComponentOf(1.0f) {}
+  ColliderKind kind() const override { return ColliderKind::Cylinder; }
 };
 
 // Triangles in the object's local frame, shared (not copied) by copies of the collider.

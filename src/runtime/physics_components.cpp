@@ -300,35 +300,19 @@ void SphereCollider::SetRadius(float r) {
   radius_ = r;
   ShapeChanged();
 }
-void CapsuleCollider::SetCenter(Vec3 c) {
+void AxialCollider::SetCenter(Vec3 c) {
   center_ = c;
   ShapeChanged();
 }
-void CapsuleCollider::SetRadius(float r) {
+void AxialCollider::SetRadius(float r) {
   radius_ = r;
   ShapeChanged();
 }
-void CapsuleCollider::SetHeight(float h) {
+void AxialCollider::SetHeight(float h) {
   height_ = h;
   ShapeChanged();
 }
-void CapsuleCollider::SetDirection(int axis) {
-  direction_ = std::clamp(axis, 0, 2);
-  ShapeChanged();
-}
-void CylinderCollider::SetCenter(Vec3 c) {
-  center_ = c;
-  ShapeChanged();
-}
-void CylinderCollider::SetRadius(float r) {
-  radius_ = r;
-  ShapeChanged();
-}
-void CylinderCollider::SetHeight(float h) {
-  height_ = h;
-  ShapeChanged();
-}
-void CylinderCollider::SetDirection(int axis) {
+void AxialCollider::SetDirection(int axis) {
   direction_ = std::clamp(axis, 0, 2);
   ShapeChanged();
 }

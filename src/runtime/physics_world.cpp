@@ -79,9 +79,8 @@ Vec3 ShapeCenter(const Collider& c) {
     case ColliderKind::Sphere:
       return static_cast<const SphereCollider&>(c).center();
     case ColliderKind::Capsule:
-      return static_cast<const CapsuleCollider&>(c).center();
     case ColliderKind::Cylinder:
-      return static_cast<const CylinderCollider&>(c).center();
+      return static_cast<const AxialCollider&>(c).center();
     case ColliderKind::Mesh:
       return {0, 0, 0};
   }
@@ -131,10 +130,9 @@ std::unique_ptr<btCollisionShape> MakeShape(ColliderRecord& rec, bool onBody) {
     case ColliderKind::Capsule:
     case ColliderKind::Cylinder: {
       bool capsule = c.kind() == ColliderKind::Capsule;
-      int axis = capsule ? static_cast<CapsuleCollider&>(c).direction() : static_cast<CylinderCollider&>(c).direction();
-      float radius = capsule ? static_cast<CapsuleCollider&>(c).radius() : static_cast<CylinderCollider&>(c).radius();
-      float height = capsule ? static_cast<CapsuleCollider&>(c).height() : static_cast<CylinderCollider&>(c).height();
-      axis = std::clamp(axis, 0, 2);
+      const auto& axial = static_cast<const AxialCollider&>(c);
+      int axis = std::clamp(axial.direction(), 0, 2);
+      float radius = axial.radius(), height = axial.height();
       float axisScale = s[axis];
       float sideScale = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
       float r = atLeast(std::abs(radius) * sideScale);
