@@ -21,6 +21,12 @@ constexpr float kStuckSeconds = 2.5f;
 constexpr float kOffPathMetres = 1.6f;
 constexpr int kMaxPlans = 25;
 
+// CURBSIDE_AUTOPILOT_TRACE set: each step of the drive and each failed plan on stderr.
+bool Tracing() {
+  static const bool on = std::getenv("CURBSIDE_AUTOPILOT_TRACE") != nullptr;
+  return on;
+}
+
 struct Vec2f {
   float x, z;
 };
@@ -144,7 +150,7 @@ void Autopilot::FixedUpdate() {
     if (plans_ >= kMaxPlans) return;
     if (std::abs(car->forwardSpeed()) > 0.3f) return;
     if (!Plan()) {
-      if (std::getenv("CURBSIDE_AUTOPILOT_TRACE"))
+      if (Tracing())
         std::fprintf(stderr, "t=%.2f y=%.2f plan failed: %s\n", engine::Time::time(), transform().position().y,
                      problem_.c_str());
       // Wedged against something: move away from it and try again.
@@ -236,7 +242,7 @@ void Autopilot::Follow(CarController& car, float dt) {
     backOffLeft_ = 0.8f;
     stuckFor_ = 0;
   }
-  if (std::getenv("CURBSIDE_AUTOPILOT_TRACE"))
+  if (Tracing())
     std::fprintf(stderr, "t=%.2f seg=%zu/%zu cur=%zu pose=(%.2f,%.2f,%.1f) path=(%.2f,%.2f,%.1f) d=%.2f v=%.2f want=%.2f steer=%.2f\n",
                  engine::Time::time(), segment_, path_.segments.size(), cursor_, pose.x, pose.z, pose.yaw, pts[cursor_].x,
                  pts[cursor_].z, pts[cursor_].yaw, bestD, speed, wanted, car.input.steering);

@@ -985,8 +985,13 @@ void Renderer::Impl::CollectGarbage() {
 namespace {
 // CURBSIDE_RENDER_PROFILE=1 prints how long each pass takes (finishing the GL work between
 // passes, so it slows the frame down; for finding where time goes, not for measuring frames).
+bool ProfilingOn() {
+  static const bool on = std::getenv("CURBSIDE_RENDER_PROFILE") != nullptr;  // read once, not per frame
+  return on;
+}
+
 struct PassTimer {
-  bool on = std::getenv("CURBSIDE_RENDER_PROFILE") != nullptr;
+  bool on = ProfilingOn();
   std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
   std::string line;
   void Mark(const char* pass) {
