@@ -29,12 +29,12 @@
 #include "content/level_cars.h"
 #include "content/level_file.h"
 #include "content/level_look.h"
-#include "level/LevelRules.h"
 #include "menu/MainMenuManager.h"
 #include "runtime/game_window.h"
 #include "runtime/physics_world.h"
 #include "runtime/ui_system.h"
 #include "state/GlobalManager.h"
+#include "state/LevelRules.h"
 #include "state/PrefKeys.h"
 
 namespace {

@@ -18,15 +18,15 @@
 #include "level/GameManager.h"
 #include "level/HudManager.h"
 #include "level/LevelEvents.h"
-#include "level/LevelRules.h"
 #include "menu/MainMenuManager.h"
+#include "platform/physics.h"
 #include "runtime/game_window.h"
 #include "runtime/headless_runner.h"
 #include "runtime/physics_world.h"
 #include "runtime/ui_system.h"
 #include "runtime/windowed_runner.h"
-#include "platform/physics.h"
 #include "state/GlobalManager.h"
+#include "state/LevelRules.h"
 #include "state/PrefKeys.h"
 
 namespace cli {

@@ -19,7 +19,6 @@
 #include "content/level_file.h"
 #include "content/level_look.h"
 #include "content/level_scene.h"
-#include "level/LevelRules.h"
 #include "menu/MainMenuManager.h"
 #include "platform/input.h"
 #include "platform/procedural.h"
@@ -29,6 +28,7 @@
 #include "runtime/ui_system.h"
 #include "runtime/windowed_runner.h"
 #include "state/GlobalManager.h"
+#include "state/LevelRules.h"
 #include "state/PrefKeys.h"
 
 namespace cli {

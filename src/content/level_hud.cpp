@@ -4,10 +4,10 @@
 #include "content/hud_art.h"
 #include "content/ui_style.h"
 #include "level/ArrowSteeringInput.h"
-#include "level/LevelRules.h"
 #include "level/SteeringWheelInput.h"
 #include "level/TouchDriving.h"
 #include "platform/ui_build.h"
+#include "state/LevelRules.h"
 
 using engine::Button;
 using engine::GameObject;

@@ -6,9 +6,9 @@
 #include "content/hud_art.h"
 #include "content/ui_style.h"
 #include "level/DeductionScript.h"
-#include "level/LevelRules.h"
 #include "platform/animation.h"
 #include "platform/ui_build.h"
+#include "state/LevelRules.h"
 
 using engine::Button;
 using engine::GameObject;

@@ -7,9 +7,9 @@
 
 #include "content/cars.h"
 #include "content/level_object_parts.h"
-#include "level/LevelRules.h"
 #include "planning/path_smoother.h"
 #include "planning/speed_profile.h"
+#include "state/LevelRules.h"
 
 namespace content {
 

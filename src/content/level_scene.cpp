@@ -5,17 +5,17 @@
 
 #include "content/chase_camera.h"
 #include "content/level_file.h"
-#include "content/opponent_scene.h"
 #include "content/level_hud.h"
 #include "content/level_panels.h"
+#include "content/opponent_scene.h"
 #include "content/settings_panel.h"
 #include "content/sound_setup.h"
 #include "level/AiManager.h"
 #include "level/GameManager.h"
 #include "level/HudManager.h"
-#include "level/LevelRules.h"
 #include "platform/render.h"
 #include "platform/ui_build.h"
+#include "state/LevelRules.h"
 
 using engine::GameObject;
 using engine::ObjectHandle;

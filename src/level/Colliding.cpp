@@ -6,10 +6,10 @@
 #include "level/AiManager.h"
 #include "level/GameManager.h"
 #include "level/LevelEvents.h"
-#include "level/LevelRules.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "settings/SoundsManager.h"
+#include "state/LevelRules.h"
 
 using engine::GameObject;
 using engine::Transform;

@@ -8,12 +8,12 @@
 #include "level/AiManager.h"
 #include "level/GameManager.h"
 #include "level/HudManager.h"
-#include "level/LevelRules.h"
 #include "menu/MainMenuManager.h"
 #include "platform/audio.h"
 #include "platform/physics.h"
 #include "platform/ui_widgets.h"
 #include "settings/SoundsManager.h"
+#include "state/LevelRules.h"
 #include "state/PrefKeys.h"
 
 using engine::GameObject;

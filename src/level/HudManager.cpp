@@ -4,7 +4,6 @@
 #include "level/Backlights.h"
 #include "level/Colliding.h"
 #include "level/GameManager.h"
-#include "level/LevelRules.h"
 #include "menu/MainMenuManager.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
@@ -13,6 +12,7 @@
 #include "platform/vehicle.h"
 #include "settings/Settings.h"
 #include "settings/SoundsManager.h"
+#include "state/LevelRules.h"
 #include "state/PrefKeys.h"
 
 using engine::GameObject;

@@ -4,8 +4,8 @@
 
 #include "level/GameManager.h"
 #include "level/HudManager.h"
-#include "level/LevelRules.h"
 #include "platform/input.h"
+#include "state/LevelRules.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "analytics/FirebaseAnalyticsManager.h"
-#include "level/LevelRules.h"
 #include "menu/MenuCalls.h"
 #include "platform/audio.h"
 #include "platform/cross_promotion.h"
@@ -11,6 +10,7 @@
 #include "platform/quit_plugin.h"
 #include "settings/SoundsManager.h"
 #include "state/GlobalManager.h"
+#include "state/LevelRules.h"
 #include "state/PanelInfo.h"
 #include "state/PrefKeys.h"
 

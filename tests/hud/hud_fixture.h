@@ -14,7 +14,6 @@
 #include "level/GameManager.h"
 #include "level/GamePanelManager.h"
 #include "level/HudManager.h"
-#include "level/LevelRules.h"
 #include "menu/MainMenuManager.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
@@ -25,6 +24,7 @@
 #include "runtime/physics_world.h"
 #include "runtime/ui_system.h"
 #include "state/GlobalManager.h"
+#include "state/LevelRules.h"
 #include "state/PrefKeys.h"
 #include "state/RunState.h"
 

@@ -10,7 +10,6 @@
 #include "content/BuildList.h"
 #include "content/level_file.h"
 #include "content/level_scene.h"
-#include "level/LevelRules.h"
 #include "level/Colliding.h"
 #include "level/GameManager.h"
 #include "level/LevelEvents.h"
@@ -21,6 +20,7 @@
 #include "runtime/headless_runner.h"
 #include "runtime/physics_world.h"
 #include "state/GlobalManager.h"
+#include "state/LevelRules.h"
 #include "state/PrefKeys.h"
 #include "state/RunState.h"
 

@@ -1,7 +1,7 @@
 // The rules of a level run that need no scene: scene table, crash rule, progress, follow-up ads.
 #include <gtest/gtest.h>
 
-#include "level/LevelRules.h"
+#include "state/LevelRules.h"
 
 TEST(LevelRules, LevelsTwentyAndTwentyOneUseTheModesTwoScenes) {
   struct Case {

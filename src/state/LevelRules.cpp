@@ -1,4 +1,4 @@
-#include "level/LevelRules.h"
+#include "state/LevelRules.h"
 
 #include <array>
 
