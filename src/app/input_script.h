@@ -7,7 +7,8 @@
 //   TIME hold NAME SECONDS  the object held down for SECONDS
 //   TIME back               the phone's back button (Escape on desktop)
 //   TIME autoplay           hands the car to the autopilot until the level ends
-// TIME is seconds of game time, never decreasing from line to line. Blank lines and lines starting
+// TIME is seconds of the run's unscaled time (it goes on while the game is paused; with the game
+// running it equals game time), never decreasing from line to line. Blank lines and lines starting
 // with '#' are skipped; a '#' after a command starts a comment.
 #pragma once
 

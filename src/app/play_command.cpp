@@ -153,7 +153,7 @@ class ScriptDriver : public engine::ComponentOf<ScriptDriver> {
   std::shared_ptr<ScriptPlayer> player;
   bool autoplay = false;
   void Update() override {
-    if (player) player->Apply(engine::Time::time());
+    if (player) player->Apply(engine::Time::realtimeSinceStartup());
     if (autoplay) EngageAutopilot();
   }
 };
@@ -168,7 +168,7 @@ bool ReadFile(const std::string& path, std::string& text) {
 }
 
 void PrintEvent(const LevelEvent& e, RunRecord& record) {
-  double t = engine::Time::time();
+  double t = engine::Time::realtimeSinceStartup();
   switch (e.kind) {
     case LevelEvent::Kind::Crash:
       ++record.crashes;
@@ -271,7 +271,7 @@ int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSou
     if (std::exchange(initialLoad, false)) return;
     sceneChanged = true;
     if (player->HasPending()) record = {{}, false, record.crashes};
-    fmt::print("t={:.2f} scene {} level {}\n", engine::Time::time(), loaded.buildIndex, MainMenuManager::currentLevel);
+    fmt::print("t={:.2f} scene {} level {}\n", engine::Time::realtimeSinceStartup(), loaded.buildIndex, MainMenuManager::currentLevel);
     std::fflush(stdout);
   });
   engine::SceneManager::LoadScene(scene);
@@ -283,8 +283,10 @@ int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSou
     engine::HeadlessRunner runner(engine, engine::Time::fixedDeltaTime);
     runner.Step();  // builds the scene; its controller starts on the next frame
     int settleFrames = -1;  // frames left to run in a scene entered after the script's last command
-    while (engine::Time::time() + 1e-4 < limit && !engine.quitRequested()) {
-      player->Apply(engine::Time::time());
+    // The script and the limit count the run's unscaled time, which goes on while the game stands
+    // still (settings open, an opponent level paused), as a player's clock would.
+    while (engine::Time::realtimeSinceStartup() + 1e-4 < limit && !engine.quitRequested()) {
+      player->Apply(engine::Time::realtimeSinceStartup());
       if (args.autoplay) EngageAutopilot();
       sceneChanged = false;
       runner.Step();
@@ -330,7 +332,8 @@ void AddPlayCommand(CLI::App& app, const CommonOptions& common, Action& action, 
   play->add_option("--input", args->input, "Timed input script (see input_script.h)");
   play->add_option("--level-file", args->levelFile, "Play the scene's levels from this level file");
   play->add_flag("--autoplay", args->autoplay, "Let the autopilot drive the car to the spot");
-  play->add_option("--run-for", args->runFor, "Stop after SECONDS of game time (default: when the level ends, at most 600)")
+  play->add_option("--run-for", args->runFor, "Stop after SECONDS of run time, which goes on while the game is paused (default: when the level "
+                  "ends, at most 600)")
       ->check(PositiveSeconds());
   play->callback([&, args, cars] { action = [&common, args, cars] { return Play(common, *args, cars); }; });
 }

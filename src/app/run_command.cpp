@@ -52,7 +52,7 @@ std::string_view ClickName(engine::ClickResult r) {
   return "?";
 }
 
-// Plays a script's commands as game time reaches them, through the same paths as a player's input:
+// Plays a script's commands as the run's time reaches them, through the same paths as a player's input:
 // presses through the interface, the back button through the input system, driving on the car.
 class GameScript {
  public:
@@ -156,7 +156,7 @@ bool ReadScript(const std::string& path, std::vector<InputCommand>& commands) {
 }
 
 void PrintEvent(const LevelEvent& e) {
-  fmt::print("t={:.2f} {} coins={}\n", engine::Time::time(), LevelEventName(e.kind), e.coins);
+  fmt::print("t={:.2f} {} coins={}\n", engine::Time::realtimeSinceStartup(), LevelEventName(e.kind), e.coins);
   std::fflush(stdout);
 }
 
@@ -198,7 +198,7 @@ int RunGame(const CommonOptions& common, const RunArgs& args) {
   content::SetAssetRoot(CURBSIDE_ASSET_DIR);
   engine::SceneManager::SetBuildList(content::BuildList());
   engine::SceneManager::AddSceneLoadedListener([](const engine::Scene& scene) {
-    fmt::print("t={:.2f} scene {} {}\n", engine::Time::time(), scene.buildIndex, scene.name);
+    fmt::print("t={:.2f} scene {} {}\n", engine::Time::realtimeSinceStartup(), scene.buildIndex, scene.name);
     std::fflush(stdout);
   });
   int events = LevelEvents::Subscribe(PrintEvent);
@@ -214,7 +214,9 @@ int RunGame(const CommonOptions& common, const RunArgs& args) {
     // Fixed frames, so that a script's times and a screenshot's moment are the same on every run.
     engine::HeadlessRunner runner(engine, kFrame);
     while (!engine.quitRequested() && (limit <= 0 || engine::Time::realtimeSinceStartup() + 1e-6 < limit)) {
-      script.Apply(engine::Time::time());
+      // The script counts the run's unscaled time, as the limit does: it goes on while the game
+      // stands still (settings open), so a script can change the settings and resume.
+      script.Apply(engine::Time::realtimeSinceStartup());
       runner.Step();
     }
     if (window && !args.screenshot.empty()) {
@@ -230,7 +232,7 @@ int RunGame(const CommonOptions& common, const RunArgs& args) {
     }
   }
   LevelEvents::Unsubscribe(events);
-  if (engine.quitRequested()) fmt::print("t={:.2f} quit\n", engine::Time::time());
+  if (engine.quitRequested()) fmt::print("t={:.2f} quit\n", engine::Time::realtimeSinceStartup());
   PrintSummary();
   return kExitOk;
 }
@@ -250,7 +252,8 @@ void AddRunCommand(CLI::App& app, const CommonOptions& common, Action& action) {
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   run->add_option("--input", args->input,
                   "Timed input script: 'TIME press NAME', 'TIME hold NAME SECONDS', 'TIME throttle|brake|steer V', "
-                  "'TIME gear', 'TIME back', 'TIME autoplay' (TIME in seconds of game time since the start)");
+                  "'TIME gear', 'TIME back', 'TIME autoplay' (TIME in seconds of run time since the start, which goes on "
+                  "while the game is paused)");
   run->add_option("--screenshot", args->screenshot,
                   "In a window: write the frame drawn when --run-for ends to this PNG file");
   run->callback([&, args] { action = [&common, args] { return RunGame(common, *args); }; });

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -62,6 +63,33 @@ TEST(PlayCommand, StandingStillRunsOutTheGivenTime) {
   RunOutput r = Curbside("play --headless --mode SnowMode --level 3 --run-for 2 --data-dir " + data);
   EXPECT_EQ(r.exitCode, 0) << r.out;
   EXPECT_NE(r.out.find("RESULT outcome=running coins=0 progress=0 crashes=0 time=2.00"), std::string::npos) << r.out;
+}
+
+// The script and --run-for count the run's time, which goes on while the game stands still: a
+// script can open the settings, change them and resume, and a paused opponent level still ends.
+TEST(PlayCommand, ScriptsGoOnWhileTheGameStandsStill) {
+  struct Case {
+    std::string args;
+    std::string script;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"--mode ClassicMode --level 1 --car 0",
+       "0.5 press SettingsBtn\n1 press ArrowsBtn\n1.5 press BackBtn\n2 throttle 0.5\n",
+       {"t=1.50 press BackBtn\n", "RESULT outcome=complete coins=50 progress=1 "}},
+      // Paused for one of the three seconds: the level's own clock shows two.
+      {"--mode MultiPlayerParking --level 1 --run-for 3", "1 press PauseBtn\n2 press ResumeBtn\n",
+       {"t=2.00 press ResumeBtn\n", "RESULT outcome=running coins=0 progress=0 crashes=0 time=2.00 "}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string data = TempPath("data_still_time_" + std::to_string(n));
+    std::filesystem::remove_all(data);
+    std::string script = Write("still_time_" + std::to_string(n++) + ".txt", c.script);
+    RunOutput r = Curbside("play --headless " + c.args + " --input " + script + " --data-dir " + data);
+    EXPECT_EQ(r.exitCode, 0) << c.args << "\n" << r.out;
+    for (const std::string& line : c.expected) EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+  }
 }
 
 TEST(PlayCommand, BadArgumentsAndInputsAreRefusedInOneLine) {

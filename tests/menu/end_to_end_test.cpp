@@ -60,6 +60,25 @@ TEST(EndToEnd, PlayFromTheSplashThenRestartWithTheProgressKept) {
   EXPECT_TRUE(Has(again.out, "END coins=100 tutorial=1 ClassicMode=2\n")) << again.out;
 }
 
+// The script runs on the run's time: with the settings open in a level the game stands still, yet the
+// script closes them, pauses and goes back to the menu.
+TEST(EndToEnd, AScriptClosesTheSettingsItOpened) {
+  TempDir dir;
+  std::string script = Write(dir, "settings.txt",
+                             "4 press StartBtn\n"
+                             "5 press ClassicMode\n"
+                             "6 press Level1\n"
+                             "7 press SettingsBtn\n"
+                             "8 press BackBtn\n"
+                             "9 press PauseBtn\n"
+                             "10 press MenuBtn\n");
+  BinaryResult run =
+      RunBinary({"run", "--headless", "--run-for", "12", "--input", script, "--data-dir", (dir.path() / "d").string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(Has(run.out, "t=8.00 press BackBtn: clicked\nt=9.00 press PauseBtn: clicked\n"
+                           "t=10.00 press MenuBtn: clicked\nt=10.02 scene 2 Mainmenu\n")) << run.out;
+}
+
 TEST(EndToEnd, ABadScriptIsRefusedWithItsLine) {
   TempDir dir;
   std::string bad = Write(dir, "bad.txt", "4 press StartBtn\n3 back\n");
