@@ -1,5 +1,11 @@
 #include "ads/AdsManager_AdmobMediation.h"
 
+#include "state/RunState.h"
+
+engine::AtomicHandlerList AdsManager_AdmobMediation::GetRewards;
+engine::Handle<AdsManager_AdmobMediation> AdsManager_AdmobMediation::recorded_;
+const RunStateReset AdsManager_AdmobMediation::runStateReset_(GetRewards, recorded_);
+
 AdsManager_AdmobMediation* AdsManager_AdmobMediation::Instance() {
   if (AdsManager_AdmobMediation* live = recorded_.get()) return live;
   AdsManager_AdmobMediation* found = engine::FindObjectOfType<AdsManager_AdmobMediation>();

@@ -4,6 +4,8 @@
 #include "ads/AdTypes.h"
 #include "platform/engine.h"
 
+class RunStateReset;
+
 class AdsManager_AdmobMediation : public engine::ComponentOf<AdsManager_AdmobMediation> {
  public:
   // The ad manager. When none is recorded, the first one among the loaded scenes is recorded and
@@ -12,7 +14,7 @@ class AdsManager_AdmobMediation : public engine::ComponentOf<AdsManager_AdmobMed
 
   // Reward receivers (`ClaimRewards`: no arguments, no result): every handler runs once when a
   // rewarded ad pays, then the list is cleared. Any thread may add or remove.
-  static inline engine::AtomicHandlerList GetRewards;
+  static engine::AtomicHandlerList GetRewards;
 
   // The operations the game calls; the formats behind them come with the ad issue. Virtual so that
   // the formats (and scripted stand-ins in tests) can take them over.
@@ -32,6 +34,6 @@ class AdsManager_AdmobMediation : public engine::ComponentOf<AdsManager_AdmobMed
   virtual void SetNull();
 
  private:
-  static inline engine::Handle<AdsManager_AdmobMediation> recorded_;
-  friend void ResetSharedRunState();
+  static engine::Handle<AdsManager_AdmobMediation> recorded_;
+  static const RunStateReset runStateReset_;
 };

@@ -1,6 +1,10 @@
 #include "analytics/FirebaseAnalyticsManager.h"
 
 #include "platform/analytics.h"
+#include "state/RunState.h"
+
+engine::Handle<FirebaseAnalyticsManager> FirebaseAnalyticsManager::recorded_;
+const RunStateReset FirebaseAnalyticsManager::runStateReset_(recorded_);
 
 FirebaseAnalyticsManager* FirebaseAnalyticsManager::instance() {
   if (FirebaseAnalyticsManager* live = recorded_.get()) return live;

@@ -5,6 +5,8 @@
 
 #include "platform/engine.h"
 
+class RunStateReset;
+
 class FirebaseAnalyticsManager : public engine::ComponentOf<FirebaseAnalyticsManager> {
  public:
   // The analytics wrapper. When none is recorded, the first one among the loaded scenes is recorded
@@ -17,6 +19,6 @@ class FirebaseAnalyticsManager : public engine::ComponentOf<FirebaseAnalyticsMan
   void NonParameterEvent(std::string_view name);
 
  private:
-  static inline engine::Handle<FirebaseAnalyticsManager> recorded_;
-  friend void ResetSharedRunState();
+  static engine::Handle<FirebaseAnalyticsManager> recorded_;
+  static const RunStateReset runStateReset_;
 };

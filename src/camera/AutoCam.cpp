@@ -4,9 +4,13 @@
 #include <glm/gtc/constants.hpp>
 
 #include "camera/camera_math.h"
+#include "state/RunState.h"
 
 engine::Handle<AutoCam> AutoCam::ins;
 bool AutoCam::rain = false;
+namespace {
+const RunStateReset kRunState(AutoCam::ins, AutoCam::rain);
+}  // namespace
 
 void AutoCam::Awake() { ins = this; }
 

@@ -1,1 +1,8 @@
 #include "camera/CameraPosition.h"
+
+#include "state/RunState.h"
+
+engine::Handle<CameraPosition> CameraPosition::cmp;
+namespace {
+const RunStateReset kRunState(CameraPosition::cmp);
+}  // namespace

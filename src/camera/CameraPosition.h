@@ -6,5 +6,5 @@
 class CameraPosition : public engine::ComponentOf<CameraPosition> {
  public:
   // The live view-point controller of the garage.
-  static inline engine::Handle<CameraPosition> cmp;
+  static engine::Handle<CameraPosition> cmp;
 };

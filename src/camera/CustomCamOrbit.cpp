@@ -5,9 +5,13 @@
 #include "camera/camera_math.h"
 #include "platform/input.h"
 #include "platform/physics.h"
+#include "state/RunState.h"
 
 bool CustomCamOrbit::RotateIt = false;
 engine::Handle<CustomCamOrbit> CustomCamOrbit::Co;
+namespace {
+const RunStateReset kRunState(CustomCamOrbit::RotateIt, CustomCamOrbit::Co);
+}  // namespace
 
 float CustomCamOrbit::ClampAngle(float angle, float min, float max) {
   if (angle < -360) angle += 360;

@@ -6,5 +6,5 @@
 class GarageCamera : public engine::ComponentOf<GarageCamera> {
  public:
   // The first garage camera enabled.
-  static inline engine::Handle<GarageCamera> instance;
+  static engine::Handle<GarageCamera> instance;
 };

@@ -4,6 +4,12 @@
 #include <cmath>
 
 #include "platform/screen.h"
+#include "state/RunState.h"
+
+engine::Handle<Orbit> Orbit::ob;
+namespace {
+const RunStateReset kRunState(Orbit::ob);
+}  // namespace
 
 namespace {
 

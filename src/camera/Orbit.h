@@ -13,7 +13,7 @@
 class Orbit : public engine::ComponentOf<Orbit> {
  public:
   // The orbit component created last.
-  static inline engine::Handle<Orbit> ob;
+  static engine::Handle<Orbit> ob;
 
   // The camera through which touches are cast into the scene.
   engine::Handle<engine::Camera> nGuiCam;

@@ -1,8 +1,12 @@
 #include "camera/SmoothFollow.h"
 
 #include "camera/camera_math.h"
+#include "state/RunState.h"
 
 engine::Handle<SmoothFollow> SmoothFollow::sf;
+namespace {
+const RunStateReset kRunState(SmoothFollow::sf);
+}  // namespace
 
 void SmoothFollow::Awake() { sf = this; }
 

@@ -6,5 +6,5 @@
 class Customization : public engine::ComponentOf<Customization> {
  public:
   // The live garage controller; it records itself only if none is live.
-  static inline engine::Handle<Customization> instance;
+  static engine::Handle<Customization> instance;
 };

@@ -14,9 +14,15 @@
 #include "platform/wall_clock.h"
 #include "settings/SoundsManager.h"
 #include "state/PrefKeys.h"
+#include "state/RunState.h"
 
 using engine::GameObject;
 using engine::PlayerPrefs;
+
+engine::Handle<AiManager> AiManager::Instance;
+namespace {
+const RunStateReset kRunState(AiManager::Instance);
+}  // namespace
 
 
 void AiManager::Start() {

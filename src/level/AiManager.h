@@ -9,7 +9,7 @@
 class AiManager : public engine::ComponentOf<AiManager> {
  public:
   // The opponent-mode set-up of the current scene; each new one replaces the last.
-  static inline engine::Handle<AiManager> Instance;
+  static engine::Handle<AiManager> Instance;
 
   // -- Set by the scene.
   engine::ObjectHandle AiCarParent;       // every possible opponent car, one child each

@@ -1,5 +1,12 @@
 #include "level/Backlights.h"
 
+#include "state/RunState.h"
+
+engine::Handle<Backlights> Backlights::instance;
+namespace {
+const RunStateReset kRunState(Backlights::instance);
+}  // namespace
+
 namespace {
 
 // The lamps glow in any light: the emission follows the colour so braking reads at a glance.

@@ -7,7 +7,7 @@
 class Backlights : public engine::ComponentOf<Backlights> {
  public:
   // The car created last.
-  static inline engine::Handle<Backlights> instance;
+  static engine::Handle<Backlights> instance;
 
   // -- Set by the car's builder. The material is shared by both rear lamps.
   engine::MaterialPtr BackLights;

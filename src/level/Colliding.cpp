@@ -10,10 +10,16 @@
 #include "platform/audio.h"
 #include "settings/SoundsManager.h"
 #include "state/LevelRules.h"
+#include "state/RunState.h"
 
 using engine::GameObject;
 using engine::Transform;
 using engine::Vec3;
+
+engine::Handle<Colliding> Colliding::instance;
+namespace {
+const RunStateReset kRunState(Colliding::instance);
+}  // namespace
 
 namespace {
 

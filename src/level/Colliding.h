@@ -11,7 +11,7 @@
 class Colliding : public engine::ComponentOf<Colliding> {
  public:
   // The player's car of the current level; set when the car is created.
-  static inline engine::Handle<Colliding> instance;
+  static engine::Handle<Colliding> instance;
 
   engine::MaterialPtr HitProps;               // put on a prop or car the player hits
   engine::ObjectHandle PartyPoppers;         // confetti template, placed twice on the spot

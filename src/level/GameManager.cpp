@@ -22,9 +22,16 @@
 #include "state/LevelRules.h"
 #include "state/MyTime.h"
 #include "state/PrefKeys.h"
+#include "state/RunState.h"
 
 using engine::GameObject;
 using engine::PlayerPrefs;
+
+engine::Handle<GameManager> GameManager::gm;
+bool GameManager::Aifailed = false;
+namespace {
+const RunStateReset kRunState(GameManager::gm, GameManager::Aifailed);
+}  // namespace
 
 namespace {
 

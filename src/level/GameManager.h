@@ -11,9 +11,9 @@
 class GameManager : public engine::ComponentOf<GameManager> {
  public:
   // The controller of the current level scene; each new one replaces the last.
-  static inline engine::Handle<GameManager> gm;
+  static engine::Handle<GameManager> gm;
   // True after a lost opponent level: the next one reuses the stored opponent car.
-  static inline bool Aifailed = false;
+  static bool Aifailed;
 
   // -- Set by the scene.
   engine::ObjectHandle HudPanel;

@@ -15,9 +15,15 @@
 #include "settings/SoundsManager.h"
 #include "state/LevelRules.h"
 #include "state/PrefKeys.h"
+#include "state/RunState.h"
 
 using engine::GameObject;
 using engine::PlayerPrefs;
+
+bool GamePanelManager::Aiplaying = false;
+namespace {
+const RunStateReset kRunState(GamePanelManager::Aiplaying);
+}  // namespace
 
 namespace {
 

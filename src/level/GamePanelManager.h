@@ -9,7 +9,7 @@
 class GamePanelManager : public engine::ComponentOf<GamePanelManager> {
  public:
   // True while an opponent level runs that was entered by restart or next level.
-  static inline bool Aiplaying = false;
+  static bool Aiplaying;
 
   static constexpr float kClockRestartDelay = 1.0f;  // seconds of game time after resume
 

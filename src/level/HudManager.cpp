@@ -14,10 +14,16 @@
 #include "settings/SoundsManager.h"
 #include "state/LevelRules.h"
 #include "state/PrefKeys.h"
+#include "state/RunState.h"
 
 using engine::GameObject;
 using engine::ObjectHandle;
 using engine::Vec2;
+
+engine::Handle<HudManager> HudManager::hud;
+namespace {
+const RunStateReset kRunState(HudManager::hud);
+}  // namespace
 
 const HudManager::SideLayout HudManager::kLeftLayout = {
     {{0, 0.5675926f}, {0.06354167f, 0.6657407f}},             // ControlSwitch

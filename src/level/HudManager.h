@@ -13,7 +13,7 @@
 class HudManager : public engine::ComponentOf<HudManager> {
  public:
   // The HUD of the current level scene; each new one replaces the last.
-  static inline engine::Handle<HudManager> hud;
+  static engine::Handle<HudManager> hud;
 
   // -- Set by the scene.
   engine::ObjectHandle offD, offR;     // drive and reverse indicators of the gear button

@@ -1,5 +1,10 @@
 #include "level/LevelsObjects.h"
 
+#include "state/RunState.h"
+
 engine::Handle<LevelsObjects> LevelsObjects::instance;
+namespace {
+const RunStateReset kRunState(LevelsObjects::instance);
+}  // namespace
 
 void LevelsObjects::Start() { instance = this; }

@@ -1,6 +1,12 @@
 #include "menu/GetMyName.h"
 
 #include "state/PrefKeys.h"
+#include "state/RunState.h"
+
+engine::Handle<GetMyName> GetMyName::instance;
+namespace {
+const RunStateReset kRunState(GetMyName::instance);
+}  // namespace
 
 void GetMyName::Awake() { instance = this; }
 

@@ -9,7 +9,7 @@
 class GetMyName : public engine::ComponentOf<GetMyName> {
  public:
   // The mode button that woke last.
-  static inline engine::Handle<GetMyName> instance;
+  static engine::Handle<GetMyName> instance;
 
   std::string Name;
   float savedypos = 0;  // scroll offset of the mode list that shows this button

@@ -4,9 +4,15 @@
 #include "menu/MenuCalls.h"
 #include "menu/UiAnimation.h"
 #include "state/PrefKeys.h"
+#include "state/RunState.h"
 
 using engine::GameObject;
 using engine::PlayerPrefs;
+
+engine::Handle<LevelPanelsOpening> LevelPanelsOpening::ins;
+namespace {
+const RunStateReset kRunState(LevelPanelsOpening::ins);
+}  // namespace
 
 namespace {
 

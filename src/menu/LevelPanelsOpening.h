@@ -9,7 +9,7 @@
 class LevelPanelsOpening : public engine::ComponentOf<LevelPanelsOpening> {
  public:
   // The panel opened last.
-  static inline engine::Handle<LevelPanelsOpening> ins;
+  static engine::Handle<LevelPanelsOpening> ins;
 
   // -- Set by the scene. The panel's own object carries the opening animation and, as child 0 of
   // child 0, the tab strip whose children are the mode tabs in mode-number order.

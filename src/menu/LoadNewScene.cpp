@@ -1,6 +1,13 @@
 #include "menu/LoadNewScene.h"
 
 #include "state/PrefKeys.h"
+#include "state/RunState.h"
+
+bool LoadNewScene::Adloaded = false;
+bool LoadNewScene::AdloadSplash = false;
+namespace {
+const RunStateReset kRunState(LoadNewScene::Adloaded, LoadNewScene::AdloadSplash);
+}  // namespace
 
 namespace {
 constexpr const char* kLoadingScene = "Loading";

@@ -9,8 +9,8 @@
 class LoadNewScene : public engine::ComponentOf<LoadNewScene> {
  public:
   // Kept for the whole process.
-  static inline bool Adloaded = false;
-  static inline bool AdloadSplash = false;
+  static bool Adloaded;
+  static bool AdloadSplash;
 
   void Start() override;
 

@@ -13,9 +13,20 @@
 #include "state/LevelRules.h"
 #include "state/PanelInfo.h"
 #include "state/PrefKeys.h"
+#include "state/RunState.h"
 
 using engine::GameObject;
 using engine::PlayerPrefs;
+
+engine::Handle<MainMenuManager> MainMenuManager::instance;
+int MainMenuManager::currentLevel = 0;
+int MainMenuManager::CurrentBet = 0;
+bool MainMenuManager::InMenu = false;
+engine::Handle<engine::GameObject> MainMenuManager::CurrentPanel;
+namespace {
+const RunStateReset kRunState(MainMenuManager::instance, MainMenuManager::currentLevel, MainMenuManager::CurrentBet,
+                              MainMenuManager::InMenu, MainMenuManager::CurrentPanel);
+}  // namespace
 
 namespace {
 

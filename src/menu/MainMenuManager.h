@@ -12,15 +12,15 @@
 class MainMenuManager : public engine::ComponentOf<MainMenuManager> {
  public:
   // The controller of the running (or last run) main menu; it records itself only if none is live.
-  static inline engine::Handle<MainMenuManager> instance;
+  static engine::Handle<MainMenuManager> instance;
   // Level being played, 1 to 40 within its mode.
-  static inline int currentLevel = 0;
+  static int currentLevel;
   // Coins staked on a level against the opponent.
-  static inline int CurrentBet = 0;
+  static int CurrentBet;
   // True while the main menu runs, false while a level runs.
-  static inline bool InMenu = false;
+  static bool InMenu;
   // The menu panel opened last.
-  static inline engine::Handle<engine::GameObject> CurrentPanel;
+  static engine::Handle<engine::GameObject> CurrentPanel;
 
   // -- Set by the scene.
   engine::ObjectHandle quitPanel;

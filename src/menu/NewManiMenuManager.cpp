@@ -1,6 +1,12 @@
 #include "menu/NewManiMenuManager.h"
 
 #include "state/PrefKeys.h"
+#include "state/RunState.h"
+
+engine::Handle<NewManiMenuManager> NewManiMenuManager::Instance;
+namespace {
+const RunStateReset kRunState(NewManiMenuManager::Instance);
+}  // namespace
 
 namespace {
 constexpr float kLoadDelay = 0.5f;

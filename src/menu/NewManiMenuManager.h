@@ -6,7 +6,7 @@
 class NewManiMenuManager : public engine::ComponentOf<NewManiMenuManager> {
  public:
   // Recorded when it wakes, if none is live.
-  static inline engine::Handle<NewManiMenuManager> Instance;
+  static engine::Handle<NewManiMenuManager> Instance;
 
   void Awake() override;
   void level_selection(int levels);

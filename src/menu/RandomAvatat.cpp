@@ -2,6 +2,13 @@
 
 #include "menu/MainMenuManager.h"
 #include "menu/MenuCalls.h"
+#include "state/RunState.h"
+
+int RandomAvatat::spriteNo = 0;
+int RandomAvatat::NameNo = 0;
+namespace {
+const RunStateReset kRunState(RandomAvatat::spriteNo, RandomAvatat::NameNo);
+}  // namespace
 
 void RandomAvatat::Start() { menu::SetLabel(BettingText, std::to_string(MainMenuManager::CurrentBet)); }
 

@@ -12,8 +12,8 @@
 class RandomAvatat : public engine::ComponentOf<RandomAvatat> {
  public:
   // The last picks.
-  static inline int spriteNo = 0;
-  static inline int NameNo = 0;
+  static int spriteNo;
+  static int NameNo;
 
   std::vector<std::shared_ptr<const engine::Image>> avatars;
   std::vector<std::string> Ainames;

@@ -1,5 +1,12 @@
 #include "settings/SFXHandler.h"
 
+#include "state/RunState.h"
+
+engine::Handle<SFXHandler> SFXHandler::ins;
+namespace {
+const RunStateReset kRunState(SFXHandler::ins);
+}  // namespace
+
 void SFXHandler::Awake() {
   ins = this;
   FillClipTable(Clips, allClips, "SFXHandler");

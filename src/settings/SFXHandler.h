@@ -11,7 +11,7 @@
 class SFXHandler : public engine::ComponentOf<SFXHandler> {
  public:
   // The handler that woke last.
-  static inline engine::Handle<SFXHandler> ins;
+  static engine::Handle<SFXHandler> ins;
 
   static constexpr float kDelaySeconds = 1.8f;  // game time
 

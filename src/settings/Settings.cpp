@@ -8,8 +8,16 @@
 #include "platform/vehicle.h"
 #include "settings/SoundsManager.h"
 #include "state/PrefKeys.h"
+#include "state/RunState.h"
 
 using engine::PlayerPrefs;
+
+bool Settings::isLeft = true;
+bool Settings::isRight = false;
+bool Settings::isSteering = true;
+namespace {
+const RunStateReset kRunState(Settings::isLeft, Settings::isRight, Settings::isSteering);
+}  // namespace
 
 namespace {
 

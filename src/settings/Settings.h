@@ -10,9 +10,9 @@
 class Settings : public engine::ComponentOf<Settings> {
  public:
   // Control layout, back to left-hand steering-wheel controls at every start (never saved).
-  static inline bool isLeft = true;
-  static inline bool isRight = false;
-  static inline bool isSteering = true;
+  static bool isLeft;
+  static bool isRight;
+  static bool isSteering;
 
   // -- Set by the scene.
   engine::Handle<engine::Slider> MusicSlider;  // 0..1

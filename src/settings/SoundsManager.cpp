@@ -1,6 +1,13 @@
 #include "settings/SoundsManager.h"
 
+#include "state/RunState.h"
+
 using engine::AudioSource;
+
+engine::Handle<SoundsManager> SoundsManager::instance;
+namespace {
+const RunStateReset kRunState(SoundsManager::instance);
+}  // namespace
 
 void FillClipTable(ClipTable& table, const std::vector<AudioClipPtr>& clips, std::string_view owner) {
   for (const AudioClipPtr& clip : clips) {

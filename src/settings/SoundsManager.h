@@ -26,7 +26,7 @@ void FillClipTable(ClipTable& table, const std::vector<AudioClipPtr>& clips, std
 class SoundsManager : public engine::ComponentOf<SoundsManager> {
  public:
   // The live sound manager; it records itself only if none is live.
-  static inline engine::Handle<SoundsManager> instance;
+  static engine::Handle<SoundsManager> instance;
 
   // -- Set by the scene. The manager's own object carries the source that PlayByName, StopByName
   // and PlayHitSound use (the scene puts SingleShotSource there).

@@ -1,3 +1,10 @@
 #include "state/GlobalManager.h"
 
+#include "state/RunState.h"
+
+engine::Handle<engine::GameObject> GlobalManager::Player;
+namespace {
+const RunStateReset kRunState(GlobalManager::Player);
+}  // namespace
+
 void GlobalManager::Awake() { engine::DontDestroyOnLoad(gameObject()); }

@@ -6,7 +6,7 @@
 class GlobalManager : public engine::ComponentOf<GlobalManager> {
  public:
   // The entry of the menu's car list launched last; a copy of it is placed in each level.
-  static inline engine::Handle<engine::GameObject> Player;
+  static engine::Handle<engine::GameObject> Player;
 
   void Awake() override;
 };
