@@ -23,6 +23,7 @@
 #include "state/MyTime.h"
 #include "state/PrefKeys.h"
 #include "state/RunState.h"
+#include "state/Wallet.h"
 
 using engine::GameObject;
 using engine::PlayerPrefs;
@@ -66,7 +67,7 @@ void SetPanelLabel(GameObject* panel, std::initializer_list<int> path, const std
 }
 
 void Announce(LevelEvent::Kind kind, int penalty = 0, int crashNumber = 0) {
-  LevelEvents::Announce({kind, penalty, PlayerPrefs::GetInt(PrefKeys::Coins), crashNumber});
+  LevelEvents::Announce({kind, penalty, Wallet::Coins(), crashNumber});
 }
 
 }  // namespace
@@ -149,11 +150,10 @@ void GameManager::HidePlayerAndLevel() {
 void GameManager::CheckCrashCount() {
   ++Crashcount;
   int n = Crashcount;
-  int coins = PlayerPrefs::GetInt(PrefKeys::Coins);
-  LevelRules::CrashDecision d = LevelRules::DecideCrash(n, coins, crasheAllowed);
+  LevelRules::CrashDecision d = LevelRules::DecideCrash(n, Wallet::Coins(), crasheAllowed);
   switch (d.outcome) {
     case LevelRules::CrashOutcome::Deduct:
-      PlayerPrefs::SetInt(PrefKeys::Coins, coins - d.penalty);
+      Wallet::Take(d.penalty);
       // The popup hides itself at the end of its animation; showing it again restarts it.
       if (GameObject* popup = collisiondeductiontext.get()) {
         SetPanelLabel(popup, {0}, "-" + std::to_string(d.penalty));
@@ -205,8 +205,8 @@ void GameManager::CompleteLevel() {
   if (SoundsManager* s = Sounds()) s->PlayByName("complete appear");
 
   LayOut(CompletePanel.get(), {0, 2}, {1});
-  int coinsBefore = PlayerPrefs::GetInt(PrefKeys::Coins);
-  PlayerPrefs::SetInt(PrefKeys::Coins, coinsBefore + LevelRules::kCompletionReward);
+  int coinsBefore = Wallet::Coins();
+  Wallet::Add(LevelRules::kCompletionReward);
   WriteCompletePanelTexts(coinsBefore);
 
   std::string mode = PlayerPrefs::GetString(PrefKeys::Mode);
@@ -252,8 +252,8 @@ void GameManager::LevelFailAi() {
   if (SoundsManager* s = Sounds()) s->PlayByName("complete appear");
   HidePlayerAndLevel();
   LayOut(FailPanel.get(), {0, 2}, {1});
-  WriteAiFailPanelTexts(PlayerPrefs::GetInt(PrefKeys::Coins));
-  PlayerPrefs::SetInt(PrefKeys::Coins, PlayerPrefs::GetInt(PrefKeys::Coins) - bet);
+  WriteAiFailPanelTexts(Wallet::Coins());
+  Wallet::Take(bet);
   GamePanelManager::Aiplaying = false;
   Aifailed = true;
   bannerCall();
@@ -375,12 +375,12 @@ void GameManager::StopLevelSounds() {
 void GameManager::WriteCompletePanelTexts(int coinsBefore) {
   GameObject* panel = CompletePanel.get();
   SetPanelLabel(panel, {0, 2, 0}, std::to_string(LevelRules::kCompletionReward));
-  SetPanelLabel(panel, {0, 3, 0}, std::to_string(coinsBefore + LevelRules::kCompletionReward));
-  SetPanelLabel(panel, {3, 0}, std::to_string(PlayerPrefs::GetInt(PrefKeys::Coins)));
+  SetPanelLabel(panel, {0, 3, 0}, std::to_string(Wallet::Plus(coinsBefore, LevelRules::kCompletionReward)));
+  SetPanelLabel(panel, {3, 0}, std::to_string(Wallet::Coins()));
 }
 
 void GameManager::WriteAiFailPanelTexts(int coinsBefore) {
   GameObject* panel = FailPanel.get();
   SetPanelLabel(panel, {0, 2, 0}, std::to_string(bet));
-  SetPanelLabel(panel, {0, 3, 0}, std::to_string(coinsBefore - bet));
+  SetPanelLabel(panel, {0, 3, 0}, std::to_string(Wallet::Minus(coinsBefore, bet)));
 }

@@ -16,6 +16,7 @@
 #include "state/LevelRules.h"
 #include "state/PrefKeys.h"
 #include "state/RunState.h"
+#include "state/Wallet.h"
 
 using engine::GameObject;
 using engine::PlayerPrefs;
@@ -106,7 +107,7 @@ void GamePanelManager::NextLevel() {
       MainMenuManager::currentLevel = level + 1;
       if (entry->name == ModeNames::MultiPlayerParking) {
         Aiplaying = true;
-        MainMenuManager::CurrentBet += 50;
+        MainMenuManager::CurrentBet = Wallet::Plus(MainMenuManager::CurrentBet, LevelRules::kBetRaise);
       }
       LoadScene(LevelRules::SceneFor(*entry, level + 1));
     } else {
@@ -128,7 +129,7 @@ void GamePanelManager::BacktoLevels() {
 }
 
 void GamePanelManager::AiRestartLevel() {
-  if (PlayerPrefs::GetInt(PrefKeys::Coins) < MainMenuManager::CurrentBet) {
+  if (!Wallet::CanPay(MainMenuManager::CurrentBet)) {
     if (AiManager* ai = AiManager::Instance.get()) Show(ai->NoCoinPanel, true);
     return;
   }
@@ -157,11 +158,12 @@ void GamePanelManager::SkipLevel() {
 void GamePanelManager::DoubleCash() {
   GameManager* gm = GameManager::gm.get();
   GameObject* panel = gm ? gm->CompletePanel.get() : nullptr;
-  SetLabel(panel, {0, 2, 0}, "100");
-  SetLabel(panel, {1, 2, 0}, "100");
-  SetLabel(panel, {0, 3, 0}, std::to_string(PlayerPrefs::GetInt(PrefKeys::Coins) + LevelRules::kCompletionReward));
-  PlayerPrefs::SetInt(PrefKeys::Coins, PlayerPrefs::GetInt(PrefKeys::Coins) + LevelRules::kCompletionReward);
-  SetLabel(panel, {1, 3, 0}, std::to_string(PlayerPrefs::GetInt(PrefKeys::Coins)));
+  // The reward row shows the doubled reward; the balance gains a second completion reward.
+  std::string doubled = std::to_string(2 * LevelRules::kCompletionReward);
+  SetLabel(panel, {0, 2, 0}, doubled);
+  SetLabel(panel, {1, 2, 0}, doubled);
+  SetLabel(panel, {0, 3, 0}, std::to_string(Wallet::Plus(Wallet::Coins(), LevelRules::kCompletionReward)));
+  SetLabel(panel, {1, 3, 0}, std::to_string(Wallet::Add(LevelRules::kCompletionReward)));
 }
 
 void GamePanelManager::OfferRewarded(void (GamePanelManager::*reward)()) {

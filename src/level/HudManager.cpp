@@ -15,6 +15,7 @@
 #include "state/LevelRules.h"
 #include "state/PrefKeys.h"
 #include "state/RunState.h"
+#include "state/Wallet.h"
 
 using engine::GameObject;
 using engine::ObjectHandle;
@@ -160,7 +161,7 @@ void HudManager::OpenPause() {
   if (GameManager* gm = GameManager::gm.get()) gm->Ads();
   if (panel->transform().childCount() > 2 && panel->transform().GetChild(2)->childCount() > 0)
     if (engine::Text* coins = LabelOf(panel->transform().GetChild(2)->GetChild(0)->gameObject()))
-      coins->text = std::to_string(engine::PlayerPrefs::GetInt(PrefKeys::Coins));
+      coins->text = std::to_string(Wallet::Coins());
   ShowPausePanelChildren(*panel);
 }
 

@@ -14,6 +14,7 @@
 #include "state/PanelInfo.h"
 #include "state/PrefKeys.h"
 #include "state/RunState.h"
+#include "state/Wallet.h"
 
 using engine::GameObject;
 using engine::PlayerPrefs;
@@ -84,7 +85,7 @@ void MainMenuManager::OnDisable() {
 }
 
 void MainMenuManager::ShowCoins() {
-  std::string coins = std::to_string(PlayerPrefs::GetInt(PrefKeys::Coins));
+  std::string coins = std::to_string(Wallet::Coins());
   menu::SetLabel(MainCashText, coins);
   menu::SetLabel(MainCashTextAi, coins);
 }
@@ -168,7 +169,7 @@ void MainMenuManager::level_selection(int n) {
 }
 
 void MainMenuManager::AiLevel_selection(int n) {
-  if (PlayerPrefs::GetInt(PrefKeys::Coins) < CurrentBet) {
+  if (!Wallet::CanPay(CurrentBet)) {
     menu::SetShown(NoCoinAiPanel, true);
     return;
   }
@@ -233,8 +234,7 @@ void MainMenuManager::RequestCurrencyReward(int amount) {
 }
 
 void MainMenuManager::GiveCurrencyReward() {
-  PlayerPrefs::SetInt(PrefKeys::Coins, PlayerPrefs::GetInt(PrefKeys::Coins) + rewardMoney);
-  menu::SetLabel(MainCashText, std::to_string(PlayerPrefs::GetInt(PrefKeys::Coins)));
+  menu::SetLabel(MainCashText, std::to_string(Wallet::Add(rewardMoney)));
 }
 
 void MainMenuManager::BackButtonAdCalling() {

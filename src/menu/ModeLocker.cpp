@@ -3,6 +3,7 @@
 #include "menu/MainMenuManager.h"
 #include "menu/MenuCalls.h"
 #include "state/PrefKeys.h"
+#include "state/Wallet.h"
 
 using engine::PlayerPrefs;
 
@@ -27,13 +28,11 @@ void ModeLocker::CheckStatus() {
 
 void ModeLocker::BuyMode() {
   MainMenuManager* menuManager = MainMenuManager::instance.get();
-  int coins = PlayerPrefs::GetInt(PrefKeys::Coins);
-  if (coins < ModePrice) {
+  if (!Wallet::Pay(ModePrice)) {
     if (menuManager) menu::SetShown(menuManager->LessCoinsPopup, true);
     return;
   }
-  PlayerPrefs::SetInt(PrefKeys::Coins, coins - ModePrice);
-  if (menuManager) menu::SetLabel(menuManager->MainCashText, std::to_string(PlayerPrefs::GetInt(PrefKeys::Coins)));
+  if (menuManager) menu::SetLabel(menuManager->MainCashText, std::to_string(Wallet::Coins()));
   UnLockit();
 }
 

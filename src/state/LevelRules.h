@@ -26,6 +26,8 @@ struct LevelRules {
   static constexpr int kOpponentScene = 15;
   static constexpr int kCompletionReward = 50;
   static constexpr int kPenaltyStep = 10;
+  // Added to the opponent mode's bet for each next level taken from the complete panel.
+  static constexpr int kBetRaise = 50;
 
   // The table entry of a mode text; null for a text outside the table.
   static const ModeEntry* FindMode(std::string_view mode);

@@ -1,6 +1,7 @@
 // Level runs on real physics with a stand-in car: parking, crashes, triggers and the level set-up.
 #include <fmt/format.h>
 
+#include <climits>
 #include <fstream>
 
 #include "level/NoParking.h"
@@ -52,6 +53,19 @@ TEST_F(LevelTest, DrivingStraightIntoTheSpotCompletesFourSecondsLater) {
   engine::Transform* spot = gm().Levels->transform().Find("SpotHolder/ParkingSpot");
   EXPECT_FALSE(spot->GetChild(1)->GetChild(0)->GetChild(1)->gameObject()->activeSelf());
   EXPECT_FALSE(spot->GetChild(1)->GetChild(1)->GetChild(1)->gameObject()->activeSelf());
+}
+
+TEST_F(LevelTest, ABalanceNearTheLimitStopsAtItOnCompletion) {
+  StartLevel("ClassicMode", 1, INT_MAX - 10);
+  Drive(5);
+  Seconds(12);
+  ASSERT_EQ(Of(LevelEvent::Kind::Complete).size(), 1u);
+  EXPECT_EQ(Coins(), INT_MAX);
+  // The panel's balances stop there too, instead of showing a wrapped-round negative number.
+  engine::Transform& panel = gm().CompletePanel->transform();
+  EXPECT_EQ(panel.GetChild(0)->GetChild(3)->GetChild(0)->gameObject()->GetComponent<engine::Text>()->text,
+            std::to_string(INT_MAX));
+  EXPECT_EQ(panel.GetChild(3)->GetChild(0)->gameObject()->GetComponent<engine::Text>()->text, std::to_string(INT_MAX));
 }
 
 TEST_F(LevelTest, ReplayingALevelBelowTheProgressKeepsIt) {
