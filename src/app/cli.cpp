@@ -26,6 +26,66 @@ CLI::Validator PositiveSeconds() {
       "SECONDS");
 }
 
+CLI::Validator WholeNumber(long long least) {
+  return CLI::Validator(
+      [least](std::string& text) -> std::string {
+        std::string_view digits = text;
+        if (digits.starts_with('-')) digits.remove_prefix(1);
+        bool decimal = !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+        long long value = 0;
+        if (decimal && CLI::detail::lexical_cast(text, value) && value >= least) return {};
+        if (least == std::numeric_limits<long long>::min()) return "'" + text + "' is not a whole number";
+        return fmt::format("'{}' is not a whole number of at least {}", text, least);
+      },
+      "INT");
+}
+
+CLI::Validator NotEmpty() {
+  return CLI::Validator([](std::string& text) -> std::string { return text.empty() ? "an empty value" : ""; }, "TEXT");
+}
+
+namespace {
+
+std::string CommandNames(const CLI::App& group) {
+  std::string names;
+  for (const CLI::App* c : group.get_subcommands([](const CLI::App*) { return true; }))
+    names += (names.empty() ? "" : ", ") + c->get_name();
+  return names;
+}
+
+// An option of `at` or of a group above it (the common options fall through) that takes a value.
+bool TakesValue(const CLI::App* at, const std::string& name) {
+  for (; at; at = at->get_parent())
+    if (const CLI::Option* o = at->get_option_no_throw(name)) return o->get_items_expected_min() > 0;
+  return false;
+}
+
+// CLI11 reports an unknown or missing command only as "a subcommand is required"; this names the
+// word and lists the commands there are. Empty when the commands of the line are known (or when
+// help is asked for, which CLI11 answers).
+std::string CommandProblem(const CLI::App& app, int argc, char** argv) {
+  const CLI::App* group = &app;
+  for (int i = 1; i < argc; ++i) {
+    std::string word = argv[i];
+    if (word == "-h" || word == "--help" || word == "--") return {};
+    if (word.starts_with("-")) {
+      if (word.find('=') == std::string::npos && TakesValue(group, word)) ++i;
+      continue;
+    }
+    const CLI::App* next = nullptr;
+    for (const CLI::App* c : group->get_subcommands([](const CLI::App*) { return true; }))
+      if (c->check_name(word)) next = c;
+    std::string where = group == &app ? std::string("a command") : "a command of " + group->get_name();
+    if (!next) return fmt::format("'{}' is not {}; the commands are {}", word, where, CommandNames(*group));
+    group = next;
+    if (group->get_subcommands([](const CLI::App*) { return true; }).empty()) return {};
+  }
+  if (group == &app) return fmt::format("no command given; the commands are {}", CommandNames(app));
+  return fmt::format("{} needs a command: {}", group->get_name(), CommandNames(*group));
+}
+
+}  // namespace
+
 int Run(int argc, char** argv) {
   CLI::App app{"Curbside, a car-parking game. Progress is kept in prefs.db in the data folder.", "curbside"};
   CommonOptions common;
@@ -35,7 +95,8 @@ int Run(int argc, char** argv) {
   app.require_subcommand(1);
   app.add_option("--data-dir", common.dataDir,
                  "Folder of the save store (default: $CURBSIDE_DATA_DIR, else $XDG_DATA_HOME/curbside, "
-                 "else ~/.local/share/curbside)");
+                 "else ~/.local/share/curbside)")
+      ->check(NotEmpty());
   AddPrefsCommand(app, common, action);
   AddRunCommand(app, common, action);
   AddPlayCommand(app, common, action, content::LevelCarTemplate);
@@ -43,6 +104,10 @@ int Run(int argc, char** argv) {
   AddWindowCommand(app, common, action);
   AddLevelsCommand(app, common, action);
 
+  if (std::string problem = CommandProblem(app, argc, argv); !problem.empty()) {
+    PrintError(problem);
+    return kExitUsage;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace cli {
@@ -26,6 +27,13 @@ void PrintError(std::string_view message);
 
 // Accepts a finite number of seconds above zero (--run-for and the like).
 CLI::Validator PositiveSeconds();
+
+// Accepts a whole number written in decimal digits (an optional '-', no other prefix or sign), of
+// at least `least`: "0x1", "+3" and "1e2" are refused rather than read as some other number.
+CLI::Validator WholeNumber(long long least = std::numeric_limits<long long>::min());
+
+// Refuses an empty text: a path option given as "" is a mistake, never "not given".
+CLI::Validator NotEmpty();
 
 // Parses the line and runs the chosen command.
 int Run(int argc, char** argv);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/files.h"
+
 namespace cli {
 
 namespace {
@@ -97,6 +99,14 @@ InputScriptResult ParseInputScript(std::string_view text) {
     result.commands.push_back(std::move(c));
   }
   return result;
+}
+
+InputScriptResult LoadInputScript(const std::string& path) {
+  engine::FileText file = engine::ReadRegularFile(path, kMaxInputScriptBytes);
+  if (!file.text) return {{}, fmt::format("{}: {}", path, file.reason)};
+  InputScriptResult script = ParseInputScript(*file.text);
+  if (script.error) script.error = fmt::format("{}: {}", path, *script.error);
+  return script;
 }
 
 }  // namespace cli

@@ -29,11 +29,16 @@ struct InputCommand {
   int line = 0;
 };
 
+inline constexpr size_t kMaxInputScriptBytes = size_t(16) << 20;
+
 struct InputScriptResult {
   std::vector<InputCommand> commands;  // in time order
   std::optional<std::string> error;    // "line N: reason"
 };
 
 InputScriptResult ParseInputScript(std::string_view text);
+
+// Reads (a regular file only) and parses the script at `path`; the error names the path.
+InputScriptResult LoadInputScript(const std::string& path);
 
 }  // namespace cli

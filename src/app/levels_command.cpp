@@ -4,28 +4,24 @@
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <mutex>
 #include <regex>
-#include <sstream>
 #include <thread>
 
 #include "content/level_file.h"
 #include "content/level_planning.h"
 #include "content/level_scene.h"
+#include "platform/files.h"
 
 namespace cli {
 
 namespace {
 
-// The scene a file is for: its shipped name (scene_NN.json), else the file's own "scene" field.
-int SceneOfFile(const std::string& path, const std::string& text) {
+// The scene of a shipped file's name (scene_NN.json), or 0.
+int SceneOfName(const std::string& path) {
   std::smatch m;
   static const std::regex shipped(R"(scene_(\d\d)\.json$)");
-  if (std::regex_search(path, m, shipped)) return std::stoi(m[1].str());
-  auto doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_object() && doc.contains("scene") && doc["scene"].is_number_integer()) return doc["scene"].get<int>();
-  return 0;
+  return std::regex_search(path, m, shipped) ? std::stoi(m[1].str()) : 0;
 }
 
 struct Job {
@@ -52,21 +48,27 @@ LevelCheckReport CheckLevelFiles(const std::vector<std::string>& paths, int thre
   std::vector<Parsed> parsed(paths.size());
   std::vector<Job> jobs;
   for (size_t i = 0; i < paths.size(); ++i) {
-    std::ifstream in(paths[i], std::ios::binary);
-    if (!in) {
-      parsed[i].error = fmt::format("{}: cannot be read", paths[i]);
+    engine::FileText text = engine::ReadRegularFile(paths[i], content::kMaxLevelFileBytes);
+    if (!text.text) {
+      parsed[i].error = fmt::format("{}: cannot be read: {}", paths[i], text.reason);
       continue;
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    std::string text = s.str();
-    parsed[i].scene = SceneOfFile(paths[i], text);
+    parsed[i].scene = SceneOfName(paths[i]);
+    if (parsed[i].scene == 0) {
+      // Any other name: the file's own "scene" field says which scene's rules hold, once it parses.
+      content::LevelFileResult r = content::ParseLevelFile(*text.text, paths[i], {});
+      if (r.error) {
+        parsed[i].error = r.error->Text();
+        continue;
+      }
+      parsed[i].scene = r.file->scene;
+    }
     if (parsed[i].scene < content::kFirstLevelScene || parsed[i].scene > content::kLastLevelScene) {
       parsed[i].error = fmt::format("{}: not a level scene file (scene {})", paths[i], parsed[i].scene);
       continue;
     }
     content::LevelFileResult r =
-        content::ParseLevelFile(text, paths[i], content::SceneRules::ForScene(parsed[i].scene));
+        content::ParseLevelFile(*text.text, paths[i], content::SceneRules::ForScene(parsed[i].scene));
     if (r.error) {
       parsed[i].error = r.error->Text();
       continue;
@@ -88,9 +90,15 @@ LevelCheckReport CheckLevelFiles(const std::vector<std::string>& paths, int thre
       if (!s.problem.empty()) results[j] = content::LevelFileError{p.file->path, jobs[j].level, s.problem}.Text();
     }
   };
-  int n = threads > 0 ? threads : int(std::max(1u, std::thread::hardware_concurrency()));
+  // More threads than cores would only wait on each other.
+  int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+  int n = threads > 0 ? std::min(threads, cores) : cores;
   std::vector<std::thread> pool;
-  for (int t = 1; t < n; ++t) pool.emplace_back(work);
+  try {
+    for (int t = 1; t < n; ++t) pool.emplace_back(work);
+  } catch (const std::system_error&) {
+    // The system gives no more threads: the ones running (and this one) share the work.
+  }
   work();
   for (std::thread& t : pool) t.join();
 
@@ -116,14 +124,15 @@ void AddLevelsCommand(CLI::App& app, const CommonOptions& /*common*/, Action& ac
       "Check level files (default: all shipped ones): structure, start points, spots, time limits, opponent "
       "starts, and a planned drive for the largest car. One line per failing level; exit 1 if any fails.");
   check->add_option("files", *files, "Level files");
-  check->add_option("--threads", *threads, "Worker threads (default: one per core)");
+  check->add_option("--threads", *threads, "Worker threads, at most one per core (default: one per core)")
+      ->check(WholeNumber(1));
   check->callback([&action, files, threads] {
     action = [files, threads] {
       content::SetAssetRoot(CURBSIDE_ASSET_DIR);
       std::vector<std::string> paths = files->empty() ? ShippedLevelFiles() : *files;
       LevelCheckReport r = CheckLevelFiles(paths, *threads);
       for (const std::string& f : r.failures) fmt::print("{}\n", f);
-      fmt::print("{} levels in {} files checked, {} failing\n", r.levels, r.files, r.failures.size());
+      fmt::print("{} files, {} levels, {} refused\n", r.files, r.levels, r.failures.size());
       return r.failures.empty() ? kExitOk : kExitFailed;
     };
   });

@@ -4,9 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <utility>
 
 #include "app/data_dir.h"
@@ -158,15 +156,6 @@ class ScriptDriver : public engine::ComponentOf<ScriptDriver> {
   }
 };
 
-bool ReadFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return true;
-}
-
 void PrintEvent(const LevelEvent& e, RunRecord& record) {
   double t = engine::Time::realtimeSinceStartup();
   switch (e.kind) {
@@ -223,14 +212,9 @@ int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSou
   }
   std::vector<InputCommand> commands;
   if (!args.input.empty()) {
-    std::string text;
-    if (!ReadFile(args.input, text)) {
-      PrintError(fmt::format("--input: cannot read '{}'", args.input));
-      return kExitUsage;
-    }
-    InputScriptResult script = ParseInputScript(text);
+    InputScriptResult script = LoadInputScript(args.input);
     if (script.error) {
-      PrintError(fmt::format("{}: {}", args.input, *script.error));
+      PrintError(*script.error);
       return kExitUsage;
     }
     commands = std::move(script.commands);
@@ -327,13 +311,16 @@ void AddPlayCommand(CLI::App& app, const CommonOptions& common, Action& action, 
       "crashes=N time=S scene=N level=N'.");
   play->add_flag("--headless", args->headless, "Run without a window, as fast as possible");
   play->add_option("--mode", args->mode, "Mode name, e.g. ClassicMode")->required();
-  play->add_option("--level", args->level, "Level number within the mode (1..20 or 1..40)")->required();
-  play->add_option("--car", args->car, "Car number 0..6 (default: the stored SelectedCar)");
-  play->add_option("--input", args->input, "Timed input script (see input_script.h)");
-  play->add_option("--level-file", args->levelFile, "Play the scene's levels from this level file");
+  play->add_option("--level", args->level, "Level number within the mode (1..20 or 1..40)")
+      ->required()
+      ->check(WholeNumber());
+  play->add_option("--car", args->car, "Car number 0..6 (default: the stored SelectedCar)")->check(WholeNumber(0));
+  play->add_option("--input", args->input, "Timed input script (see input_script.h)")->check(NotEmpty());
+  play->add_option("--level-file", args->levelFile, "Play the scene's levels from this level file")->check(NotEmpty());
   play->add_flag("--autoplay", args->autoplay, "Let the autopilot drive the car to the spot");
-  play->add_option("--run-for", args->runFor, "Stop after SECONDS of run time, which goes on while the game is paused (default: when the level "
-                  "ends, at most 600)")
+  play->add_option("--run-for", args->runFor,
+                   "Stop after SECONDS of run time, which goes on while the game is paused (default: when the level "
+                   "ends, at most 600)")
       ->check(PositiveSeconds());
   play->callback([&, args, cars] { action = [&common, args, cars] { return Play(common, *args, cars); }; });
 }

@@ -42,6 +42,29 @@ std::string ValueText(const engine::PrefEntry& e) {
   return {};
 }
 
+// A list line holds one entry: tabs, newlines and backslashes inside a key or a text are written
+// as \t, \n and \\, so that the line splits back into its three fields.
+std::string Escaped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
 // The whole text must be the number.
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
@@ -64,7 +87,7 @@ int WithStore(const CommonOptions& common, Body body) {
 int List(const CommonOptions& common) {
   return WithStore(common, [](engine::PrefsStore& store) {
     for (const engine::PrefEntry& e : store.Entries())
-      fmt::print("{}\t{}\t{}\n", e.key, KindName(e.kind), ValueText(e));
+      fmt::print("{}\t{}\t{}\n", Escaped(e.key), KindName(e.kind), Escaped(ValueText(e)));
     return kExitOk;
   });
 }
@@ -123,7 +146,9 @@ void AddPrefsCommand(CLI::App& app, const CommonOptions& common, Action& action)
   CLI::App* prefs = app.add_subcommand("prefs", "Inspect and edit the save store");
   prefs->require_subcommand(1);
 
-  CLI::App* list = prefs->add_subcommand("list", "Print every entry as KEY<TAB>KIND<TAB>VALUE, sorted by key");
+  CLI::App* list = prefs->add_subcommand("list",
+                                         "Print every entry as KEY<TAB>KIND<TAB>VALUE, sorted by key; a tab, newline "
+                                         "or backslash in a key or value is written as \\t, \\n or \\\\");
   list->callback([&] { action = [&common] { return List(common); }; });
 
   CLI::App* get = prefs->add_subcommand("get", "Print the value of KEY (exit code 1 when absent)");

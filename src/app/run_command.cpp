@@ -4,9 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "app/data_dir.h"
 #include "app/input_script.h"
@@ -139,16 +137,9 @@ class GameScript {
 };
 
 bool ReadScript(const std::string& path, std::vector<InputCommand>& commands) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    PrintError(fmt::format("--input: cannot read '{}'", path));
-    return false;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  InputScriptResult script = ParseInputScript(text.str());
+  InputScriptResult script = LoadInputScript(path);
   if (script.error) {
-    PrintError(fmt::format("{}: {}", path, *script.error));
+    PrintError(*script.error);
     return false;
   }
   commands = std::move(script.commands);
@@ -253,9 +244,11 @@ void AddRunCommand(CLI::App& app, const CommonOptions& common, Action& action) {
   run->add_option("--input", args->input,
                   "Timed input script: 'TIME press NAME', 'TIME hold NAME SECONDS', 'TIME throttle|brake|steer V', "
                   "'TIME gear', 'TIME back', 'TIME autoplay' (TIME in seconds of run time since the start, which goes on "
-                  "while the game is paused)");
+                  "while the game is paused)")
+      ->check(NotEmpty());
   run->add_option("--screenshot", args->screenshot,
-                  "In a window: write the frame drawn when --run-for ends to this PNG file");
+                  "In a window: write the frame drawn when --run-for ends to this PNG file")
+      ->check(NotEmpty());
   run->callback([&, args] { action = [&common, args] { return RunGame(common, *args); }; });
 }
 

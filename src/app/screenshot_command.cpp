@@ -259,9 +259,9 @@ int RunWindow(const CommonOptions& common, const ScreenshotArgs& args) {
 
 void AddSceneOptions(CLI::App* cmd, ScreenshotArgs& a) {
   cmd->add_option("--mode", a.mode, "Mode name, e.g. ClassicMode (default ClassicMode)");
-  cmd->add_option("--level", a.level, "Level number within the mode (default 1)");
+  cmd->add_option("--level", a.level, "Level number within the mode (default 1)")->check(WholeNumber());
   cmd->add_option("--scene", a.scene, "'demo': the built-in demo parking lot instead of a level");
-  cmd->add_option("--car", a.car, "Car number 0..6 (default 1)")->check(CLI::Range(0, 6));
+  cmd->add_option("--car", a.car, "Car number 0..6 (default 1)")->check(WholeNumber())->check(CLI::Range(0, 6));
   cmd->add_option("--width", a.width, "Window width in points (default 1280)")->check(CLI::Range(64, 7680));
   cmd->add_option("--height", a.height, "Window height in points (default 720)")->check(CLI::Range(64, 4320));
   cmd->add_flag("--gles", a.gles, "Render through an OpenGL ES 3.0 context, as on a phone");
@@ -278,7 +278,7 @@ void AddScreenshotCommand(CLI::App& app, const CommonOptions& common, Action& ac
                                      "frame as a PNG. Needs a display (xvfb-run works).");
   AddSceneOptions(cmd, *args);
   cmd->add_option("--frames", args->frames, "Frames to run before the picture (default 60)")->check(CLI::PositiveNumber);
-  cmd->add_option("--out", args->out, "PNG file to write (default screenshot.png)");
+  cmd->add_option("--out", args->out, "PNG file to write (default screenshot.png)")->check(NotEmpty());
   cmd->add_option("--seed", args->seed, "Seed of the game's random numbers (default 1)");
   cmd->add_flag("--stats", args->stats, "Print frame times, time to the first frame and peak memory");
   cmd->callback([&, args] { action = [&common, args] { return RunScreenshotCommand(common, *args); }; });

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
+#include <limits>
 #include <mutex>
 #include <set>
-#include <sstream>
 
 #include "content/level_components.h"
 #include "content/level_object_parts.h"
+#include "platform/files.h"
 
 namespace content {
 
@@ -339,6 +339,114 @@ LevelFileResult Fail(const std::string& path, int level, std::string reason) {
   return r;
 }
 
+// Follows a parse as far as it gets, to say where a text stops being usable JSON: the level (the
+// index under "levels") and the field path inside it. Run only once a parse has failed.
+class JsonErrorLocator {
+ public:
+  using json_t = nlohmann::json;
+
+  bool null() { return Value(); }
+  bool boolean(bool) { return Value(); }
+  bool number_integer(json_t::number_integer_t) { return Value(); }
+  bool number_unsigned(json_t::number_unsigned_t) { return Value(); }
+  bool number_float(json_t::number_float_t, const json_t::string_t&) { return Value(); }
+  bool string(json_t::string_t&) { return Value(); }
+  bool binary(json_t::binary_t&) { return Value(); }
+  bool start_object(size_t) { return Push(false); }
+  bool start_array(size_t) { return Push(true); }
+  bool end_object() { return Pop(); }
+  bool end_array() { return Pop(); }
+  bool key(json_t::string_t& k) {
+    if (depth_ <= kKept) frames_.back().key = k;
+    return true;
+  }
+  bool parse_error(size_t byte, const std::string& lastToken, const nlohmann::detail::exception& e) {
+    byte_ = byte;
+    token_ = lastToken;
+    overflow_ = e.id == 406;  // a number too large for a double
+    // The library's own words without its prefix ("[json.exception...] parse error at line 1, column 5: ").
+    std::string_view what = e.what();
+    size_t column = what.find(", column ");
+    size_t colon = column == std::string_view::npos ? column : what.find(": ", column);
+    detail_ = colon == std::string_view::npos ? "unexpected '" + lastToken + "'" : std::string(what.substr(colon + 2));
+    return false;
+  }
+
+  // The level the failure lies in (-1: outside the levels), and the reason naming the field.
+  std::pair<int, std::string> Describe(std::string_view text) const {
+    size_t shown = std::min(depth_, kKept);
+    bool inLevels = shown >= 2 && frames_[1].array && frames_[0].key == "levels";
+    int level = inLevels ? int(frames_[1].index) : -1;
+    std::string field;
+    for (size_t i = inLevels ? 2 : 0; i < shown; ++i) {
+      const Frame& f = frames_[i];
+      std::string part = f.array ? std::to_string(f.index) : f.key;
+      if (part.empty()) continue;
+      field += (field.empty() ? "" : "/") + part;
+    }
+    if (depth_ > kKept) field += "/...";
+    auto [line, column] = LineAndColumn(text, byte_);
+    std::string at = fmt::format("line {}, column {}", line, column);
+    if (!field.empty()) at += fmt::format(", in '{}'", field);
+    if (overflow_) return {level, fmt::format("the number {} is out of range at {}", token_, at)};
+    return {level, fmt::format("not valid JSON at {}: {}", at, detail_)};
+  }
+
+ private:
+  struct Frame {
+    bool array = false;
+    size_t index = 0;  // arrays: the element being read
+    std::string key;   // objects: the key being read
+  };
+  static constexpr size_t kKept = 64;  // deeper frames are counted, not kept
+
+  bool Value() {
+    if (depth_ > 0 && depth_ <= kKept && frames_.back().array) ++frames_.back().index;
+    return true;
+  }
+  bool Push(bool array) {
+    if (++depth_ <= kKept) frames_.push_back({array, 0, {}});
+    return true;
+  }
+  bool Pop() {
+    if (depth_-- <= kKept) frames_.pop_back();
+    return Value();
+  }
+  static std::pair<size_t, size_t> LineAndColumn(std::string_view text, size_t byte) {
+    byte = std::min(byte, text.size());
+    size_t line = 1, lineStart = 0;
+    for (size_t i = 0; i < byte; ++i)
+      if (text[i] == '\n') {
+        ++line;
+        lineStart = i + 1;
+      }
+    // nlohmann counts the byte after the offending token; the column is of the token's end.
+    return {line, byte - lineStart};
+  }
+
+  std::vector<Frame> frames_;
+  size_t depth_ = 0;
+  size_t byte_ = 0;
+  std::string token_;
+  std::string detail_;
+  bool overflow_ = false;
+};
+
+LevelFileResult FailToParse(std::string_view text, const std::string& path) {
+  JsonErrorLocator locator;
+  nlohmann::json::sax_parse(text, &locator);
+  auto [level, reason] = locator.Describe(text);
+  return Fail(path, level, std::move(reason));
+}
+
+// A whole number that fits an int.
+bool IsInt(const json& j) {
+  if (!j.is_number_integer()) return false;
+  if (j.is_number_unsigned()) return j.get<uint64_t>() <= uint64_t(std::numeric_limits<int>::max());
+  int64_t v = j.get<int64_t>();
+  return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+}
+
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Building
 
@@ -390,18 +498,21 @@ LevelFileResult ParseLevelFile(std::string_view text, const std::string& path, c
   json doc;
   try {
     doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    return Fail(path, -1, fmt::format("not valid JSON (byte {})", e.byte));
+  } catch (const json::exception&) {
+    // Syntax errors and numbers beyond a double's range alike.
+    return FailToParse(text, path);
   }
   if (!doc.is_object()) return Fail(path, -1, "the file is not a JSON object");
   auto file = std::make_shared<LevelFile>();
   file->path = path;
   try {
-    if (doc.value("format", std::string()) != "curbside-levels") Refuse("'format' must be \"curbside-levels\"");
-    if (!doc.contains("version") || !doc["version"].is_number_integer() || doc["version"].get<int>() != 1)
-      Refuse("'version' must be 1");
+    auto format = doc.find("format");
+    if (format == doc.end() || !format->is_string() || *format != "curbside-levels")
+      Refuse("'format' must be \"curbside-levels\"");
+    auto version = doc.find("version");
+    if (version == doc.end() || !IsInt(*version) || version->get<int>() != 1) Refuse("'version' must be 1");
     if (auto it = doc.find("scene"); it != doc.end()) {
-      if (!it->is_number_integer()) Refuse("'scene' is not a whole number");
+      if (!IsInt(*it)) Refuse("'scene' is not a whole number");
       file->scene = it->get<int>();
     }
     if (auto it = doc.find("tyreFriction"); it != doc.end()) {
@@ -448,6 +559,9 @@ LevelFileResult LoadLevelFile(const std::string& path, const SceneRules& rules) 
   static std::map<std::string, Cached, std::less<>> cache;
 
   std::error_code ec;
+  // Anything but a regular file is refused by the reader with what it is (a named pipe would block).
+  if (!std::filesystem::is_regular_file(path, ec))
+    return Fail(path, -1, "cannot be read: " + engine::ReadRegularFile(path, 0).reason);
   auto stamp = std::filesystem::last_write_time(path, ec);
   uintmax_t size = ec ? 0 : std::filesystem::file_size(path, ec);
   if (ec) return Fail(path, -1, "cannot be read: " + ec.message());
@@ -459,10 +573,9 @@ LevelFileResult LoadLevelFile(const std::string& path, const SceneRules& rules) 
       return {it->second.file, std::nullopt};
   }
   if (size > kMaxLevelFileBytes) return Fail(path, -1, "the file is larger than 8 MiB");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(path, -1, "cannot be opened");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  LevelFileResult r = ParseLevelFile(text, path, rules);
+  engine::FileText text = engine::ReadRegularFile(path, kMaxLevelFileBytes);
+  if (!text.text) return Fail(path, -1, "cannot be read: " + text.reason);
+  LevelFileResult r = ParseLevelFile(*text.text, path, rules);
   if (r.file) {
     std::lock_guard lock(mutex);
     cache[path] = {stamp, size, rules.needsTimeLimit, rules.needsOpponentStart, r.file};

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/files.h"
+
 namespace engine::wav {
 
 namespace {
@@ -134,13 +136,13 @@ std::shared_ptr<AudioClip> Decode(std::span<const uint8_t> bytes, std::string na
 }
 
 std::shared_ptr<AudioClip> ReadFile(const std::string& path, std::string name, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Fail(error, "cannot open " + path);
+  FileText file = ReadRegularFile(path);
+  if (!file.text) {
+    Fail(error, "cannot open " + path + ": " + file.reason);
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return Decode(bytes, std::move(name), error);
+  auto* bytes = reinterpret_cast<const uint8_t*>(file.text->data());
+  return Decode(std::span(bytes, file.text->size()), std::move(name), error);
 }
 
 std::string Encode16(const AudioClip& clip) {

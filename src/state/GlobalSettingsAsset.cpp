@@ -1,14 +1,16 @@
 #include "state/GlobalSettingsAsset.h"
 
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/files.h"
 #include "platform/log.h"
 
 namespace {
 
 using nlohmann::json;
+
+constexpr size_t kMaxBytes = 1 << 20;
 
 // Copies one field when the file has it; false when it holds the wrong kind of value.
 bool ReadField(const json& doc, const char* name, bool& out) {
@@ -38,12 +40,12 @@ std::optional<GlobalSettingsAsset> GlobalSettingsAsset::Load(std::string_view na
 }
 
 std::optional<GlobalSettingsAsset> GlobalSettingsAsset::LoadFile(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) {
-    engine::log::Error("settings asset {} not found", file.string());
+  engine::FileText text = engine::ReadRegularFile(file.string(), kMaxBytes);
+  if (!text.text) {
+    engine::log::Error("settings asset {} not read: {}", file.string(), text.reason);
     return std::nullopt;
   }
-  json doc = json::parse(in, nullptr, /*allow_exceptions=*/false);
+  json doc = json::parse(*text.text, nullptr, /*allow_exceptions=*/false);
   GlobalSettingsAsset read;
   bool ok = doc.is_object() && ReadField(doc, "engineGlobalActive", read.engineGlobalActive) &&
             ReadField(doc, "firebaseGlobalActive", read.firebaseGlobalActive) &&

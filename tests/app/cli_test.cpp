@@ -1,5 +1,6 @@
 // The game binary's command line: store editing, the headless start, the data folder, errors.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -58,6 +59,8 @@ TEST_F(Cli, AbsentKeyExitsOne) {
 }
 
 TEST_F(Cli, UsageErrorsExitTwoWithOneLineAndChangeNothing) {
+  const std::string pipe = (data_ / "script.fifo").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   const std::vector<std::vector<std::string>> lines = {
       {"frobnicate"},
       {},
@@ -75,6 +78,18 @@ TEST_F(Cli, UsageErrorsExitTwoWithOneLineAndChangeNothing) {
       {"prefs", "list", "extra"},
       {"run", "--run-for", "soon"},
       {"run", "--run-for", "0"},
+      // Numbers only in decimal, cars from 0, thread counts from 1.
+      {"play", "--headless", "--mode", "ClassicMode", "--level", "0x1"},
+      {"play", "--headless", "--mode", "ClassicMode", "--level", "1", "--car", "-2"},
+      {"play", "--headless", "--mode", "ClassicMode", "--level", "1", "--car", "-1"},
+      {"levels", "check", "--threads", "-1"},
+      {"levels", "check", "--threads", "0"},
+      // An empty path is a mistake, not "not given"; a folder is not a script.
+      {"play", "--headless", "--mode", "ClassicMode", "--level", "1", "--input", ""},
+      {"play", "--headless", "--mode", "ClassicMode", "--level", "1", "--level-file", ""},
+      {"play", "--headless", "--mode", "ClassicMode", "--level", "1", "--input", data_.path().string()},
+      {"run", "--headless", "--input", data_.path().string()},
+      {"run", "--headless", "--input", pipe},  // would wait for a writer
   };
   for (const auto& line : lines) {
     BinaryResult r = Curbside(line);
@@ -85,6 +100,32 @@ TEST_F(Cli, UsageErrorsExitTwoWithOneLineAndChangeNothing) {
     EXPECT_EQ(r.out, "") << shown;
   }
   EXPECT_EQ(Curbside({"prefs", "list"}).out, "");
+}
+
+TEST_F(Cli, AnUnknownCommandIsNamedWithTheCommandsThereAre) {
+  BinaryResult top = Curbside({"nope"});
+  EXPECT_EQ(top.err, "curbside: 'nope' is not a command; the commands are prefs, run, play, screenshot, window, levels\n");
+  BinaryResult nested = Curbside({"prefs", "wipe"});
+  EXPECT_EQ(nested.err, "curbside: 'wipe' is not a command of prefs; the commands are list, get, set, delete\n");
+}
+
+TEST(CliDataFolder, AnEmptyFolderIsRefusedAndThePlayersOwnStoreIsLeftAlone) {
+  TempDir root;
+  for (const auto& line : std::vector<std::vector<std::string>>{{"prefs", "set", "Coins", "int", "1", "--data-dir", ""},
+                                                                 {"--data-dir", "", "run", "--headless", "--run-for", "1"}}) {
+    BinaryResult r = RunBinary(line, {{"HOME", root.path().string()}});
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_EQ(r.err, "curbside: --data-dir: an empty value\n");
+  }
+  EXPECT_FALSE(std::filesystem::exists(root / ".local")) << "nothing written to the player's own save";
+}
+
+// A list line splits back into its three fields whatever a key or a text holds; get gives the text as it is.
+TEST_F(Cli, ListEscapesTabsNewlinesAndBackslashes) {
+  ExpectOk({"prefs", "set", "a\tb", "string", "one\ntwo\\three\tfour"});
+  EXPECT_EQ(Curbside({"prefs", "list"}).out, "a\\tb\tstring\tone\\ntwo\\\\three\\tfour\n");
+  EXPECT_EQ(Curbside({"prefs", "get", "a\tb"}).out, "one\ntwo\\three\tfour\n");
+  EXPECT_NE(Curbside({"prefs", "list", "--help"}).out.find("written as \\t, \\n or \\\\"), std::string::npos);
 }
 
 TEST_F(Cli, HeadlessRunPrintsEachSceneAndMovesOldKeys) {

@@ -1,4 +1,5 @@
 // Reading and writing WAV files, and the clip library's lookups by name.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -189,6 +190,21 @@ TEST_F(ClipLibraryTest, ABrokenFileIsAMissWithItsReason) {
   EXPECT_EQ(AudioClips::Load("broken"), nullptr);
   ASSERT_EQ(Warnings(), 1);
   EXPECT_NE(logLines.back().find("RIFF"), std::string::npos) << logLines.back();
+}
+
+// A folder or a named pipe under a clip's name is skipped like a broken file: a warning with its
+// path, no exception stopping the scene that asked, no wait for a writer.
+TEST_F(ClipLibraryTest, AClipThatIsNoFileIsAMissWithItsPath) {
+  std::filesystem::create_directories(dir / "folder.wav");
+  ASSERT_EQ(mkfifo((dir / "pipe.wav").c_str(), 0600), 0);
+  for (const char* name : {"folder", "pipe"}) {
+    logLines.clear();
+    std::shared_ptr<AudioClip> clip;
+    ASSERT_NO_THROW(clip = AudioClips::Load(name)) << name;
+    EXPECT_EQ(clip, nullptr) << name;
+    ASSERT_EQ(Warnings(), 1) << name;
+    EXPECT_NE(logLines.back().find((dir / name).string() + ".wav"), std::string::npos) << logLines.back();
+  }
 }
 
 TEST_F(ClipLibraryTest, ClipsMadeInCodeAreFoundByName) {

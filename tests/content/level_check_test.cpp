@@ -1,11 +1,13 @@
 // The level checker: every shipped level passes, and broken levels fail with their reason.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "app/levels_command.h"
 #include "content/level_file.h"
+#include "support/run_binary.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -69,6 +71,31 @@ TEST(LevelCheck, AStructuralFaultIsReportedWithTheLoadersReason) {
   ASSERT_EQ(r.failures.size(), 1u);
   EXPECT_NE(r.failures[0].find("level 1"), std::string::npos) << r.failures[0];
   EXPECT_NE(r.failures[0].find("MyTime"), std::string::npos) << r.failures[0];
+}
+
+// Every file given is checked, whatever the ones before it held, and a summary ends the output.
+TEST(LevelCheck, TheCommandChecksEveryFileAndSumsUp) {
+  testing_support::TempDir dir;
+  auto write = [&](const std::string& name, const std::string& text) {
+    std::string path = (dir / name).string();
+    std::ofstream(path) << text;
+    return path;
+  };
+  std::ifstream src(std::string(CURBSIDE_ASSET_DIR) + "/levels/scene_03.json");
+  nlohmann::json doc = nlohmann::json::parse(src);
+  doc["format"] = 3;
+  const std::string wrongFormat = write("scene_04.json", doc.dump());
+  const std::string notJson = write("mine.json", "{\"scene\": 4, \"levels\": [}");
+  const std::string pipe = (dir / "scene_05.json").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string shipped = std::string(CURBSIDE_ASSET_DIR) + "/levels/scene_03.json";
+
+  auto r = testing_support::RunBinary({"levels", "check", "--threads", "99999", wrongFormat, notJson, pipe, shipped});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(r.out, wrongFormat + ": 'format' must be \"curbside-levels\"\n" +
+                       notJson + ": level 1: not valid JSON at line 1, column 25: syntax error while parsing value - "
+                                 "unexpected '}'; expected '[', '{', or a literal\n" +
+                       pipe + ": cannot be read: a named pipe, not a file\n" + "4 files, 20 levels, 3 refused\n");
 }
 
 }  // namespace

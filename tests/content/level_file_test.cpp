@@ -2,6 +2,8 @@
 // templates carry the structure the collision rules walk.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <functional>
 
@@ -10,6 +12,7 @@
 #include "level/OpenNextPoint.h"
 #include "runtime/engine.h"
 #include "state/MyTime.h"
+#include "support/temp_dir.h"
 
 using nlohmann::json;
 
@@ -93,13 +96,61 @@ TEST(LevelFile, BrokenFilesAreRefusedWithLevelAndReason) {
   }
 }
 
-TEST(LevelFile, TextThatIsNotJsonIsRefused) {
-  auto r = content::ParseLevelFile("{\"levels\": [", "bad.json", {});
-  ASSERT_TRUE(r.error);
-  EXPECT_EQ(r.error->Text().rfind("bad.json: not valid JSON", 0), 0u) << r.error->Text();
-  auto missing = content::LoadLevelFile("/nonexistent/scene_03.json", {});
-  ASSERT_TRUE(missing.error);
-  EXPECT_NE(missing.error->reason.find("cannot be read"), std::string::npos);
+// Text the JSON reader gives up on, and fields of the wrong kind at the top: the refusal names the
+// level and the field, never only the library's message.
+TEST(LevelFile, UnreadableTextIsRefusedWithTheLevelAndTheField) {
+  const std::string shipped = ShippedJson(3).dump(1);
+  std::string overflow = shipped;
+  // The first start point of level 4 (its first "position" after the level's third root).
+  size_t level4 = 0;
+  for (int i = 0; i < 4; ++i) level4 = overflow.find("\"StartPoint\"", level4 + 1);
+  size_t x = overflow.find('[', overflow.find("\"position\"", level4)) + 1;
+  overflow.replace(x, overflow.find(',', x) - x, "1e999");
+  json wrongFormat = ShippedJson(3);
+  wrongFormat["format"] = 3;
+  json hugeVersion = ShippedJson(3);
+  hugeVersion["version"] = 4294967297u;  // 1 when cut to 32 bits
+
+  struct Case {
+    std::string what, text;
+    int level;
+    std::vector<std::string> parts;
+  };
+  const Case cases[] = {
+      {"cut short", "{\"levels\": [", 0, {"not valid JSON at line 1, column 12", "unexpected end of input"}},
+      {"no colon", "{\"levels\" [", -1, {"not valid JSON at line 1, column 11, in 'levels'"}},
+      {"a number beyond a double", overflow, 3, {"the number 1e999 is out of range", "in 'children/0/position/0'"}},
+      {"format not a text", wrongFormat.dump(), -1, {"'format' must be \"curbside-levels\""}},
+      {"version beyond 32 bits", hugeVersion.dump(), -1, {"'version' must be 1"}},
+  };
+  for (const Case& c : cases) {
+    content::LevelFileResult r;
+    ASSERT_NO_THROW(r = content::ParseLevelFile(c.text, "bad.json", {})) << c.what;
+    ASSERT_TRUE(r.error) << c.what;
+    EXPECT_EQ(r.error->file, "bad.json");
+    EXPECT_EQ(r.error->level, c.level) << c.what << ": " << r.error->Text();
+    for (const std::string& part : c.parts)
+      EXPECT_NE(r.error->reason.find(part), std::string::npos) << c.what << ": " << r.error->Text();
+  }
+}
+
+TEST(LevelFile, OnlyRegularFilesAreRead) {
+  testing_support::TempDir dir;
+  const std::string pipe = (dir / "scene_03.json").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  struct Case {
+    std::string path, reason;
+  };
+  const Case cases[] = {
+      {"/nonexistent/scene_03.json", "cannot be read: No such file or directory"},
+      {dir.path().string(), "cannot be read: a folder, not a file"},
+      {pipe, "cannot be read: a named pipe, not a file"},  // would block a reader waiting for a writer
+  };
+  for (const Case& c : cases) {
+    auto r = content::LoadLevelFile(c.path, {});
+    ASSERT_TRUE(r.error) << c.path;
+    EXPECT_EQ(r.error->Text(), c.path + ": " + c.reason);
+  }
 }
 
 TEST(LevelFile, ErrorTextNamesFileLevelAndReason) {
