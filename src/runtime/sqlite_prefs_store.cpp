@@ -2,16 +2,20 @@
 
 #include <sqlite3.h>
 
-#include <ctime>
 #include <limits>
 #include <system_error>
 
 #include "platform/log.h"
-#include "platform/wall_clock.h"
+#include "runtime/sqlite_file.h"
 
 namespace engine {
 
 namespace fs = std::filesystem;
+using sqlite::BindText;
+using sqlite::ColumnText;
+using sqlite::IsCorruption;
+using sqlite::MoveAside;
+using sqlite::Run;
 
 namespace {
 
@@ -28,68 +32,6 @@ constexpr const char* kSelectAll = "SELECT key, kind, integer, real, text FROM p
 constexpr std::string_view kKindInt = "int";
 constexpr std::string_view kKindFloat = "float";
 constexpr std::string_view kKindString = "string";
-
-bool IsCorruption(int rc) {
-  int primary = rc & 0xff;
-  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
-
-// An empty string_view may carry a null pointer, which SQLite would bind as NULL.
-void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
-  sqlite3_bind_text(stmt, index, text.data() ? text.data() : "", int(text.size()), SQLITE_STATIC);
-}
-
-std::string_view ColumnText(sqlite3_stmt* stmt, int index) {
-  auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
-  return text ? std::string_view(text, size_t(sqlite3_column_bytes(stmt, index))) : std::string_view();
-}
-
-// Runs one statement that may return rows; `row` sees each of them. Returns the SQLite code.
-template <class RowFn>
-int Run(sqlite3* db, const char* sql, RowFn row) {
-  sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-  if (rc != SQLITE_OK) return rc;
-  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) row(stmt);
-  sqlite3_finalize(stmt);
-  return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-int Run(sqlite3* db, const char* sql) {
-  return Run(db, sql, [](sqlite3_stmt*) {});
-}
-
-std::string Timestamp() {
-  std::time_t t = std::chrono::system_clock::to_time_t(WallClock::Now());
-  std::tm local{};
-  localtime_r(&t, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
-}
-
-fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
-  fs::path out = file;
-  out += std::string(suffix);
-  return out;
-}
-
-// Renames the file and its journal files out of the way; returns the new name of the file.
-fs::path MoveAside(const fs::path& file, std::error_code& ec) {
-  fs::path base = WithSuffix(file, ".corrupt-" + Timestamp());
-  fs::path aside = base;
-  for (int n = 2; fs::exists(aside) || fs::exists(WithSuffix(aside, "-wal")); ++n)
-    aside = WithSuffix(base, fmt::format("-{}", n));
-  fs::rename(file, aside, ec);
-  if (ec) return {};
-  // A journal left behind would be replayed into the new, empty store.
-  for (std::string_view journal : {"-wal", "-shm"}) {
-    fs::path from = WithSuffix(file, journal);
-    if (fs::exists(from)) fs::rename(from, WithSuffix(aside, journal), ec);
-    if (ec) return {};
-  }
-  return aside;
-}
 
 }  // namespace
 
