@@ -98,6 +98,7 @@ void EngineCore::PerformSceneLoad(int buildIndex) {
   }
   UnloadActiveScene();
   s.active.info = {buildIndex, entry.name, SceneHandle{s.nextSceneHandle++}};
+  size_t survivorsBefore = s.survivors.roots.size();
   ++s.batchDepth;
   try {
     if (entry.build) entry.build();
@@ -106,6 +107,8 @@ void EngineCore::PerformSceneLoad(int buildIndex) {
   }
   --s.batchDepth;
   std::vector<ObjectHandle> roots(s.active.roots.begin(), s.active.roots.end());
+  // Objects the builder marked to survive are roots of the survivors now, and start all the same.
+  for (size_t i = survivorsBefore; i < s.survivors.roots.size(); ++i) roots.push_back(s.survivors.roots[i]->handle());
   for (ObjectHandle& h : roots)
     if (GameObject* o = h.get()) EndBatch(o);
   Scene info = s.active.info;

@@ -35,6 +35,11 @@ struct SceneTest : EngineTest {
                         GameObject::Create("second")->AddComponent<Marker>("splash2"); }},
         {"Loading", [] { GameObject::Create("loading")->AddComponent<Marker>("loading"); }},
         {"Broken", [] { GameObject::Create("never"); }, [] { return std::string("level file is broken"); }},
+        {"Keeper", [] {
+           GameObject* kept = GameObject::Create("kept");
+           kept->AddComponent<Marker>("kept");
+           DontDestroyOnLoad(kept);
+         }},
     });
   }
   void TearDown() override {
@@ -65,6 +70,15 @@ TEST_F(SceneTest, ChangingSceneDestroysAllButSurvivors) {
   EXPECT_NE(GameObject::Find("first"), nullptr) << "marked to survive";
   EXPECT_EQ(GameObject::Find("second"), nullptr);
   EXPECT_EQ(SceneManager::GetActiveScene().name, "Loading");
+}
+
+TEST_F(SceneTest, AnObjectTheBuilderKeepsStartsWithItsSceneAndSurvivesTheNext) {
+  SceneManager::LoadScene("Keeper");
+  runner.Step();
+  EXPECT_THAT(events, ElementsAre("kept.Awake", "kept.OnEnable"));
+  SceneManager::LoadScene("Loading");
+  runner.Step();
+  EXPECT_NE(GameObject::Find("kept"), nullptr);
 }
 
 TEST_F(SceneTest, SceneLoadedListenersHearEachActivation) {
