@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/analytics_command.h"
 #include "app/levels_command.h"
+#include "app/notifications_command.h"
 #include "app/play_command.h"
 #include "app/prefs_command.h"
 #include "app/run_command.h"
@@ -15,6 +17,23 @@
 namespace cli {
 
 void PrintError(std::string_view message) { fmt::print(stderr, "curbside: {}\n", message); }
+
+std::string Printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20 || c == 0x7f) {
+      out += fmt::format("\\x{:02x}", c);
+    } else {
+      out += char(c);
+    }
+  }
+  return out;
+}
 
 CLI::Validator PositiveSeconds() {
   return CLI::Validator(
@@ -103,6 +122,8 @@ int Run(int argc, char** argv) {
   AddScreenshotCommand(app, common, action);
   AddWindowCommand(app, common, action);
   AddLevelsCommand(app, common, action);
+  AddAnalyticsCommand(app, common, action);
+  AddNotificationsCommand(app, common, action);
 
   if (std::string problem = CommandProblem(app, argc, argv); !problem.empty()) {
     PrintError(problem);

@@ -25,6 +25,10 @@ using Action = std::function<int()>;
 // One line on stderr, as every command reports an error.
 void PrintError(std::string_view message);
 
+// The text with control characters written as escapes (\n, \t, \xNN), so that a listing keeps
+// one entry a line whatever the entries hold.
+std::string Printable(std::string_view text);
+
 // Accepts a finite number of seconds above zero (--run-for and the like).
 CLI::Validator PositiveSeconds();
 

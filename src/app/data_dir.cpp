@@ -25,6 +25,8 @@ fs::path ResolveDataDir(const std::string& option, std::string& error) {
 }
 
 fs::path StoreFile(const fs::path& dataDir) { return dataDir / "prefs.db"; }
+fs::path EventLogFile(const fs::path& dataDir) { return dataDir / "events.db"; }
+fs::path NotificationsFile(const fs::path& dataDir) { return dataDir / "notifications.db"; }
 
 engine::SqlitePrefsStore::OpenResult OpenStore(const std::string& option) {
   std::string error;

@@ -16,6 +16,9 @@ std::filesystem::path ResolveDataDir(const std::string& option, std::string& err
 
 // The file of the store in a data folder.
 std::filesystem::path StoreFile(const std::filesystem::path& dataDir);
+// The analytics services' event log and the notification schedule in a data folder.
+std::filesystem::path EventLogFile(const std::filesystem::path& dataDir);
+std::filesystem::path NotificationsFile(const std::filesystem::path& dataDir);
 
 // Opens the store of the data folder named by `option` (see ResolveDataDir).
 engine::SqlitePrefsStore::OpenResult OpenStore(const std::string& option);

@@ -9,6 +9,7 @@
 
 #include "app/data_dir.h"
 #include "app/input_script.h"
+#include "app/services_setup.h"
 #include "content/BuildList.h"
 #include "content/level_file.h"
 #include "content/level_scene.h"
@@ -223,6 +224,7 @@ int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSou
   engine::Engine engine;
   engine::PhysicsWorld physics(engine);
   UseStore(engine, common.dataDir);
+  GameServices services(engine, common.dataDir);
   int car = args.car >= 0 ? args.car : engine::PlayerPrefs::GetInt(PrefKeys::SelectedCar);
   engine::GameObject* carTemplate = cars ? cars(car) : nullptr;
   if (!carTemplate && args.car < 0) carTemplate = cars ? cars(0) : nullptr;  // a stored number out of range

@@ -8,6 +8,7 @@
 
 #include "app/data_dir.h"
 #include "app/input_script.h"
+#include "app/services_setup.h"
 #include "content/BuildList.h"
 #include "content/level_file.h"
 #include "level/Autopilot.h"
@@ -170,6 +171,7 @@ int RunGame(const CommonOptions& common, const RunArgs& args) {
   engine::Engine engine;
   engine::PhysicsWorld physics(engine);
   UseStore(engine, common.dataDir);
+  GameServices services(engine, common.dataDir);
   std::unique_ptr<engine::GameWindow> window;
   std::unique_ptr<engine::InputSystem> headlessInput;
   if (windowed) {

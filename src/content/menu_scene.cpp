@@ -11,6 +11,7 @@
 #include "camera/Orbit.h"
 #include "content/cars.h"
 #include "content/level_cars.h"
+#include "content/service_objects.h"
 #include "content/settings_panel.h"
 #include "content/sound_setup.h"
 #include "level/RotateBehaviour.h"
@@ -881,6 +882,7 @@ void BuildMainMenuScene() {
   BuildOpponentPanel(m);
   WireLocks(m);
   BuildTutorial(m);
+  BuildMenuServices(*m.overlay);
 
   // Final order of the overlay's children.
   m.overlay->Find("DragArea")->SetSiblingIndex(0);

@@ -1,6 +1,7 @@
 #include "content/splash_scene.h"
 
 #include "content/LoadingBar.h"
+#include "content/service_objects.h"
 #include "menu/NW_load.h"
 #include "menu/UiAnimation.h"
 #include "menu/myGradient.h"
@@ -52,6 +53,7 @@ void BuildSplashScene() {
   // anything reads the store.
   GameObject::Create("GlobalManager")->AddComponent<GlobalManager>();
   GameObject::Create("PlayerPrefManager")->AddComponent<PlayerPrefManager>();
+  BuildRunServices();
   Camera2D();
   Canvas* canvas = ui::CreateCanvas("SplashCanvas");
   ui::CreateImage("Backdrop", canvas->transform(), ui::Place::Fill(), kBackdrop)->raycastTarget = false;

@@ -8,29 +8,18 @@
 #include "level/AiManager.h"
 #include "platform/analytics.h"
 #include "platform/audio.h"
+#include "support/analytics_log.h"
 
 using namespace hud_test;
 
 namespace {
 
-struct EventLog : engine::AnalyticsBackend {
-  std::vector<std::string> logged;
-  void CustomEvent(std::string_view, const engine::AnalyticsParameters&) override {}
-  void LogEvent(std::string_view name) override { logged.emplace_back(name); }
-};
-
 class ResultPanelTest : public HudTest {
  protected:
-  std::shared_ptr<EventLog> events = std::make_shared<EventLog>();
-
-  void SetUp() override {
-    HudTest::SetUp();
-    engine::SetAnalyticsBackend(events);
-  }
-  void TearDown() override {
-    engine::SetAnalyticsBackend(nullptr);
-    HudTest::TearDown();
-  }
+  // The wrapper's dependency check is answered only when a test says so.
+  testing_support::AnalyticsLog events{{engine::DependencyStatus::Available, /*holdDependencyAnswers=*/true}};
+  // The Firebase events logged, by name.
+  std::vector<std::string> Logged() const { return events.Names({sdk::Network::Firebase}); }
   // The analytics wrapper, initialised; like the real one it survives scene changes.
   void AddAnalytics() {
     if (!FirebaseAnalyticsManager::instance())
@@ -64,14 +53,14 @@ TEST_F(ResultPanelTest, NextLevelWalksTheLevelSceneTable) {
     StartLevel(c.mode, c.level);
     AddAnalytics();
     gm().CompleteLevel();
-    events->logged.clear();
+    events.Clear();
     ASSERT_EQ(Click("NextBtn"), engine::ClickResult::Clicked);
     Frames(1);
     EXPECT_EQ(Scene(), c.scene);
     EXPECT_EQ(MainMenuManager::currentLevel, c.nextLevel);
     EXPECT_EQ(MainMenuManager::CurrentBet, c.nextBet);
     EXPECT_EQ(GamePanelManager::Aiplaying, c.scene == LevelRules::kOpponentScene);
-    EXPECT_EQ(events->logged, std::vector<std::string>{c.startEvent});
+    EXPECT_EQ(Logged(), std::vector<std::string>{c.startEvent});
   }
 }
 
@@ -82,7 +71,7 @@ TEST_F(ResultPanelTest, NextLevelWithoutInitialisedAnalyticsOrAKnownModeSendsNot
   Frames(1);
   EXPECT_EQ(Scene(), 3);
   EXPECT_EQ(MainMenuManager::currentLevel, 6);
-  EXPECT_TRUE(events->logged.empty());
+  EXPECT_TRUE(Logged().empty());
 
   // A mode text outside the table loads nothing.
   engine::PlayerPrefs::SetString(PrefKeys::Mode, "FastMode");

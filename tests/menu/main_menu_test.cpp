@@ -165,7 +165,7 @@ TEST_F(MainMenuTest, FreshInstallClassicLevelOneShowsNoInterstitialAndLoadsScene
   EXPECT_EQ(ads->Shows(), 0);
   EXPECT_EQ(promotion->shows, 0);
   EXPECT_EQ(GlobalManager::Player.get(), cars[2]);
-  EXPECT_THAT(analytics->events, ElementsAre("level_start_1_classic_mode"));
+  EXPECT_THAT(analytics.Names(), ElementsAre("level_start_1_classic_mode"));
   EXPECT_EQ(ads->Count("Reload Small"), 1);
   EXPECT_EQ(ads->Count("Reload Large"), 1);
 }
@@ -214,7 +214,7 @@ TEST_F(MainMenuTest, EachModeAndLevelLoadsItsScene) {
     BuildMenu();
     runner.Step();
     loadedScenes.clear();
-    analytics->events.clear();
+    analytics.Clear();
     Launch(c.mode, c.level);
     if (c.scene < 0) {
       EXPECT_TRUE(loadedScenes.empty());
@@ -222,9 +222,9 @@ TEST_F(MainMenuTest, EachModeAndLevelLoadsItsScene) {
       EXPECT_THAT(loadedScenes, ElementsAre(c.scene));
     }
     if (c.event) {
-      EXPECT_THAT(analytics->events, ElementsAre(c.event));
+      EXPECT_THAT(analytics.Names(), ElementsAre(c.event));
     } else {
-      EXPECT_TRUE(analytics->events.empty());
+      EXPECT_TRUE(analytics.Names().empty());
     }
   }
 }
@@ -235,7 +235,7 @@ TEST_F(MainMenuTest, NoLevelStartEventWithoutInitialisedAnalytics) {
   runner.Step();
   Launch(ModeNames::ClassicMode, 4);
   EXPECT_THAT(loadedScenes, ElementsAre(3));
-  EXPECT_TRUE(analytics->events.empty());
+  EXPECT_TRUE(analytics.Names().empty());
 }
 
 TEST_F(MainMenuTest, BackPressesAskForAnInterstitialEveryThirdTime) {

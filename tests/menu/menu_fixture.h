@@ -12,6 +12,7 @@
 #include "ads/AdsManager_AdmobMediation.h"
 #include "analytics/FirebaseAnalyticsManager.h"
 #include "platform/analytics.h"
+#include "support/analytics_log.h"
 #include "platform/cross_promotion.h"
 #include "platform/quit_plugin.h"
 #include "platform/screen.h"
@@ -83,17 +84,11 @@ class ScriptedPromotion : public Vexa_Handler {
   void ShowInterstitialVexa(float) override { ++shows; }
 };
 
-class RecordingAnalytics : public engine::AnalyticsBackend {
- public:
-  std::vector<std::string> events;
-  void CustomEvent(std::string_view name, const engine::AnalyticsParameters&) override { events.emplace_back(name); }
-  void LogEvent(std::string_view name) override { events.emplace_back(name); }
-};
-
 struct MenuTest : EngineTest {
   engine::UiSystem ui;
   std::shared_ptr<ScriptedPromotion> promotion = std::make_shared<ScriptedPromotion>();
-  std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
+  // The wrapper's dependency check is answered only when a test says so.
+  testing_support::AnalyticsLog analytics{{engine::DependencyStatus::Available, /*holdDependencyAnswers=*/true}};
   std::vector<int> loadedScenes;
 
   void SetUp() override {
@@ -102,7 +97,6 @@ struct MenuTest : EngineTest {
     engine::Screen::SetSize(1920, 1080);
     ui.Install();
     Vexa_Handler::Install(promotion);
-    engine::SetAnalyticsBackend(analytics);
     std::vector<engine::SceneEntry> scenes;
     for (const char* name :
          {"Splash", "Loading", "Mainmenu", "Classic1", "Classic2", "Modern1", "Modern2", "Mission1", "Mission2",
@@ -115,7 +109,6 @@ struct MenuTest : EngineTest {
   void TearDown() override {
     ResetSharedRunState();
     Vexa_Handler::Install(nullptr);
-    engine::SetAnalyticsBackend(nullptr);
     AN_QuitHelper::Install(AN_QuitHelper::Desktop());
     engine::Screen::SetSize(1280, 720);
     EngineTest::TearDown();

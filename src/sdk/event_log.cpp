@@ -1,0 +1,142 @@
+#include "sdk/event_log.h"
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include <utility>
+
+#include "platform/log.h"
+#include "platform/wall_clock.h"
+#include "runtime/sqlite_file.h"
+#include "sdk/utc_time.h"
+
+namespace sdk {
+
+namespace {
+
+using engine::sqlite::BindText;
+using engine::sqlite::ColumnText;
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS events("
+    "id INTEGER PRIMARY KEY, time TEXT NOT NULL, network TEXT NOT NULL, name TEXT NOT NULL, "
+    "parameters TEXT, rejected TEXT)";
+constexpr const char* kColumns = "SELECT id, time, network, name, parameters, rejected FROM events";
+constexpr const char* kInsert = "INSERT INTO events(time, network, name, parameters, rejected) VALUES(?1, ?2, ?3, ?4, ?5)";
+// Every value comes in bound, the name prefix too: it is compared as plain text, never as a pattern.
+constexpr const char* kSelect =
+    "SELECT time, network, name, parameters, rejected FROM events "
+    "WHERE (?1 IS NULL OR network = ?1) AND substr(name, 1, length(?2)) = ?2 AND (?3 = 0 OR rejected IS NOT NULL) "
+    "ORDER BY id";
+
+const engine::sqlite::FileKind kEventLogFile{"event log", kSchema, {{"events", kColumns}}};
+
+}  // namespace
+
+std::string_view NetworkName(Network network) { return network == Network::Engine ? "engine" : "firebase"; }
+
+EventLog::EventLog(std::filesystem::path file) : file_(std::move(file)) {}
+
+std::shared_ptr<EventLog> EventLog::InMemory() {
+  std::shared_ptr<EventLog> log(new EventLog());
+  log->inMemory_ = true;
+  return log;
+}
+
+EventLog::~EventLog() {
+  sqlite3_finalize(insert_);
+  sqlite3_close(db_);
+}
+
+bool EventLog::Open(std::string& error) {
+  if (insert_) return true;
+  if (!openError_.empty()) {
+    error = openError_;
+    return false;
+  }
+  if (inMemory_) {
+    sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
+  } else {
+    engine::sqlite::OpenedFile opened = engine::sqlite::OpenChecked(file_, kEventLogFile);
+    db_ = opened.db;
+    openError_ = opened.error;
+  }
+  if (db_ && sqlite3_prepare_v3(db_, kInsert, -1, SQLITE_PREPARE_PERSISTENT, &insert_, nullptr) != SQLITE_OK)
+    openError_ = fmt::format("event log {}: cannot prepare its statements ({})", file_.string(), sqlite3_errmsg(db_));
+  if (openError_.empty()) return true;
+  sqlite3_close(db_);
+  db_ = nullptr;
+  error = openError_;
+  return false;
+}
+
+void EventLog::Write(Network network, std::string_view name, const std::optional<std::string>& parametersJson,
+                     std::string_view rejected) {
+  std::string time = UtcText(engine::WallClock::Now(), true);
+  std::lock_guard lock(mutex_);
+  std::string error;
+  bool firstFailure = openError_.empty();
+  if (!Open(error)) {
+    if (firstFailure) engine::log::Error("{}; analytics events are not kept this run", error);
+    return;
+  }
+  BindText(insert_, 1, time);
+  BindText(insert_, 2, NetworkName(network));
+  BindText(insert_, 3, name);
+  if (parametersJson) {
+    BindText(insert_, 4, *parametersJson);
+  } else {
+    sqlite3_bind_null(insert_, 4);
+  }
+  if (rejected.empty()) {
+    sqlite3_bind_null(insert_, 5);
+  } else {
+    BindText(insert_, 5, rejected);
+  }
+  int rc = sqlite3_step(insert_);
+  sqlite3_reset(insert_);
+  sqlite3_clear_bindings(insert_);
+  if (rc == SQLITE_DONE) {
+    writeFailing_ = false;
+  } else if (!std::exchange(writeFailing_, true)) {
+    engine::log::Error("event log {}: cannot keep event '{}': {}", file_.string(), name, sqlite3_errmsg(db_));
+  }
+}
+
+bool EventLog::Read(const EventFilter& filter, const std::function<void(const LoggedEvent&)>& each,
+                    std::string& error) {
+  std::lock_guard lock(mutex_);
+  if (!Open(error)) return false;
+  sqlite3_stmt* select = nullptr;
+  int rc = sqlite3_prepare_v2(db_, kSelect, -1, &select, nullptr);
+  if (rc == SQLITE_OK) {
+    if (filter.network) {
+      BindText(select, 1, NetworkName(*filter.network));
+    } else {
+      sqlite3_bind_null(select, 1);
+    }
+    BindText(select, 2, filter.namePrefix);
+    sqlite3_bind_int(select, 3, filter.rejectedOnly ? 1 : 0);
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+      LoggedEvent e{std::string(ColumnText(select, 0)), std::string(ColumnText(select, 1)),
+                    std::string(ColumnText(select, 2)), std::nullopt, std::string(ColumnText(select, 4))};
+      if (sqlite3_column_type(select, 3) != SQLITE_NULL) e.parameters = std::string(ColumnText(select, 3));
+      each(e);
+    }
+  }
+  sqlite3_finalize(select);
+  if (rc == SQLITE_DONE) return true;
+  error = fmt::format("event log {}: cannot read it: {}", file_.string(), sqlite3_errmsg(db_));
+  return false;
+}
+
+bool EventLog::Clear(std::string& error) {
+  std::lock_guard lock(mutex_);
+  if (!Open(error)) return false;
+  if (engine::sqlite::Run(db_, "DELETE FROM events") == SQLITE_OK) return true;
+  error = fmt::format("event log {}: cannot clear it: {}", file_.string(), sqlite3_errmsg(db_));
+  return false;
+}
+
+}  // namespace sdk
