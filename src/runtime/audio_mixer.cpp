@@ -208,8 +208,36 @@ void AudioMixer::Render() {
   int frames = int(std::min<long long>(due - headlessFrames_, rate_));
   headlessFrames_ = due;
   if (frames <= 0) return;
+  if (!mixesWithoutDevice_) {
+    Advance(frames);
+    return;
+  }
   if (scratch_.size() < size_t(frames) * kChannels) scratch_.resize(size_t(frames) * kChannels);
   Mix(scratch_.data(), frames);
+}
+
+void AudioMixer::SetMixesWithoutDevice(bool mixes) { mixesWithoutDevice_ = mixes; }
+bool AudioMixer::mixesWithoutDevice() const { return mixesWithoutDevice_; }
+
+// Moves a voice on by `frames` output frames as mixing it would: a one-shot ends, and a loop wraps
+// when a frame of the block starts past its end (the mix wraps before a frame, never after the last).
+void AudioMixer::AdvanceVoice(Voice& v, int frames) {
+  const double n = double(v.clip->samples());
+  double pos = v.position + v.step * double(frames);
+  if (!v.loop && pos >= n) {
+    v.finished = true;
+    pos = n;
+  } else if (v.loop && pos - v.step >= n) {
+    pos = std::fmod(pos - v.step, n) + v.step;
+  }
+  v.position = pos;
+}
+
+void AudioMixer::Advance(int frames) {
+  std::lock_guard lock(mutex_);
+  for (Voice& v : voices_)
+    if (Audible(v)) AdvanceVoice(v, frames);
+  mixed_ += frames;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -292,13 +320,15 @@ void AudioMixer::MixVoice(Voice& v, float* out, int frames) const {
   v.position = v.finished ? double(n) : pos;
 }
 
+bool AudioMixer::Audible(const Voice& v) const {
+  if (v.finished || v.pausedBySource || v.heldByTimeScale) return false;
+  return !listenerPause_ || v.ignoresListenerPause;
+}
+
 void AudioMixer::MixLocked(float* out, int frames) {
   std::fill(out, out + size_t(frames) * kChannels, 0.0f);
-  for (Voice& v : voices_) {
-    if (v.finished || v.pausedBySource || v.heldByTimeScale) continue;
-    if (listenerPause_ && !v.ignoresListenerPause) continue;
-    MixVoice(v, out, frames);
-  }
+  for (Voice& v : voices_)
+    if (Audible(v)) MixVoice(v, out, frames);
   // Eight lanes, so the clamp and the meters vectorise.
   const size_t count = size_t(frames) * kChannels;
   float peak[8] = {}, squares[8] = {};

@@ -2,10 +2,12 @@
 // interpolated pitch, master volume, clamping, and the global pause.
 //
 // One mixer per engine, made on first use and taking part in the frame as an engine system. Without
-// a device it is advanced by each frame's real (unscaled) time, so headless runs and tests can ask
-// what plays and how loud the last block was. With OpenDevice the SDL audio callback pulls the mix
-// on its own thread instead; every voice change is made under the mixer's lock, and the callback
-// touches nothing but the voice table and the clips it holds.
+// a device it is advanced by each frame's real (unscaled) time: voices move on and clips end on
+// time, so headless runs and tests can ask what plays, but no samples are mixed (nobody hears
+// them) unless SetMixesWithoutDevice(true) asks for the blocks, for tests of how loud they are.
+// With OpenDevice the SDL audio callback pulls the mix on its own thread instead; every voice
+// change is made under the mixer's lock, and the callback touches nothing but the voice table and
+// the clips it holds.
 #pragma once
 
 #include <atomic>
@@ -65,11 +67,17 @@ class AudioMixer final : public EngineSystem {
   // callback and the headless frame both come here; tests may call it directly.
   void Mix(float* out, int frames);
 
+  // Without a device: mix each frame's block (true) or only advance the voices by its time (false,
+  // the default). Tests that read the meters below turn it on.
+  void SetMixesWithoutDevice(bool mixes);
+  bool mixesWithoutDevice() const;
+
   // What the last mixed block held, for tests and meters.
   float lastBlockPeak() const;
   float lastBlockRms() const;
   int lastBlockFrames() const;
   int voiceCount() const;
+  // Output frames played so far: mixed, or advanced without mixing.
   long long mixedFrames() const;
 
   // Engine system: reads every voice's settings from its source (volume, pitch, loop, mute); when
@@ -97,6 +105,9 @@ class AudioMixer final : public EngineSystem {
   void ReadSettings(Voice& v, const AudioSource& source) const;
   void MixVoice(Voice& v, float* out, int frames) const;
   void MixLocked(float* out, int frames);
+  static void AdvanceVoice(Voice& v, int frames);
+  void Advance(int frames);
+  bool Audible(const Voice& v) const;
 
   mutable std::mutex mutex_;
   std::vector<Voice> voices_;
@@ -112,6 +123,7 @@ class AudioMixer final : public EngineSystem {
   long long mixed_ = 0;
   bool ownsAudioSubsystem_ = false;
   bool triedDevice_ = false;
+  bool mixesWithoutDevice_ = false;
   std::weak_ptr<MainThreadDispatcher> engineToken_;  // which engine this mixer belongs to
 };
 

@@ -13,6 +13,9 @@
 struct AudioTest : EngineTest {
   static constexpr int kRate = engine::AudioMixer::kDefaultRate;
 
+  // These tests hear the blocks: the mixer mixes them even without a device.
+  AudioTest() { mixer().SetMixesWithoutDevice(true); }
+
   engine::AudioMixer& mixer() { return engine::AudioMixer::Current(); }
 
   // A constant signal: every sample is `level`, so the mixed peak is level × gain exactly.

@@ -289,3 +289,45 @@ TEST(AudioDeviceTest, TheDeviceCallbackPullsTheMixOnItsOwnThread) {
   EXPECT_NEAR(double(mixer.mixedFrames()), double(mixed) + 0.1 * mixer.outputRate(), 1)
       << "headless again after closing";
 }
+
+TEST_F(AudioTest, WithoutMixingVoicesMoveOnAndEndAsTheMixedOnesDo) {
+  struct Case {
+    float pitch;
+    bool loop;
+  } cases[] = {{1, false}, {1, true}, {2, false}, {0.5f, true}, {1.37f, true}, {1.37f, false}, {0, false}};
+  for (const Case& c : cases) {
+    // Each step's position and state, mixed and then only advanced.
+    std::vector<std::pair<int, bool>> heard[2];
+    for (bool mixes : {true, false}) {
+      mixer().SetMixesWithoutDevice(mixes);
+      AudioSource* source = NewSource(Constant(0.5f, 0.1f, 22050), c.loop);
+      source->pitch = c.pitch;
+      source->Play();
+      for (int step = 0; step < 20; ++step) {
+        runner.Step();
+        heard[mixes].emplace_back(source->timeSamples(), source->isPlaying());
+      }
+      Destroy(source->gameObject());
+      runner.Step();
+    }
+    for (size_t i = 0; i < heard[0].size(); ++i) {
+      EXPECT_NEAR(heard[0][i].first, heard[1][i].first, 1) << "pitch " << c.pitch << " loop " << c.loop << " step " << i;
+      EXPECT_EQ(heard[0][i].second, heard[1][i].second) << "pitch " << c.pitch << " loop " << c.loop << " step " << i;
+    }
+  }
+  EXPECT_EQ(mixer().lastBlockFrames(), kFramesPerStep) << "the last block mixed is still the one reported";
+}
+
+TEST_F(AudioTest, AOneShotEndsOnTimeWithoutMixing) {
+  mixer().SetMixesWithoutDevice(false);
+  AudioSource* once = NewSource(Constant(0.5f, 0.1f));
+  once->Play();
+  long long before = mixer().mixedFrames();
+  runner.RunFor(0.08);
+  EXPECT_TRUE(once->isPlaying());
+  EXPECT_EQ(once->timeSamples(), 4 * kFramesPerStep);
+  runner.RunFor(0.04);
+  EXPECT_FALSE(once->isPlaying()) << "0.1 s of clip is over after 0.12 s";
+  EXPECT_EQ(mixer().mixedFrames() - before, 6 * kFramesPerStep) << "the time is played, silently";
+  EXPECT_EQ(mixer().lastBlockPeak(), 0.0f) << "nothing was mixed";
+}

@@ -19,7 +19,10 @@ class SoundTest : public ::testing::Test {
   engine::Engine engine;
   engine::HeadlessRunner runner{engine, 0.02f};
 
-  void SetUp() override { ResetSharedRunState(); }
+  void SetUp() override {
+    ResetSharedRunState();
+    engine::AudioMixer::Current().SetMixesWithoutDevice(true);  // the mixed peak tells what plays
+  }
   void TearDown() override { ResetSharedRunState(); }
 
   // One second of a constant level: the mixed peak tells which clip plays.
