@@ -86,6 +86,10 @@ class Transform {
   Vec3 localScale_{1, 1, 1};
   mutable Mat4 world_{1.0f};
   mutable bool dirty_ = true;
+  // Watched transforms (physics colliders) join the engine's moved list when their pose changes, so
+  // a step visits the few that moved instead of every collider.
+  bool movesWatched_ = false;
+  bool moveListed_ = false;
   unsigned long long poseVersion_ = 1;
 };
 

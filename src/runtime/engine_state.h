@@ -63,6 +63,7 @@ struct EngineState {
   std::vector<Handle<Component>> startQueue;
   std::vector<ObjectHandle> pendingDestroy;
   std::vector<Handle<Component>> pendingComponentDestroy;
+  std::vector<Transform*> movedTransforms;  // watched transforms whose pose changed (see WatchMoves)
   int batchDepth = 0;  // > 0 while a scene or a copy is being built
 
   // Clocks.
@@ -122,6 +123,11 @@ class EngineCore {
   static void DestroyComponentNow(Component* c);
 
   static void SetParent(Transform* t, Transform* parent, bool worldPositionStays);
+  // From now on the transform is listed in movedTransforms whenever its pose version rises.
+  static void WatchMoves(Transform& t);
+  static void ListMoved(Transform* t);
+  // Hands over the listed transforms (their pose versions rose since the last call) and clears the list.
+  static void TakeMoved(std::vector<Transform*>& out);
   static void AssignScene(GameObject* root, SceneHandle scene);
   static std::vector<GameObject*>* RootsOf(SceneHandle scene);
 

@@ -424,6 +424,7 @@ void EngineCore::DestroyNow(GameObject* root) {
   }
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     GameObject* o = *it;
+    if (o->transform_.moveListed_) std::erase(s.movedTransforms, &o->transform_);
     for (auto& c : o->components_) {
       EndComponentSchedules(c->id_);
       FreeComponentSlot(c->id_);

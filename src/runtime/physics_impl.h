@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "runtime/moving_bodies_world.h"
 #include "runtime/physics_world.h"
 
 namespace engine {
@@ -55,6 +56,7 @@ struct ColliderRecord {
   std::unique_ptr<btTriangleIndexVertexArray> meshArray;
   // Own collision object: static colliders and triggers (also those moving with a body).
   std::unique_ptr<btCollisionObject> object;
+  unsigned long long ownOrder = 0;  // when it joined ownObjects (that list is in this order)
   int childIndex = -1;  // index in the body's compound for a solid collider of a body
   unsigned long long poseVersion = 0;
   Vec3 scale{1, 1, 1};
@@ -123,7 +125,7 @@ struct PhysicsImpl {
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  MovingBodiesWorld world{&dispatcher, &broadphase, &solver, &configuration};
   std::unique_ptr<btOverlapFilterCallback> filter;
 
   unsigned long long serial = 0;
@@ -133,6 +135,9 @@ struct PhysicsImpl {
   std::vector<std::unique_ptr<ColliderRecord>> colliders;
   std::vector<ColliderRecord*> ownObjects;  // colliders with their own collision object (statics, triggers)
   std::vector<ColliderRecord*> rescaled;
+  unsigned long long nextOwnOrder = 1;
+  std::vector<Transform*> movedTransforms;  // scratch of SyncPoses
+  std::vector<ColliderRecord*> movedOwn;
   bool structureDirty = false;
   bool anyColliderDirty = false;
 

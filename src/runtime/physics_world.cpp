@@ -587,7 +587,9 @@ void PhysicsImpl::Attach(ColliderRecord& rec) {
     }
     world.addCollisionObject(object.get(), group, -1);
     rec.object = std::move(object);
+    rec.ownOrder = nextOwnOrder++;
     ownObjects.push_back(&rec);
+    EngineCore::WatchMoves(t);
   }
   t.localToWorldMatrix();  // clean, so later moves of any ancestor raise the version we keep
   rec.poseVersion = t.poseVersion();
@@ -651,8 +653,17 @@ void PhysicsImpl::SyncPoses() {
       b->poseVersion = t.poseVersion();
     }
   }
+  // Colliders with their own object follow their transforms: only those listed as moved since the
+  // last sync are looked at, in the order they joined, so a lot of props costs nothing per step.
+  EngineCore::TakeMoved(movedTransforms);
+  movedOwn.clear();
+  for (Transform* t : movedTransforms)
+    for (const auto& component : t->gameObject()->components())
+      if (auto* collider = dynamic_cast<Collider*>(component.get()))
+        if (ColliderRecord* c = PhysicsAccess::Record(*collider); c && c->object) movedOwn.push_back(c);
+  std::sort(movedOwn.begin(), movedOwn.end(), [](const ColliderRecord* a, const ColliderRecord* b) { return a->ownOrder < b->ownOrder; });
   rescaled.clear();
-  for (ColliderRecord* c : ownObjects) {
+  for (ColliderRecord* c : movedOwn) {
     Transform& t = c->collider->transform();
     if (t.poseVersion() == c->poseVersion) continue;
     if (t.lossyScale() != c->scale) {

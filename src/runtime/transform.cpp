@@ -39,8 +39,25 @@ Vec3 ToEulerDegrees(Quat q) {
   return {wrap(x), wrap(y), wrap(z)};
 }
 
+void EngineCore::WatchMoves(Transform& t) { t.movesWatched_ = true; }
+
+void EngineCore::ListMoved(Transform* t) {
+  if (EngineState* s = TryS()) {
+    t->moveListed_ = true;
+    s->movedTransforms.push_back(t);
+  }
+}
+
+void EngineCore::TakeMoved(std::vector<Transform*>& out) {
+  EngineState& s = S();
+  out.swap(s.movedTransforms);
+  s.movedTransforms.clear();
+  for (Transform* t : out) t->moveListed_ = false;
+}
+
 void Transform::MarkDirty() {
   ++poseVersion_;
+  if (movesWatched_ && !moveListed_) EngineCore::ListMoved(this);
   if (dirty_) return;  // its subtree is dirty already
   dirty_ = true;
   for (Transform* c : children_) c->MarkDirty();

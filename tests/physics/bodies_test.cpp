@@ -164,5 +164,34 @@ TEST(PhysicsWithoutWorld, ComponentsKeepTheirSettingsAndNothingCrashes) {
   EXPECT_TRUE(engine::Physics::Raycast({0, 5, 0}, {0, -1, 0}, 10));
 }
 
+TEST_F(PhysicsTest, StaticsFollowMovesOfTheirParentsAmongManyThatStayPut) {
+  for (int i = 0; i < 200; ++i) StaticBox("Prop", {float(i % 20) * 3 - 30, 0.5f, 20 + float(i / 20) * 3}, {1, 1, 1});
+  auto* rig = engine::GameObject::Create("Rig");  // no collider of its own
+  auto* post = StaticBox("Post", {0, 0.5f, 0}, {1, 1, 1});
+  post->transform().SetParent(&rig->transform());
+  auto* gone = StaticBox("Gone", {5, 0.5f, 0}, {1, 1, 1});
+  Steps(2);
+  engine::RaycastHit hit;
+  struct Case {
+    Vec3 rigAt;
+    float rayX;
+    bool hits;
+  } cases[] = {{{0, 0, 0}, 0, true}, {{10, 0, 0}, 0, false}, {{10, 0, 0}, 10, true}, {{-7, 0, 3}, -7, false}};
+  for (const Case& c : cases) {
+    rig->transform().SetPosition(c.rigAt);
+    Steps(1);
+    EXPECT_EQ(engine::Physics::Raycast({c.rayX, 5, 0}, {0, -1, 0}, 10, &hit), c.hits) << "rig at x " << c.rigAt.x;
+    if (c.hits) {
+      EXPECT_EQ(hit.gameObject(), post);
+    }
+  }
+  // Moved and destroyed before the next step: nothing is left of it to follow.
+  gone->transform().SetPosition({6, 0.5f, 0});
+  engine::Destroy(gone);
+  Steps(2);
+  EXPECT_FALSE(engine::Physics::Raycast({6, 5, 0}, {0, -1, 0}, 10));
+  EXPECT_EQ(world.colliderCount(), 201u);
+}
+
 }  // namespace
 }  // namespace physics_test
