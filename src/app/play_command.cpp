@@ -19,6 +19,7 @@
 #include "level/LevelEvents.h"
 #include "menu/MainMenuManager.h"
 #include "platform/physics.h"
+#include "runtime/frame_stats.h"
 #include "runtime/game_window.h"
 #include "runtime/headless_runner.h"
 #include "runtime/physics_world.h"
@@ -45,6 +46,7 @@ struct PlayArgs {
   std::string levelFile;
   double runFor = -1;  // -1: until the level ends, at most kDefaultRunSeconds
   bool autoplay = false;
+  bool stats = false;
 };
 
 struct RunRecord {
@@ -221,7 +223,9 @@ int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSou
     commands = std::move(script.commands);
   }
 
+  engine::FrameStats frameStats;
   engine::Engine engine;
+  if (args.stats) engine.SetFrameStats(&frameStats);
   engine::PhysicsWorld physics(engine);
   UseStore(engine, common.dataDir);
   GameServices services(engine, common.dataDir);
@@ -298,6 +302,7 @@ int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSou
   fmt::print("RESULT outcome={} coins={} progress={} crashes={} time={:.2f} scene={} level={}\n", outcome,
              engine::PlayerPrefs::GetInt(PrefKeys::Coins), engine::PlayerPrefs::GetInt(PrefKeys::ModeLevels(args.mode)),
              record.crashes, engine::Time::time(), engine::SceneManager::GetActiveScene().buildIndex, MainMenuManager::currentLevel);
+  if (args.stats) fmt::print("{}", frameStats.Summary());
   std::fflush(stdout);
   return kExitOk;
 }
@@ -320,6 +325,9 @@ void AddPlayCommand(CLI::App& app, const CommonOptions& common, Action& action, 
   play->add_option("--input", args->input, "Timed input script (see input_script.h)")->check(NotEmpty());
   play->add_option("--level-file", args->levelFile, "Play the scene's levels from this level file")->check(NotEmpty());
   play->add_flag("--autoplay", args->autoplay, "Let the autopilot drive the car to the spot");
+  play->add_flag("--stats", args->stats,
+                 "At the end, print what a frame cost (mean, p50, p99 of the frame, its fixed steps, its render) and "
+                 "the peak memory");
   play->add_option("--run-for", args->runFor,
                    "Stop after SECONDS of run time, which goes on while the game is paused (default: when the level "
                    "ends, at most 600)")

@@ -15,6 +15,7 @@
 #include "level/GameManager.h"
 #include "level/HudManager.h"
 #include "level/LevelEvents.h"
+#include "runtime/frame_stats.h"
 #include "runtime/game_window.h"
 #include "runtime/headless_runner.h"
 #include "runtime/input_system.h"
@@ -35,6 +36,7 @@ struct RunArgs {
   double seconds = -1;  // -1: 10 s headless, until quit in a window
   std::string input;
   std::string screenshot;
+  bool stats = false;
 };
 
 std::string_view ClickName(engine::ClickResult r) {
@@ -168,7 +170,9 @@ int RunGame(const CommonOptions& common, const RunArgs& args) {
   if (!args.input.empty() && !ReadScript(args.input, commands)) return kExitUsage;
   bool windowed = !args.headless;
 
+  engine::FrameStats frameStats;
   engine::Engine engine;
+  if (args.stats) engine.SetFrameStats(&frameStats);
   engine::PhysicsWorld physics(engine);
   UseStore(engine, common.dataDir);
   GameServices services(engine, common.dataDir);
@@ -227,6 +231,7 @@ int RunGame(const CommonOptions& common, const RunArgs& args) {
   LevelEvents::Unsubscribe(events);
   if (engine.quitRequested()) fmt::print("t={:.2f} quit\n", engine::Time::realtimeSinceStartup());
   PrintSummary();
+  if (args.stats) fmt::print("{}", frameStats.Summary());
   return kExitOk;
 }
 
@@ -248,6 +253,9 @@ void AddRunCommand(CLI::App& app, const CommonOptions& common, Action& action) {
                   "'TIME gear', 'TIME back', 'TIME autoplay' (TIME in seconds of run time since the start, which goes on "
                   "while the game is paused)")
       ->check(NotEmpty());
+  run->add_flag("--stats", args->stats,
+                "At the end, print what a frame cost (mean, p50, p99 of the frame, its fixed steps, its render) and "
+                "the peak memory");
   run->add_option("--screenshot", args->screenshot,
                   "In a window: write the frame drawn when --run-for ends to this PNG file")
       ->check(NotEmpty());

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 
 #include "runtime/engine_state.h"
+#include "runtime/frame_stats.h"
 #include "runtime/memory_prefs_store.h"
 
 namespace engine {
@@ -48,6 +50,7 @@ Engine* Engine::Current() { return g_current; }
 
 void Engine::AddSystem(EngineSystem* system) { state_->systems.push_back(system); }
 void Engine::RemoveSystem(EngineSystem* system) { std::erase(state_->systems, system); }
+void Engine::SetFrameStats(FrameStats* stats) { state_->frameStats = stats; }
 
 void Engine::SetPrefsStore(std::unique_ptr<PrefsStore> store) {
   state_->prefs = store ? std::move(store) : std::make_unique<MemoryPrefsStore>();
@@ -69,6 +72,11 @@ size_t Engine::PendingDelayCount() const { return state_->delays.size(); }
 
 void Engine::Tick(float dt) {
   EngineState& s = *state_;
+  // Timing for --stats only; the game's clocks are the fed ones.
+  using Stopwatch = std::chrono::steady_clock;
+  FrameStats* stats = s.frameStats;
+  Stopwatch::time_point start, fixedStart, fixedEnd, renderStart, renderEnd;
+  if (stats) start = Stopwatch::now();
   dt = std::clamp(dt, 0.0f, Time::maximumDeltaTime);
   ++s.frameCount;
   s.unscaledDeltaTime = dt;
@@ -79,7 +87,9 @@ void Engine::Tick(float dt) {
   for (EngineSystem* sys : s.systems) sys->PollEvents();
   EngineCore::DeliverPlatformEvents();
   s.dispatcher->Drain();
+  if (stats) fixedStart = Stopwatch::now();
   EngineCore::RunFixedSteps();
+  if (stats) fixedEnd = Stopwatch::now();
   EngineCore::RunStarts();
   EngineCore::RunUpdates(s.updaters, &Component::Update, "Update");
   EngineCore::RunDueDelays(Clock::Game);
@@ -87,8 +97,14 @@ void Engine::Tick(float dt) {
   EngineCore::RunDueDelays(Clock::Real);
   EngineCore::RunDueRoutines(Clock::Real);
   EngineCore::RunUpdates(s.lateUpdaters, &Component::LateUpdate, "LateUpdate");
+  if (stats) renderStart = Stopwatch::now();
   for (EngineSystem* sys : s.systems) sys->Render();
+  if (stats) renderEnd = Stopwatch::now();
   EngineCore::EndFrame();
+  if (stats) {
+    auto seconds = [](Stopwatch::duration d) { return std::chrono::duration<double>(d).count(); };
+    stats->Add({seconds(Stopwatch::now() - start), seconds(fixedEnd - fixedStart), seconds(renderEnd - renderStart)});
+  }
 }
 
 void EngineCore::DeliverPlatformEvents() {

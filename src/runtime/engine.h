@@ -27,6 +27,7 @@ class EngineSystem {
 };
 
 struct EngineState;
+class FrameStats;
 
 class Engine {
  public:
@@ -42,6 +43,9 @@ class Engine {
 
   void AddSystem(EngineSystem* system);
   void RemoveSystem(EngineSystem* system);
+
+  // Times every tick into `stats` from now on (null: no timing, the default).
+  void SetFrameStats(FrameStats* stats);
 
   // The persistent store; an in-memory store until one is installed.
   void SetPrefsStore(std::unique_ptr<PrefsStore> store);

@@ -88,6 +88,7 @@ struct EngineState {
   int nextListenerToken = 1;
 
   std::vector<EngineSystem*> systems;
+  FrameStats* frameStats = nullptr;
   std::unique_ptr<PrefsStore> prefs;
   std::shared_ptr<MainThreadDispatcher> dispatcher = std::make_shared<MainThreadDispatcher>();
   std::vector<std::pair<bool, bool>> platformEvents;  // (isPause, value)

@@ -120,3 +120,20 @@ TEST(PlayCommand, ABrokenLevelFileIsRefusedWithItsReason) {
   EXPECT_EQ(r.exitCode, 1) << r.out;
   EXPECT_EQ(r.out, "curbside: " + levels + ": 0 levels instead of 20\n");
 }
+
+TEST(PlayCommand, StatsFollowTheResultWithEveryFrameCounted) {
+  std::string data = TempPath("data_stats");
+  std::filesystem::remove_all(data);
+  RunOutput r = Curbside("play --headless --mode ClassicMode --level 1 --run-for 1 --stats --data-dir " + data);
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  size_t result = r.out.find("RESULT outcome=running");
+  ASSERT_NE(result, std::string::npos) << r.out;
+  for (const char* row : {"STATS frame  mean=", "STATS fixed  mean=", "STATS render mean="})
+    EXPECT_GT(r.out.find(row), result) << row << " after the result\n" << r.out;
+  // One second of 0.02 s frames, the one that builds the scene among them; a memory figure in MiB.
+  EXPECT_NE(r.out.find("STATS frames=50 peak_memory="), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("MiB\n"), std::string::npos) << r.out;
+  EXPECT_EQ(Curbside("play --headless --mode ClassicMode --level 1 --run-for 1 --data-dir " + data).out.find("STATS"),
+            std::string::npos)
+      << "no figures unless asked";
+}
