@@ -23,12 +23,11 @@
 #include <vector>
 
 #include "app/screenshot_command.h"
-#include "content/BuildList.h"
+#include "content/game_start.h"
 #include "content/car_visuals.h"
 #include "content/demo_scene.h"
 #include "content/level_cars.h"
 #include "content/level_file.h"
-#include "content/level_look.h"
 #include "menu/MainMenuManager.h"
 #include "runtime/game_window.h"
 #include "runtime/physics_world.h"
@@ -83,11 +82,6 @@ double Percentile(std::vector<double> v, double q) {
   return v[std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5))];
 }
 
-// Dresses level objects as they appear, as the windowed commands do.
-struct Dresser : engine::EngineSystem {
-  void PollEvents() override { content::DressLevelVisuals(); }
-};
-
 void RunFrames(benchmark::State& state, bool level) {
   TheDisplay();
   engine::Engine engine;
@@ -103,17 +97,9 @@ void RunFrames(benchmark::State& state, bool level) {
     state.SkipWithError("no window (no display or no OpenGL 3.3)");
     return;
   }
-  Dresser dresser;
-  engine.AddSystem(&dresser);
   if (level) {
     content::SetAssetRoot(CURBSIDE_ASSET_DIR);
-    engine::GameObject* car = content::LevelCarTemplate(1);
-    AddCarVisuals(car, 1);
-    engine::PlayerPrefs::SetString(PrefKeys::Mode, "ClassicMode");
-    MainMenuManager::currentLevel = 1;
-    GlobalManager::Player = car;
-    engine::SceneManager::SetBuildList(content::BuildList());
-    engine::SceneManager::LoadScene(LevelRules::SceneFor(*LevelRules::FindMode("ClassicMode"), 1));
+    content::StartLevel("ClassicMode", 1, content::LevelCarTemplate(1));
   } else {
     engine::SceneManager::SetBuildList({DemoSceneEntry(1)});
     engine::SceneManager::LoadScene(0);
@@ -130,7 +116,6 @@ void RunFrames(benchmark::State& state, bool level) {
   state.counters["p90_ms"] = Percentile(ms, 0.9);
   state.counters["draw_calls"] = window->renderer().stats().drawCalls;
   state.SetLabel(window->renderer().glRenderer());
-  engine.RemoveSystem(&dresser);
   engine::SceneManager::SetBuildList({});
 }
 

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "content/BuildList.h"
+#include "content/game_start.h"
 #include "content/level_cars.h"
 #include "content/level_file.h"
 #include "level/Autopilot.h"
@@ -35,7 +35,6 @@ AutoplayTrial PlayByAutopilot(const std::string& mode, int level, int car, const
     engine::HeadlessRunner runner(engine, 0.02f);
     content::SetAssetRoot(CURBSIDE_ASSET_DIR);
     content::SetLevelFileOverride(setUp.levelFile);
-    engine::SceneManager::SetBuildList(content::BuildList());
     int token = LevelEvents::Subscribe([&](const LevelEvent& e) {
       if (e.kind == LevelEvent::Kind::Crash) ++trial.crashes;
       if (!trial.outcome.empty()) return;
@@ -44,16 +43,13 @@ AutoplayTrial PlayByAutopilot(const std::string& mode, int level, int car, const
       if (e.kind == LevelEvent::Kind::AiFail) trial.outcome = "lost";
       if (!trial.outcome.empty()) trial.seconds = engine::Time::time();
     });
-    engine::PlayerPrefs::SetString(PrefKeys::Mode, mode);
     engine::PlayerPrefs::SetInt(PrefKeys::Coins, 500);  // enough for an opponent's bet
     if (setUp.opponentCar >= 0) {
       // A retry after a lost race meets the same car again: the stored one.
       engine::PlayerPrefs::SetInt(PrefKeys::AiCar, setUp.opponentCar);
       GameManager::Aifailed = true;
     }
-    MainMenuManager::currentLevel = level;
-    GlobalManager::Player = content::LevelCarTemplate(car);
-    engine::SceneManager::LoadScene(LevelRules::SceneFor(*entry, level));
+    std::string refused = content::StartLevel(mode, level, content::LevelCarTemplate(car));
     runner.Step();
     runner.Step();
     engine::GameObject* car = GameManager::gm ? GameManager::gm->Player.get() : nullptr;
@@ -64,7 +60,7 @@ AutoplayTrial PlayByAutopilot(const std::string& mode, int level, int car, const
       if (pilot) trial.plans = pilot->plansMade(), trial.problem = pilot->lastProblem();
       trial.finalY = car->transform().position().y;
     } else {
-      trial.problem = "the level placed no car";
+      trial.problem = refused.empty() ? "the level placed no car" : refused;
     }
     if (trial.outcome.empty()) trial.outcome = "timeout", trial.seconds = engine::Time::time();
     LevelEvents::Unsubscribe(token);

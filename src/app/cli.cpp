@@ -13,6 +13,7 @@
 #include "app/run_command.h"
 #include "app/screenshot_command.h"
 #include "content/level_cars.h"
+#include "state/LevelRules.h"
 
 namespace cli {
 
@@ -33,6 +34,19 @@ std::string Printable(std::string_view text) {
     }
   }
   return out;
+}
+
+bool CheckLevelChoice(std::string_view mode, int level) {
+  const ModeEntry* entry = LevelRules::FindMode(mode);
+  if (!entry) {
+    PrintError(fmt::format("--mode: '{}' is not a mode", mode));
+    return false;
+  }
+  if (LevelRules::SceneFor(*entry, level) < 0) {
+    PrintError(fmt::format("--level: {} has levels 1 to {}", mode, entry->levels));
+    return false;
+  }
+  return true;
 }
 
 CLI::Validator PositiveSeconds() {

@@ -29,6 +29,9 @@ void PrintError(std::string_view message);
 // one entry a line whatever the entries hold.
 std::string Printable(std::string_view text);
 
+// True when the mode (--mode) has that level (--level); otherwise prints why and gives false.
+bool CheckLevelChoice(std::string_view mode, int level);
+
 // Accepts a finite number of seconds above zero (--run-for and the like).
 CLI::Validator PositiveSeconds();
 

@@ -10,9 +10,9 @@
 #include "app/data_dir.h"
 #include "app/input_script.h"
 #include "app/services_setup.h"
-#include "content/BuildList.h"
+#include "app/screenshot_command.h"
+#include "content/game_start.h"
 #include "content/level_file.h"
-#include "content/level_scene.h"
 #include "level/Autopilot.h"
 #include "level/GameManager.h"
 #include "level/HudManager.h"
@@ -47,6 +47,7 @@ struct PlayArgs {
   double runFor = -1;  // -1: until the level ends, at most kDefaultRunSeconds
   bool autoplay = false;
   bool stats = false;
+  std::string screenshot;  // in a window: the frame drawn as the run ends, as a PNG
 };
 
 struct RunRecord {
@@ -187,30 +188,20 @@ void PrintEvent(const LevelEvent& e, RunRecord& record) {
 }
 
 // The level in a window at real frame times, with the script (if any) applied each frame.
-int RunWindowed(engine::Engine& engine, const std::shared_ptr<ScriptPlayer>& player, double runFor, bool autoplay) {
-  auto window = engine::GameWindow::Open(engine, {});
-  if (!window) {
-    PrintError("no window could be opened (no display, or no OpenGL 3.3); use --headless");
-    return kExitFailed;
-  }
+void RunWindowed(engine::Engine& engine, engine::GameWindow& window, const std::shared_ptr<ScriptPlayer>& player,
+                 double runFor, bool autoplay) {
   engine::GameObject* driver = engine::GameObject::Create("InputScript");
   engine::DontDestroyOnLoad(driver);
   auto* scriptDriver = driver->AddComponent<ScriptDriver>();
   scriptDriver->player = player;
   scriptDriver->autoplay = autoplay;
-  engine::WindowedRunner(engine, *window).Run(runFor > 0 ? runFor : 0);
-  return kExitOk;
+  engine::WindowedRunner(engine, window).Run(runFor > 0 ? runFor : 0);
 }
 
 int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSource& cars) {
-  const ModeEntry* mode = LevelRules::FindMode(args.mode);
-  if (!mode) {
-    PrintError(fmt::format("--mode: '{}' is not a mode", args.mode));
-    return kExitUsage;
-  }
-  int scene = LevelRules::SceneFor(*mode, args.level);
-  if (scene < 0) {
-    PrintError(fmt::format("--level: {} has levels 1 to {}", args.mode, mode->levels));
+  if (!CheckLevelChoice(args.mode, args.level)) return kExitUsage;
+  if (args.headless && !args.screenshot.empty()) {
+    PrintError("--screenshot: needs a window (leave out --headless)");
     return kExitUsage;
   }
   std::vector<InputCommand> commands;
@@ -229,6 +220,15 @@ int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSou
   engine::PhysicsWorld physics(engine);
   UseStore(engine, common.dataDir);
   GameServices services(engine, common.dataDir);
+  // The window first: what the level builds depends on whether it is drawn.
+  std::unique_ptr<engine::GameWindow> window;
+  if (!args.headless) {
+    window = engine::GameWindow::Open(engine, {});
+    if (!window) {
+      PrintError("no window could be opened (no display, or no OpenGL 3.3); use --headless");
+      return kExitFailed;
+    }
+  }
   int car = args.car >= 0 ? args.car : engine::PlayerPrefs::GetInt(PrefKeys::SelectedCar);
   engine::GameObject* carTemplate = cars ? cars(car) : nullptr;
   if (!carTemplate && args.car < 0) carTemplate = cars ? cars(0) : nullptr;  // a stored number out of range
@@ -239,15 +239,11 @@ int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSou
 
   content::SetAssetRoot(CURBSIDE_ASSET_DIR);
   content::SetLevelFileOverride(args.levelFile);
-  if (std::string reason = content::CheckLevelScene(scene); !reason.empty()) {
+  // What the menu does when a level button is pressed: the mode, the level number, the car.
+  if (std::string reason = content::StartLevel(args.mode, args.level, carTemplate); !reason.empty()) {
     PrintError(reason);
     return kExitFailed;
   }
-  // What the menu does when a level button is pressed: the mode, the level number, the car.
-  engine::PlayerPrefs::SetString(PrefKeys::Mode, args.mode);
-  MainMenuManager::currentLevel = args.level;
-  GlobalManager::Player = carTemplate;
-  engine::SceneManager::SetBuildList(content::BuildList());
 
   RunRecord record;
   int token = LevelEvents::Subscribe([&](const LevelEvent& e) { PrintEvent(e, record); });
@@ -264,12 +260,11 @@ int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSou
     fmt::print("t={:.2f} scene {} level {}\n", engine::Time::realtimeSinceStartup(), loaded.buildIndex, MainMenuManager::currentLevel);
     std::fflush(stdout);
   });
-  engine::SceneManager::LoadScene(scene);
   double limit = args.runFor > 0 ? args.runFor : kDefaultRunSeconds;
-  int windowed = kExitOk;
-  if (!args.headless) {
-    windowed = RunWindowed(engine, player, args.runFor, args.autoplay);
+  if (window && args.screenshot.empty()) {
+    RunWindowed(engine, *window, player, args.runFor, args.autoplay);
   } else {
+    // Fixed frames: headless as fast as it goes, or in a window for a screenshot of the run's end.
     engine::HeadlessRunner runner(engine, engine::Time::fixedDeltaTime);
     runner.Step();  // builds the scene; its controller starts on the next frame
     int settleFrames = -1;  // frames left to run in a scene entered after the script's last command
@@ -292,7 +287,7 @@ int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSou
   }
   engine::SceneManager::RemoveSceneLoadedListener(sceneToken);
   LevelEvents::Unsubscribe(token);
-  if (windowed != kExitOk) return windowed;
+  if (window && !args.screenshot.empty() && !WriteScreenshot(engine, *window, args.screenshot)) return kExitFailed;
 
   std::string outcome = record.outcome;
   if (outcome.empty()) {
@@ -332,6 +327,7 @@ void AddPlayCommand(CLI::App& app, const CommonOptions& common, Action& action, 
                    "Stop after SECONDS of run time, which goes on while the game is paused (default: when the level "
                    "ends, at most 600)")
       ->check(PositiveSeconds());
+  play->add_option("--screenshot", args->screenshot, "In a window: write the frame drawn as the run ends to this PNG file");
   play->callback([&, args, cars] { action = [&common, args, cars] { return Play(common, *args, cars); }; });
 }
 

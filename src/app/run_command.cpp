@@ -9,7 +9,8 @@
 #include "app/data_dir.h"
 #include "app/input_script.h"
 #include "app/services_setup.h"
-#include "content/BuildList.h"
+#include "app/screenshot_command.h"
+#include "content/game_start.h"
 #include "content/level_file.h"
 #include "level/Autopilot.h"
 #include "level/GameManager.h"
@@ -20,7 +21,6 @@
 #include "runtime/headless_runner.h"
 #include "runtime/input_system.h"
 #include "runtime/physics_world.h"
-#include "runtime/png_writer.h"
 #include "runtime/ui_system.h"
 #include "runtime/windowed_runner.h"
 #include "state/PrefKeys.h"
@@ -37,6 +37,7 @@ struct RunArgs {
   std::string input;
   std::string screenshot;
   bool stats = false;
+  int width = 1280, height = 720;  // the window's size in points
 };
 
 std::string_view ClickName(engine::ClickResult r) {
@@ -169,6 +170,10 @@ int RunGame(const CommonOptions& common, const RunArgs& args) {
   std::vector<InputCommand> commands;
   if (!args.input.empty() && !ReadScript(args.input, commands)) return kExitUsage;
   bool windowed = !args.headless;
+  if (!windowed && !args.screenshot.empty()) {
+    PrintError("--screenshot: needs a window (leave out --headless)");
+    return kExitUsage;
+  }
 
   engine::FrameStats frameStats;
   engine::Engine engine;
@@ -179,7 +184,10 @@ int RunGame(const CommonOptions& common, const RunArgs& args) {
   std::unique_ptr<engine::GameWindow> window;
   std::unique_ptr<engine::InputSystem> headlessInput;
   if (windowed) {
-    window = engine::GameWindow::Open(engine, {});
+    engine::WindowOptions options;
+    options.width = args.width;
+    options.height = args.height;
+    window = engine::GameWindow::Open(engine, options);
     if (!window) {
       PrintError("no window could be opened (no display or no OpenGL 3.3); try --headless");
       return kExitFailed;
@@ -193,14 +201,13 @@ int RunGame(const CommonOptions& common, const RunArgs& args) {
   ui.Install();
 
   content::SetAssetRoot(CURBSIDE_ASSET_DIR);
-  engine::SceneManager::SetBuildList(content::BuildList());
   engine::SceneManager::AddSceneLoadedListener([](const engine::Scene& scene) {
     fmt::print("t={:.2f} scene {} {}\n", engine::Time::realtimeSinceStartup(), scene.buildIndex, scene.name);
     std::fflush(stdout);
   });
   int events = LevelEvents::Subscribe(PrintEvent);
   GameScript script(std::move(commands), ui, input);
-  engine::SceneManager::LoadScene(content::kSplashScene);
+  content::StartGame();
 
   double limit = args.seconds > 0 ? args.seconds : windowed ? 0 : 10;
   bool fixedSteps = !windowed || !args.screenshot.empty() || !args.input.empty();
@@ -216,16 +223,9 @@ int RunGame(const CommonOptions& common, const RunArgs& args) {
       script.Apply(engine::Time::realtimeSinceStartup());
       runner.Step();
     }
-    if (window && !args.screenshot.empty()) {
-      bool written = false;
-      window->CaptureNextFrame([&](const engine::Image& frame) { written = engine::WritePng(frame, args.screenshot); });
-      runner.Step();
-      if (!written) {
-        PrintError(fmt::format("--screenshot: '{}' was not written", args.screenshot));
-        LevelEvents::Unsubscribe(events);
-        return kExitFailed;
-      }
-      fmt::print("screenshot {}\n", args.screenshot);
+    if (window && !args.screenshot.empty() && !WriteScreenshot(engine, *window, args.screenshot, kFrame)) {
+      LevelEvents::Unsubscribe(events);
+      return kExitFailed;
     }
   }
   LevelEvents::Unsubscribe(events);
@@ -256,6 +256,8 @@ void AddRunCommand(CLI::App& app, const CommonOptions& common, Action& action) {
   run->add_flag("--stats", args->stats,
                 "At the end, print what a frame cost (mean, p50, p99 of the frame, its fixed steps, its render) and "
                 "the peak memory");
+  run->add_option("--width", args->width, "Window width in points (default 1280)")->check(CLI::Range(64, 7680));
+  run->add_option("--height", args->height, "Window height in points (default 720)")->check(CLI::Range(64, 4320));
   run->add_option("--screenshot", args->screenshot,
                   "In a window: write the frame drawn when --run-for ends to this PNG file")
       ->check(NotEmpty());

@@ -12,14 +12,10 @@
 #include <thread>
 
 #include "app/data_dir.h"
-#include "content/BuildList.h"
-#include "content/car_visuals.h"
 #include "content/demo_scene.h"
+#include "content/game_start.h"
 #include "content/level_cars.h"
 #include "content/level_file.h"
-#include "content/level_look.h"
-#include "content/level_scene.h"
-#include "menu/MainMenuManager.h"
 #include "platform/input.h"
 #include "platform/procedural.h"
 #include "runtime/game_window.h"
@@ -27,9 +23,6 @@
 #include "runtime/png_writer.h"
 #include "runtime/ui_system.h"
 #include "runtime/windowed_runner.h"
-#include "state/GlobalManager.h"
-#include "state/LevelRules.h"
-#include "state/PrefKeys.h"
 
 namespace cli {
 
@@ -48,6 +41,19 @@ double MillisecondsSinceProcessStart() {
   clock_gettime(CLOCK_BOOTTIME, &now);
   double ticks = double(sysconf(_SC_CLK_TCK));
   return (double(now.tv_sec) + double(now.tv_nsec) * 1e-9 - double(start) / ticks) * 1000.0;
+}
+
+bool WriteScreenshot(engine::Engine& engine, engine::GameWindow& window, const std::string& path, float frameSeconds) {
+  bool written = false;
+  window.CaptureNextFrame([&](const engine::Image& frame) { written = engine::WritePng(frame, path); });
+  engine.Tick(frameSeconds);
+  if (!written) {
+    PrintError(fmt::format("--screenshot: '{}' was not written", path));
+    return false;
+  }
+  fmt::print("screenshot {}\n", path);
+  std::fflush(stdout);
+  return true;
 }
 
 double PeakResidentMegabytes() {
@@ -70,59 +76,29 @@ struct TexturesMadeAside {
   ~TexturesMadeAside() { Wait(); }
 };
 
-// Dresses level objects with meshes as they appear (the level is copied from its template when
-// its controller starts, a frame after the scene loads).
-class LevelDresser : public engine::EngineSystem {
- public:
-  explicit LevelDresser(engine::Engine& e) : engine_(e) { e.AddSystem(this); }
-  ~LevelDresser() override { engine_.RemoveSystem(this); }
-  void PollEvents() override {
-    // New objects, and now and then for the weather the chase camera decides when it starts.
-    size_t n = engine_.LiveObjectCount();
-    if (n == seen_ && ++idle_ % 30 != 0) return;
-    content::DressLevelVisuals();
-    seen_ = engine_.LiveObjectCount();
-  }
-
- private:
-  engine::Engine& engine_;
-  size_t seen_ = 0;
-  long long idle_ = 0;
-};
-
-// Puts the chosen scene on screen: the demo lot, or a level as the menu would start it.
-bool StartScene(const ScreenshotArgs& args, int& sceneIndex) {
+// Starts the chosen scene the way the game does: the demo lot, the menu, or a level as the menu
+// launches it.
+bool StartScene(const ScreenshotArgs& args) {
+  content::SetAssetRoot(CURBSIDE_ASSET_DIR);
+  int car = std::clamp(args.car, 0, 6);
   if (args.scene == "demo") {
-    engine::SceneManager::SetBuildList({DemoSceneEntry(std::clamp(args.car, 0, 6))});
-    sceneIndex = 0;
+    engine::SceneManager::SetBuildList({DemoSceneEntry(car)});
+    engine::SceneManager::LoadScene(0);
+    return true;
+  }
+  if (args.scene == "menu") {
+    content::StartScene(content::kMainMenuScene);
     return true;
   }
   if (!args.scene.empty()) {
-    PrintError(fmt::format("--scene: '{}' is not a scene (only 'demo')", args.scene));
+    PrintError(fmt::format("--scene: '{}' is not a scene ('menu' or 'demo')", args.scene));
     return false;
   }
-  const ModeEntry* mode = LevelRules::FindMode(args.mode);
-  if (!mode) {
-    PrintError(fmt::format("--mode: '{}' is not a mode", args.mode));
-    return false;
-  }
-  int scene = LevelRules::SceneFor(*mode, args.level);
-  if (scene < 0) {
-    PrintError(fmt::format("--level: {} has levels 1 to {}", args.mode, mode->levels));
-    return false;
-  }
-  content::SetAssetRoot(CURBSIDE_ASSET_DIR);
-  if (std::string reason = content::CheckLevelScene(scene); !reason.empty()) {
+  if (!CheckLevelChoice(args.mode, args.level)) return false;
+  if (std::string reason = content::StartLevel(args.mode, args.level, content::LevelCarTemplate(car)); !reason.empty()) {
     PrintError(reason);
     return false;
   }
-  engine::GameObject* car = content::LevelCarTemplate(std::clamp(args.car, 0, 6));
-  AddCarVisuals(car, std::clamp(args.car, 0, 6));
-  engine::PlayerPrefs::SetString(PrefKeys::Mode, args.mode);
-  MainMenuManager::currentLevel = args.level;
-  GlobalManager::Player = car;
-  engine::SceneManager::SetBuildList(content::BuildList());
-  sceneIndex = scene;
   return true;
 }
 
@@ -161,10 +137,7 @@ int RunScreenshotCommand(const CommonOptions& /*common*/, const ScreenshotArgs& 
   }
   double windowMs = MillisecondsSinceProcessStart();
   textures.Wait();
-  LevelDresser dresser(engine);
-  int scene = 0;
-  if (!StartScene(args, scene)) return kExitUsage;
-  engine::SceneManager::LoadScene(scene);
+  if (!StartScene(args)) return kExitUsage;
   double builtMs = -1;
   engine::SceneManager::AddSceneLoadedListener([&](const engine::Scene&) { builtMs = MillisecondsSinceProcessStart(); });
 
@@ -229,12 +202,9 @@ int RunWindow(const CommonOptions& common, const ScreenshotArgs& args) {
     return kExitFailed;
   }
   textures.Wait();
-  LevelDresser dresser(engine);
-  int scene = 0;
-  if (!StartScene(args, scene)) return kExitUsage;
   // Level scenes read the keyboard through their HUD (R is the gear button there); the demo lot
   // carries its own keyboard driver.
-  engine::SceneManager::LoadScene(scene);
+  if (!StartScene(args)) return kExitUsage;
   // In the demo the back button (Esc) leaves; in a level the game's own panels answer it.
   struct Quitter : engine::EngineSystem {
     engine::Engine& e;
@@ -260,7 +230,7 @@ int RunWindow(const CommonOptions& common, const ScreenshotArgs& args) {
 void AddSceneOptions(CLI::App* cmd, ScreenshotArgs& a) {
   cmd->add_option("--mode", a.mode, "Mode name, e.g. ClassicMode (default ClassicMode)");
   cmd->add_option("--level", a.level, "Level number within the mode (default 1)")->check(WholeNumber());
-  cmd->add_option("--scene", a.scene, "'demo': the built-in demo parking lot instead of a level");
+  cmd->add_option("--scene", a.scene, "'menu': the main menu; 'demo': the built-in demo parking lot (instead of a level)");
   cmd->add_option("--car", a.car, "Car number 0..6 (default 1)")->check(WholeNumber())->check(CLI::Range(0, 6));
   cmd->add_option("--width", a.width, "Window width in points (default 1280)")->check(CLI::Range(64, 7680));
   cmd->add_option("--height", a.height, "Window height in points (default 720)")->check(CLI::Range(64, 4320));

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "app/cli.h"
+#include "runtime/engine.h"
+#include "runtime/game_window.h"
 
 namespace cli {
 
@@ -33,6 +35,11 @@ int RunScreenshotCommand(const CommonOptions& common, const ScreenshotArgs& args
 
 void AddScreenshotCommand(CLI::App& app, const CommonOptions& common, Action& action);
 void AddWindowCommand(CLI::App& app, const CommonOptions& common, Action& action);
+
+// Draws one more frame of `frameSeconds` and writes it to `path` as a PNG (the --screenshot of the
+// runs in a window); prints the file written, or why not and gives false.
+bool WriteScreenshot(engine::Engine& engine, engine::GameWindow& window, const std::string& path,
+                     float frameSeconds = 1.0f / 60.0f);
 
 // Milliseconds since this process started (from the kernel's record of its start).
 double MillisecondsSinceProcessStart();

@@ -3,6 +3,7 @@
 #include "camera/AutoCam.h"
 #include "camera/CameraClearance.h"
 #include "camera/RainShelter.h"
+#include "content/RainyWeather.h"
 #include "platform/render.h"
 
 namespace content {
@@ -28,6 +29,7 @@ engine::GameObject* BuildChaseCameraRig() {
   rain->transform().SetLocalPosition({0, 5, 9});
   engine::ParticleSystem::ConfigureRain(*rain->AddComponent<engine::ParticleSystem>());
   rain->AddComponent<RainShelter>();  // no rain under a car park's deck
+  rain->AddComponent<RainyWeather>();  // an overcast sky while it rains
   rain->SetActive(false);
   // Until the first step finds the pivot, stand where the car will be.
   if (engine::GameObject* target = engine::GameObject::FindWithTag("pivot")) {

@@ -5,7 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <map>
 
-#include "camera/AutoCam.h"
+#include "content/LevelScenery.h"
 #include "content/car_visuals.h"
 #include "content/level_file.h"
 #include "content/level_object_parts.h"
@@ -121,29 +121,21 @@ procedural::CarStyle StyleFor(const std::string& name) {
 
 bool SnowLook() { return engine::PlayerPrefs::GetString("Mode") == "SnowMode"; }
 
-// Where the level's drivable ground lies this scene, for placing the scenery round it.
-struct SceneState {
-  engine::SceneHandle scene;
-  bool hasRoad = false;
-  Vec3 roadMin{0}, roadMax{0};
-  bool scenery = false;
-  int weather = -1;  // the rain flag the look was set for
-};
-SceneState g_scene;
+// Painted art is drawing work: headless runs leave their materials without pictures.
+engine::TexturePtr Art(engine::TexturePtr (*paint)()) { return engine::Drawing::enabled() ? paint() : nullptr; }
+engine::TexturePtr AsphaltArt() { return Art([] { return procedural::Asphalt(); }); }
+engine::TexturePtr SnowArt() { return Art([] { return procedural::Snow(); }); }
+engine::TexturePtr ConcreteArt() { return Art([] { return procedural::Concrete(); }); }
 
+// The mesh name of the road pieces: the surroundings are laid round the ground-level ones.
+constexpr const char* kRoadMesh = "road";
 constexpr float kGroundRoadTop = 0.5f;
 
-void Dress(engine::GameObject& o, const VisualDesc& v) {
+}  // namespace
+
+void DressLevelObject(engine::GameObject& o, const VisualDesc& v) {
   Vec3 center, size;
   bool hasBox = BoxOf(o, center, size);
-  Vec3 c = o.transform().TransformPoint(center), half = glm::abs(size * 0.5f * o.transform().lossyScale());
-  // The surroundings are laid round the streets at ground level, not round bridges and upper decks.
-  if (v.mesh == "road" && hasBox && c.y + half.y < kGroundRoadTop) {
-    Vec3 lo = c - half, hi = c + half;
-    g_scene.roadMin = g_scene.hasRoad ? glm::min(g_scene.roadMin, lo) : lo;
-    g_scene.roadMax = g_scene.hasRoad ? glm::max(g_scene.roadMax, hi) : hi;
-    g_scene.hasRoad = true;
-  }
   MeshPtr mesh;
   std::vector<MaterialPtr> mats;
   bool shadows = true;
@@ -151,10 +143,12 @@ void Dress(engine::GameObject& o, const VisualDesc& v) {
   if (kind == "road" || kind == "plane") {
     Vec3 c = center, s = hasBox ? size : Vec3(1, 0.02f, 1);
     mesh = Cached(SizeKey("road", c, s), [&] {
-      return Moved(*engine::meshes::Box(s, 7.0f), glm::translate(engine::Mat4(1), c));
+      MeshPtr road = Moved(*engine::meshes::Box(s, 7.0f), glm::translate(engine::Mat4(1), c));
+      road->name = kRoadMesh;
+      return road;
     });
     bool snow = SnowLook() || Luminance(v.color) > 0.8f;
-    MaterialPtr m = TexturedOwn(v, snow ? procedural::Snow() : procedural::Asphalt(),
+    MaterialPtr m = TexturedOwn(v, snow ? SnowArt() : AsphaltArt(),
                                 snow ? Color{0.80f, 0.82f, 0.86f, 1} : HueTint(v.color));
     m->smoothness = snow ? 0.2f : 0.1f;  // matt: no highlight to shade over most of the screen
     mats = {m};
@@ -182,7 +176,7 @@ void Dress(engine::GameObject& o, const VisualDesc& v) {
       if (alongZ) t = glm::rotate(t, glm::radians(90.0f), Vec3(0, 1, 0));
       return Moved(*w, t);
     });
-    mats = {TexturedOwn(v, procedural::Concrete(), HueTint(v.color)), engine::MakeMaterial("Coping", {0.82f, 0.81f, 0.78f, 1})};
+    mats = {TexturedOwn(v, ConcreteArt(), HueTint(v.color)), engine::MakeMaterial("Coping", {0.82f, 0.81f, 0.78f, 1})};
   } else if (kind == "cone") {
     float h = hasBox ? size.y : 0.75f;
     mesh = Cached(SizeKey("cone", Vec3(h)), [&] { return procedural::TrafficCone(h); });
@@ -195,7 +189,9 @@ void Dress(engine::GameObject& o, const VisualDesc& v) {
       return alongZ ? Moved(*b, glm::rotate(engine::Mat4(1), glm::radians(90.0f), Vec3(0, 1, 0))) : b;
     });
     Color c = v.color;
-    auto stripes = procedural::Stripes({uint8_t(c.r * 255), uint8_t(c.g * 255), uint8_t(c.b * 255), 255}, {245, 245, 245, 255}, 2);
+    engine::TexturePtr stripes;
+    if (engine::Drawing::enabled())
+      stripes = procedural::Stripes({uint8_t(c.r * 255), uint8_t(c.g * 255), uint8_t(c.b * 255), 255}, {245, 245, 245, 255}, 2);
     mats = {TexturedOwn(v, stripes, {1, 1, 1, 1}), engine::MakeMaterial("BarrierMetal", {0.55f, 0.56f, 0.58f, 1})};
   } else if (kind == "car") {
     uint32_t seed = uint32_t(std::hash<std::string>()(o.name()));
@@ -205,7 +201,7 @@ void Dress(engine::GameObject& o, const VisualDesc& v) {
     if (!v.material.empty()) mats[0] = SharedLevelMaterial(v.material);
   } else if (kind == "bay") {
     mesh = Cached("bay", [] { return engine::meshes::Plane(2.8f, 5.6f); });
-    MaterialPtr m = TexturedOwn(v, procedural::ParkingSpotMarker(), v.color);
+    MaterialPtr m = TexturedOwn(v, Art(procedural::ParkingSpotMarker), v.color);
     m->shading = engine::Shading::Unlit;
     m->transparent = true;
     m->color.a = 1;
@@ -218,7 +214,7 @@ void Dress(engine::GameObject& o, const VisualDesc& v) {
   } else if (kind == "spot") {
     Vec3 s = hasBox ? size : Vec3(2.2f, 1.2f, 4.4f);
     mesh = GlowBox(center, s);
-    MaterialPtr m = TexturedOwn(v, GlowFade(), {v.color.r, v.color.g, v.color.b, std::clamp(v.color.a * 2.2f, 0.3f, 1.0f)});
+    MaterialPtr m = TexturedOwn(v, Art(GlowFade), {v.color.r, v.color.g, v.color.b, std::clamp(v.color.a * 2.2f, 0.3f, 1.0f)});
     m->shading = engine::Shading::Unlit;
     m->transparent = true;
     m->doubleSided = true;
@@ -229,9 +225,9 @@ void Dress(engine::GameObject& o, const VisualDesc& v) {
       auto flat = engine::meshes::Plane(0.7f, 1.2f);
       return flat;
     });
-    MaterialPtr m = TexturedOwn(v, procedural::GuideArrow(), v.color);
+    MaterialPtr m = TexturedOwn(v, Art(procedural::GuideArrow), v.color);
     // A shared arrow material (one that ArrowMove scrolls) still shows the arrow.
-    if (!m->mainTexture) m->mainTexture = procedural::GuideArrow();
+    if (!m->mainTexture) m->mainTexture = Art(procedural::GuideArrow);
     m->shading = engine::Shading::Unlit;
     m->transparent = true;
     m->doubleSided = true;
@@ -253,41 +249,8 @@ void Dress(engine::GameObject& o, const VisualDesc& v) {
   r->castShadows = shadows;
 }
 
-// Sky, light and surroundings of a level scene, once per scene.
-void SetSceneLook() {
-  engine::RenderSettings::ResetToDefaults();
-  auto& rs = engine::RenderSettings::current();
+void BuildLevelScenery(Vec3 lo, Vec3 hi, const MaterialPtr& buildingLook) {
   bool snow = SnowLook();
-  if (snow) {
-    rs.skyTopColor = {0.45f, 0.60f, 0.82f, 1};
-    rs.skyHorizonColor = {0.86f, 0.90f, 0.96f, 1};
-    rs.ambientSkyColor = {0.70f, 0.76f, 0.88f, 1};
-    rs.ambientGroundColor = {0.60f, 0.62f, 0.66f, 1};
-    rs.fogColor = {0.86f, 0.90f, 0.95f, 1};
-    rs.fogStart = 40;
-    rs.fogEnd = 220;
-  }
-  engine::GameObject* light = nullptr;
-  engine::detail::ForEachLoadedObject([&](engine::GameObject* o) {
-    if (o->name() == kSceneLight && !o->transform().parent()) light = o;
-    return light == nullptr;
-  });
-  if (!light) return;
-  auto* l = light->GetComponent<engine::Light>();
-  if (!l) l = light->AddComponent<engine::Light>();
-  if (snow) {
-    // Snow throws so much light back that a full sun burns it white.
-    l->intensity = 0.7f;
-    l->color = {0.95f, 0.97f, 1.0f, 1};
-    l->shadowStrength = 0.6f;
-  }
-}
-
-// Buildings, trees and lamps round the level's ground, and grass (or snow) beyond it: the levels'
-// files describe only what the car meets.
-void BuildScenery() {
-  bool snow = SnowLook();
-  Vec3 lo = g_scene.roadMin, hi = g_scene.roadMax;
   Vec3 mid = (lo + hi) * 0.5f;
   auto* root = engine::GameObject::Create("Scenery");
   auto place = [&](const char* name, MeshPtr mesh, std::vector<MaterialPtr> mats, Vec3 p, float yaw, bool shadows = true) {
@@ -297,24 +260,24 @@ void BuildScenery() {
     o->AddComponent<engine::MeshRenderer>(std::move(mesh), std::move(mats))->castShadows = shadows;
   };
   auto field = engine::MakeMaterial("Field", {1, 1, 1, 1});
-  field->mainTexture = snow ? procedural::Snow() : procedural::Grass();
+  field->mainTexture = snow ? SnowArt() : Art([] { return procedural::Grass(); });
   field->mainTextureScale = {60, 60};
   place("Field", engine::meshes::Plane(240, 240), {field}, {mid.x, hi.y - 0.03f, mid.z}, 0, false);
   auto roof = engine::MakeMaterial("Roof", {1, 1, 1, 1});
-  roof->mainTexture = snow ? procedural::Snow() : procedural::Roof();
+  roof->mainTexture = snow ? SnowArt() : Art([] { return procedural::Roof(); });
   auto parapet = engine::MakeMaterial("Parapet", {0.85f, 0.84f, 0.82f, 1});
-  parapet->mainTexture = procedural::Concrete();
+  parapet->mainTexture = ConcreteArt();
   const procedural::FacadeLook looks[] = {procedural::FacadeLook::Office, procedural::FacadeLook::Brick, procedural::FacadeLook::Shopfront,
                                           procedural::FacadeLook::Concrete};
   std::vector<MaterialPtr> facades;
   for (procedural::FacadeLook look : looks) {
     auto m = engine::MakeMaterial("Facade", {1, 1, 1, 1});
-    m->mainTexture = procedural::BuildingFacade(snow ? procedural::FacadeLook::Snow : look);
+    if (engine::Drawing::enabled()) m->mainTexture = procedural::BuildingFacade(snow ? procedural::FacadeLook::Snow : look);
     m->smoothness = look == procedural::FacadeLook::Office && !snow ? 0.75f : 0.3f;
     facades.push_back(m);
   }
   // A level that draws its building look (ChangeEnviroment) dresses every building in it.
-  if (auto* look = engine::FindObjectOfType<ChangeEnviroment>(); look && look->BuildingRendrer) facades = {look->BuildingRendrer};
+  if (buildingLook) facades = {buildingLook};
   auto bark = engine::MakeMaterial("Bark", {0.36f, 0.25f, 0.16f, 1});
   auto leaves = engine::MakeMaterial("Leaves", snow ? Color{0.82f, 0.88f, 0.92f, 1} : Color{0.30f, 0.52f, 0.20f, 1});
   // Buildings along the four sides, a street's width out; trees in the gaps.
@@ -336,27 +299,7 @@ void BuildScenery() {
   }
 }
 
-// Overcast for rainy levels, blue sky otherwise; snow levels keep their pale sky.
-void ApplyWeather(bool rainy) {
-  if (!rainy) return;
-  auto& rs = engine::RenderSettings::current();
-  engine::Light* sun = nullptr;
-  engine::detail::ForEachLoadedObject([&](engine::GameObject* o) {
-    sun = o->GetComponent<engine::Light>();
-    return sun == nullptr;
-  });
-  rs.skyTopColor = {0.36f, 0.40f, 0.46f, 1};
-  rs.skyHorizonColor = {0.62f, 0.65f, 0.69f, 1};
-  rs.ambientSkyColor = {0.56f, 0.59f, 0.65f, 1};
-  rs.fogColor = {0.60f, 0.63f, 0.67f, 1};
-  rs.fogStart = 25;
-  rs.fogEnd = 170;
-  rs.sunDisc = false;
-  if (sun) {
-    sun->intensity = 0.4f;
-    sun->shadowStrength = 0.45f;
-  }
-}
+namespace {
 
 struct NamedFacade {
   std::string_view name;
@@ -423,34 +366,56 @@ MaterialPtr SharedLevelMaterial(const std::string& name) {
   return it->second;
 }
 
-int DressLevelVisuals() {
-  engine::Scene active = engine::SceneManager::GetActiveScene();
-  bool levelScene = active.buildIndex >= 3;
-  if (!(active.handle == g_scene.scene)) {
-    g_scene = {};
-    g_scene.scene = active.handle;
-    if (levelScene) {
-      procedural::PrewarmTextures();
-      SetSceneLook();
-    }
+void SetLevelSceneLook() {
+  if (engine::Drawing::enabled()) {
+    procedural::PrewarmTextures();
+    PaintLevelTextures();
   }
-  PaintLevelTextures();
-  int n = 0;
-  for (LevelVisual* v : engine::FindObjectsOfType<LevelVisual>(true)) {
-    engine::GameObject& o = *v->gameObject();
-    if (o.GetComponent<engine::MeshRenderer>()) continue;
-    Dress(o, v->desc);
-    ++n;
+  engine::RenderSettings::ResetToDefaults();
+  auto& rs = engine::RenderSettings::current();
+  bool snow = SnowLook();
+  if (snow) {
+    rs.skyTopColor = {0.45f, 0.60f, 0.82f, 1};
+    rs.skyHorizonColor = {0.86f, 0.90f, 0.96f, 1};
+    rs.ambientSkyColor = {0.70f, 0.76f, 0.88f, 1};
+    rs.ambientGroundColor = {0.60f, 0.62f, 0.66f, 1};
+    rs.fogColor = {0.86f, 0.90f, 0.95f, 1};
+    rs.fogStart = 40;
+    rs.fogEnd = 220;
   }
-  if (levelScene && g_scene.hasRoad && !g_scene.scenery) {
-    g_scene.scenery = true;
-    BuildScenery();
+  engine::GameObject* light = nullptr;
+  engine::detail::ForEachLoadedObject([&](engine::GameObject* o) {
+    if (o->name() == kSceneLight && !o->transform().parent()) light = o;
+    return light == nullptr;
+  });
+  if (!light) return;
+  auto* l = light->GetComponent<engine::Light>();
+  if (!l) l = light->AddComponent<engine::Light>();
+  if (snow) {
+    // Snow throws so much light back that a full sun burns it white.
+    l->intensity = 0.7f;
+    l->color = {0.95f, 0.97f, 1.0f, 1};
+    l->shadowStrength = 0.6f;
   }
-  if (levelScene && g_scene.weather != int(AutoCam::rain) && !SnowLook()) {
-    g_scene.weather = int(AutoCam::rain);
-    ApplyWeather(AutoCam::rain);
+}
+
+void AddLevelScenery(engine::GameObject& level) {
+  // The streets at ground level, not bridges and upper decks.
+  bool found = false;
+  Vec3 lo(0), hi(0);
+  for (engine::MeshRenderer* r : level.GetComponentsInChildren<engine::MeshRenderer>(true)) {
+    if (!r->mesh || r->mesh->name != kRoadMesh) continue;
+    engine::Bounds b = r->worldBounds();
+    if (b.max.y >= kGroundRoadTop) continue;
+    lo = found ? glm::min(lo, b.min) : b.min;
+    hi = found ? glm::max(hi, b.max) : b.max;
+    found = true;
   }
-  return n;
+  if (!found) return;
+  auto* scenery = level.AddComponent<LevelScenery>();
+  Vec3 at = level.transform().position();
+  scenery->groundMin = lo - at;
+  scenery->groundMax = hi - at;
 }
 
 }  // namespace content

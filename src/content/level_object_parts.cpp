@@ -3,6 +3,7 @@
 #include <memory>
 #include <set>
 
+#include "content/level_look.h"
 #include "level/Colliding.h"
 #include "level/DeductionScript.h"
 #include "level/Lifter.h"
@@ -174,7 +175,8 @@ void AttachObjectParts(engine::GameObject& object, const ObjectDesc& desc) {
     body->SetCollisionDetectionMode(DetectionMode(desc.rigidbody->collisionDetection));
     if (desc.rigidbody->freezeRotation) body->SetConstraints(engine::RigidbodyConstraints::FreezeRotation);
   }
-  if (desc.visual) object.AddComponent<LevelVisual>()->desc = *desc.visual;
+  // After the colliders: the renderer takes its size from them.
+  if (desc.visual) DressLevelObject(object, *desc.visual);
   if (desc.audio) {
     auto* source = object.AddComponent<engine::AudioSource>();
     source->clip = engine::AudioClips::Load(desc.audio->clip);

@@ -1,5 +1,5 @@
 // The engine parts a level object description may carry besides game components: colliders, a
-// rigid body, the visual hint, a sound player and an animation player.
+// rigid body, its renderer, a sound player and an animation player.
 #pragma once
 
 #include <memory>
@@ -9,12 +9,6 @@
 #include "platform/animation.h"
 
 namespace content {
-
-// Data a renderer turns into a mesh and material; carried on the object until then.
-class LevelVisual : public engine::ComponentOf<LevelVisual> {
- public:
-  VisualDesc desc;
-};
 
 // Empty when the animation description is usable; otherwise the reason.
 std::string CheckAnimation(const nlohmann::json& animation);

@@ -6,6 +6,7 @@
 #include "content/chase_camera.h"
 #include "content/level_file.h"
 #include "content/level_hud.h"
+#include "content/level_look.h"
 #include "content/level_panels.h"
 #include "content/opponent_scene.h"
 #include "content/settings_panel.h"
@@ -91,6 +92,7 @@ void BuildLevelScene(int buildIndex) {
   GameObject* controller = Make("GameManager", nullptr);
   auto* owner = controller->AddComponent<LevelTemplateOwner>();
   owner->templates = BuildLevelTemplates(*file.file, sceneObjects);
+  for (ObjectHandle& level : owner->templates) AddLevelScenery(*level);
   auto* gm = controller->AddComponent<GameManager>();
   gm->HudPanel = hud.panel;
   gm->PausePanel = panels.pause;
@@ -107,6 +109,7 @@ void BuildLevelScene(int buildIndex) {
   gm->levelsTemplate = owner->templates;
   gm->crasheAllowed = CrashLimitFor(buildIndex);
   gm->tyreFriction = file.file->tyreFriction;
+  SetLevelSceneLook();
 }
 
 }  // namespace content

@@ -1,6 +1,7 @@
-// The level scenes 3..15: the level controller with the scene's level templates, the panels, the
-// crash-penalty popup, the scene's light and the second parking point. The car comes from
-// GlobalManager.Player when the controller starts.
+// The level scenes 3..15: the level controller with the scene's level templates (dressed, each
+// carrying its surroundings), the panels, the crash-penalty popup, the scene's light, sky and chase
+// camera, and the second parking point. The car comes from GlobalManager.Player when the
+// controller starts.
 #pragma once
 
 #include <string>

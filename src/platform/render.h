@@ -297,6 +297,22 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
 };
 
 // ---------------------------------------------------------------------------------------------
+// Whether this run draws its frames: on while a window is open (the window switches it), off in
+// headless runs. Scene builders read it to leave out drawing work only (painted art, and with it
+// the GPU uploads); a scene holds the same objects and components either way.
+struct Drawing {
+  static bool enabled() { return Flag(); }
+  // Switched by the window as it opens and closes; tests that want the painted art set it.
+  static void SetEnabled(bool on) { Flag() = on; }
+
+ private:
+  static bool& Flag() {
+    static bool on = false;
+    return on;
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
 // What the renderer walks: enabled components of active objects, in the order they were enabled.
 namespace render_registry {
 const std::vector<Handle<MeshRenderer>>& Renderers();

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/log.h"
+#include "platform/render.h"
 #include "platform/screen.h"
 
 namespace engine {
@@ -58,11 +59,14 @@ std::unique_ptr<GameWindow> GameWindow::Open(Engine& engine, const WindowOptions
   if (!w->renderer_->ok()) return nullptr;
   w->UpdateSize();
   engine.AddSystem(w.get());
+  Drawing::SetEnabled(true);
+  w->drawing_ = true;
   return w;
 }
 
 GameWindow::~GameWindow() {
   engine_.RemoveSystem(this);
+  if (drawing_) Drawing::SetEnabled(false);
   if (context_) SDL_GL_MakeCurrent(window_, context_);
   renderer_.reset();  // its GL objects go while the context is current
   if (context_) SDL_GL_DeleteContext(context_);

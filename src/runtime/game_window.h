@@ -74,6 +74,7 @@ class GameWindow : public EngineSystem {
   SdlEventTranslator events_;
   int windowW_ = 0, windowH_ = 0, drawableW_ = 0, drawableH_ = 0;
   bool fullscreen_ = false;
+  bool drawing_ = false;  // this window switched drawing on
   long long framesDrawn_ = 0;
   std::function<void(const Image&)> capture_;
   std::function<void()> frameDrawn_;

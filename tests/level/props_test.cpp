@@ -29,11 +29,10 @@ class PropsTest : public LevelTest {
     LevelTest::SetUp();
     content::SetLevelFileOverride(kPropsLevels);
   }
-  // Levels of the example file, as the windowed game shows them (with renderers).
+  // Levels of the example file (with their renderers, as every level is built).
   void StartPropsLevel(int level) {
     StartLevel("ModernMode", level);
     ASSERT_TRUE(GameManager::gm) << content::CheckLevelScene(5);
-    content::DressLevelVisuals();
   }
   engine::Transform* Find(const char* path) { return gm().Levels->transform().Find(path); }
   engine::Light* SceneLight() { return engine::FindObjectOfType<engine::Light>(); }
@@ -203,7 +202,9 @@ TEST_F(PropsTest, BuildingLookFromTheSharedRandomGenerator) {
 
 TEST_F(PropsTest, LevelFileBuildingLookAndRainLightReachTheScene) {
   AutoCam::rain = false;
+  engine::Drawing::SetEnabled(true);  // as in a window, where the looks are painted
   StartPropsLevel(3);
+  engine::Drawing::SetEnabled(false);
   auto* look = gm().Levels->GetComponent<ChangeEnviroment>();
   ASSERT_TRUE(look);
   ASSERT_EQ(look->BuildingTexrture.size(), 5u);
@@ -215,7 +216,7 @@ TEST_F(PropsTest, LevelFileBuildingLookAndRainLightReachTheScene) {
   EXPECT_GE(a, 1);
   EXPECT_FLOAT_EQ(SceneLight()->intensity, a == 2 || a == 4 ? 0.75f : 1.0f);
   EXPECT_EQ(textures[2]->name, "facade_office_night");
-  EXPECT_TRUE(textures[2]->image) << "dressing the level painted the looks";
+  EXPECT_TRUE(textures[2]->image) << "building the level scene painted the looks";
 
   // A rainy level greys the scene's light; a dry one leaves it.
   SceneLight()->color = {1, 1, 1, 1};

@@ -1,101 +1,22 @@
 // Windowed smoke test: the screenshot command renders the demo lot and a level under Xvfb with
 // Mesa's software rasteriser, and the pictures show the scene with the car where the chase camera
 // puts it. Skipped only when no Xvfb is installed.
-#include <algorithm>
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "runtime/png_writer.h"
-
-extern char** environ;
+#include "support/xvfb.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string FindXvfb() {
-  for (const char* p : {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"})
-    if (access(p, X_OK) == 0) return p;
-  return {};
-}
-
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, const std::string& outFile) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  // The extra variables replace inherited ones of the same name (the first of a name is what counts).
-  auto sameName = [](const std::string& a, const std::string& b) { return a.substr(0, a.find('=')) == b.substr(0, b.find('=')); };
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (std::none_of(extraEnv.begin(), extraEnv.end(), [&](const std::string& x) { return sameName(x, *e); })) env.emplace_back(*e);
-  for (const auto& e : extraEnv) env.push_back(e);
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-// An Xvfb server for the life of the test suite. Xvfb picks a free display itself and tells its
-// number through a pipe (-displayfd), so test processes running side by side never share one.
-class XvfbServer {
- public:
-  bool Start(const std::string& binary, const fs::path& logFile) {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    std::vector<std::string> args = {binary, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x720x24", "-nolisten", "tcp"};
-    pid_ = Spawn(args, {}, logFile.string());
-    close(fds[1]);
-    if (pid_ <= 0) {
-      close(fds[0]);
-      return false;
-    }
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    char c = 0;
-    while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) {
-      Stop();
-      return false;
-    }
-    display_ = ":" + number;
-    return true;
-  }
-  void Stop() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    pid_ = -1;
-  }
-  ~XvfbServer() { Stop(); }
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
+using testing_support::FindXvfb;
+using testing_support::XvfbServer;
 
 struct Rgb {
   int r, g, b;
@@ -113,7 +34,7 @@ class ScreenshotSmokeTest : public ::testing::Test {
     dir_ = new fs::path(fs::temp_directory_path() / ("curbside_smoke_" + std::to_string(getpid())));
     fs::create_directories(*dir_);
     server_ = new XvfbServer;
-    if (!server_->Start(xvfb, *dir_ / "xvfb.log")) {
+    if (!server_->Start(xvfb, (*dir_ / "xvfb.log").string())) {
       delete server_;
       server_ = nullptr;
     }
@@ -133,14 +54,9 @@ class ScreenshotSmokeTest : public ::testing::Test {
   // Runs `curbside screenshot ...` and loads the picture.
   engine::Image Shoot(const std::string& name, std::vector<std::string> args) {
     fs::path png = *dir_ / (name + ".png"), log = *dir_ / (name + ".log");
-    std::vector<std::string> cmd = {CURBSIDE_BINARY, "screenshot", "--out", png.string(), "--width", "640", "--height", "360"};
+    std::vector<std::string> cmd = {"screenshot", "--out", png.string(), "--width", "640", "--height", "360"};
     cmd.insert(cmd.end(), args.begin(), args.end());
-    // The window's drivers hold memory till exit by design; leak checks of sanitizer builds skip them.
-    pid_t pid = Spawn(cmd, {"DISPLAY=" + server_->display(), "LIBGL_ALWAYS_SOFTWARE=1", "ASAN_OPTIONS=detect_leaks=0"}, log.string());
-    EXPECT_GT(pid, 0);
-    int status = -1;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "screenshot failed; see " << log;
+    EXPECT_EQ(server_->RunGame(cmd, log.string()), 0) << "screenshot failed; see " << log;
     engine::Image img;
     EXPECT_TRUE(engine::ReadPng(png.string(), img)) << png;
     return img;
@@ -206,21 +122,13 @@ TEST_F(ScreenshotSmokeTest, PhonesApiDrawsTheSameScene) {
 
 TEST_F(ScreenshotSmokeTest, WindowedPlayRunsAndQuits) {
   fs::path log = *dir_ / "window.log";
-  pid_t pid = Spawn({CURBSIDE_BINARY, "window", "--scene", "demo", "--run-for", "1", "--width", "640", "--height", "360"},
-                    {"DISPLAY=" + server_->display(), "LIBGL_ALWAYS_SOFTWARE=1", "ASAN_OPTIONS=detect_leaks=0"}, log.string());
-  int status = -1;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "see " << log;
+  EXPECT_EQ(server_->RunGame({"window", "--scene", "demo", "--run-for", "1", "--width", "640", "--height", "360"}, log.string()), 0)
+      << "see " << log;
 }
 
 TEST_F(ScreenshotSmokeTest, UnknownSceneIsRefused) {
   fs::path log = *dir_ / "bad.log";
-  pid_t pid = Spawn({CURBSIDE_BINARY, "screenshot", "--scene", "nowhere", "--out", (*dir_ / "bad.png").string()},
-                    {"DISPLAY=" + server_->display(), "LIBGL_ALWAYS_SOFTWARE=1", "ASAN_OPTIONS=detect_leaks=0"}, log.string());
-  int status = -1;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_NE(WEXITSTATUS(status), 0);
+  EXPECT_EQ(server_->RunGame({"screenshot", "--scene", "nowhere", "--out", (*dir_ / "bad.png").string()}, log.string()), 2);
   EXPECT_FALSE(fs::exists(*dir_ / "bad.png"));
 }
 

@@ -1,0 +1,152 @@
+// One start path: a level scene is complete when its builder has run, however it is started. The
+// level copy made when the level starts carries its renderers and surroundings, the weather's look
+// follows the chase camera's decision, and a run that draws nothing holds the same objects as one
+// that draws.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "camera/AutoCam.h"
+#include "content/RainyWeather.h"
+#include "content/game_start.h"
+#include "content/level_cars.h"
+#include "content/level_file.h"
+#include "level/GameManager.h"
+#include "platform/render.h"
+#include "runtime/engine.h"
+#include "runtime/headless_runner.h"
+#include "runtime/physics_world.h"
+#include "state/RunState.h"
+
+namespace {
+
+using engine::GameObject;
+
+// Every loaded object as "path [active] component types", in hierarchy order.
+std::vector<std::string> SceneInventory() {
+  std::vector<std::string> lines;
+  engine::detail::ForEachLoadedObject([&](GameObject* o) {
+    std::string path = o->name();
+    for (engine::Transform* p = o->transform().parent(); p; p = p->parent()) path = p->gameObject()->name() + "/" + path;
+    std::vector<std::string> types;
+    for (const auto& c : o->components()) types.push_back(typeid(*c).name());
+    std::sort(types.begin(), types.end());
+    std::string line = path + (o->activeSelf() ? " on" : " off");
+    for (const std::string& t : types) line += " " + t;
+    lines.push_back(line);
+    return true;
+  });
+  return lines;
+}
+
+class StartPathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSharedRunState();
+    content::SetAssetRoot(CURBSIDE_ASSET_DIR);
+    content::SetLevelFileOverride({});
+    // The opponent mode picks its car by the clock's milliseconds.
+    engine::WallClock::SetSource([] { return engine::WallTime{} + std::chrono::milliseconds(250); });
+  }
+  void TearDown() override {
+    engine::WallClock::SetSource(nullptr);
+    engine::Drawing::SetEnabled(false);
+    AutoCam::rain = false;
+    ResetSharedRunState();
+  }
+  // Starts the level as the menu launches it and runs until its controller has made the level.
+  struct Started {
+    engine::Engine engine;
+    engine::PhysicsWorld physics{engine};
+    engine::HeadlessRunner runner{engine, 0.02f};
+  };
+  static void Start(Started& s, const char* mode, int level, uint32_t seed = 1) {
+    engine::Random::InitState(seed);
+    ASSERT_EQ(content::StartLevel(mode, level, content::LevelCarTemplate(0)), "");
+    s.runner.Step();
+    s.runner.Step();
+    ASSERT_TRUE(GameManager::gm && GameManager::gm->Levels);
+  }
+};
+
+TEST_F(StartPathTest, TheLevelCopyIsDressedAndSurroundedWithoutAWindow) {
+  Started s;
+  Start(s, "ClassicMode", 1);
+  GameObject* level = GameManager::gm->Levels.get();
+  // Every object the level file gives a look to draws: the ground, the spot, parked cars, cones.
+  for (const char* path : {"Ground", "SpotHolder/ParkingSpot/SpotBase", "SpotHolder/ParkingSpot/Finish", "ParkedCar0", "Cone0"}) {
+    engine::Transform* t = level->transform().Find(path);
+    ASSERT_TRUE(t) << path;
+    EXPECT_TRUE(t->gameObject()->GetComponent<engine::MeshRenderer>()) << path << " has no renderer";
+  }
+  GameObject* scenery = GameObject::Find("Scenery");
+  ASSERT_TRUE(scenery) << "no surroundings round the lot";
+  EXPECT_GT(scenery->transform().childCount(), 10);
+  // Headless: the same materials, without their painted pictures.
+  auto* road = level->transform().Find("Ground")->gameObject()->GetComponent<engine::MeshRenderer>();
+  EXPECT_FALSE(road->sharedMaterial()->mainTexture);
+}
+
+TEST_F(StartPathTest, DrawingChangesThePicturesNotTheObjects) {
+  for (const char* mode : {"ClassicMode", "SnowMode", "MultiPlayerParking"}) {
+    SCOPED_TRACE(mode);
+    std::vector<std::string> headless, drawn;
+    {
+      Started s;
+      Start(s, mode, 2);
+      headless = SceneInventory();
+    }
+    ResetSharedRunState();
+    engine::Drawing::SetEnabled(true);
+    {
+      Started s;
+      Start(s, mode, 2);
+      drawn = SceneInventory();
+      auto* road = GameManager::gm->Levels->transform().Find("Ground")->gameObject()->GetComponent<engine::MeshRenderer>();
+      EXPECT_TRUE(road->sharedMaterial()->mainTexture) << "drawing paints the asphalt";
+    }
+    engine::Drawing::SetEnabled(false);
+    ResetSharedRunState();
+    EXPECT_GT(headless.size(), 100u);
+    EXPECT_EQ(headless.size(), drawn.size());
+    auto [h, d] = std::mismatch(headless.begin(), headless.end(), drawn.begin(), drawn.end());
+    if (h != headless.end() || d != drawn.end())
+      ADD_FAILURE() << "headless: " << (h != headless.end() ? *h : "(end)") << "\ndrawn:    " << (d != drawn.end() ? *d : "(end)");
+  }
+}
+
+TEST_F(StartPathTest, TheSkyFollowsTheChaseCamerasRain) {
+  // Seeds that make the camera decide rain and a dry day.
+  const engine::Color defaultSky = engine::RenderSettings{}.skyTopColor;
+  bool sawRain = false, sawDry = false;
+  for (uint32_t seed = 1; seed < 40 && !(sawRain && sawDry); ++seed) {
+    Started s;
+    Start(s, "ClassicMode", 1, seed);
+    const engine::RenderSettings& rs = engine::RenderSettings::current();
+    engine::Light* sun = engine::render_registry::Sun();
+    ASSERT_TRUE(sun);
+    auto* weather = engine::FindObjectOfType<RainyWeather>(true);
+    ASSERT_TRUE(weather);
+    if (AutoCam::rain) {
+      sawRain = true;
+      EXPECT_LT(rs.skyTopColor.b, defaultSky.b - 0.2f) << "a rainy level under a blue sky";
+      EXPECT_FALSE(rs.sunDisc);
+      EXPECT_FLOAT_EQ(sun->intensity, 0.4f);
+      // The rain stopping brings the clear sky back.
+      weather->gameObject()->SetActive(false);
+      EXPECT_FLOAT_EQ(engine::RenderSettings::current().skyTopColor.b, defaultSky.b);
+      EXPECT_FLOAT_EQ(sun->intensity, 1.0f);
+    } else {
+      sawDry = true;
+      EXPECT_FLOAT_EQ(rs.skyTopColor.b, defaultSky.b);
+      EXPECT_TRUE(rs.sunDisc);
+    }
+    ResetSharedRunState();
+  }
+  EXPECT_TRUE(sawRain && sawDry);
+}
+
+}  // namespace
