@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -18,21 +19,27 @@ struct ListArgs {
   bool rejected = false;
 };
 
-// A text value as a listing shows it: bare when it is one plain word, else quoted.
-std::string ValueText(const nlohmann::json& value) {
-  if (!value.is_string()) return value.dump();
-  const std::string& text = value.get_ref<const std::string&>();
-  bool plain = !text.empty() && text.find_first_of(" \"=\\") == std::string::npos;
-  return plain ? Printable(text) : Printable(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+// A text as one token of a listing: bare when it is one plain word, else quoted with escapes.
+std::string Token(const std::string& text) {
+  bool plain = !text.empty() && std::none_of(text.begin(), text.end(), [](unsigned char c) {
+    return c <= ' ' || c == 0x7f || c == '"' || c == '=' || c == '\\';
+  });
+  if (plain) return text;
+  return Printable(nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
-// "TIME NETWORK NAME key=value ...", and "rejected: REASON" for a refused event.
+std::string ValueText(const nlohmann::json& value) {
+  return value.is_string() ? Token(value.get<std::string>()) : value.dump();
+}
+
+// "TIME NETWORK NAME key=value ...", and "rejected: REASON" for a refused event. Names, keys and
+// text values that are not one plain word are quoted, so a line always reads back the same way.
 std::string EventLine(const sdk::LoggedEvent& e) {
-  std::string line = fmt::format("{} {} {}", e.time, e.network, Printable(e.name));
+  std::string line = fmt::format("{} {} {}", e.time, e.network, Token(e.name));
   if (e.parameters) {
     auto parameters = nlohmann::ordered_json::parse(*e.parameters, nullptr, /*allow_exceptions=*/false);
     if (parameters.is_object()) {
-      for (const auto& [key, value] : parameters.items()) line += fmt::format(" {}={}", Printable(key), ValueText(value));
+      for (const auto& [key, value] : parameters.items()) line += fmt::format(" {}={}", Token(key), ValueText(value));
     } else {
       line += " " + Printable(*e.parameters);
     }
