@@ -1,7 +1,9 @@
 // Facts about the phone or desktop the game runs on, behind one replaceable interface.
 #pragma once
 
+#include <istream>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -26,6 +28,9 @@ class Device {
   virtual int QualityLevel() const = 0;
   virtual void SetQualityLevel(int level) = 0;
   virtual void OpenURL(const std::string& address) = 0;
+  // The system's memory figures file ("/proc/meminfo"), opened for reading; null when it does not
+  // exist.
+  virtual std::unique_ptr<std::istream> OpenMemoryInfo() const = 0;
 };
 
 // The installed device; a desktop device until replaced.
@@ -43,6 +48,9 @@ class FakeDevice : public Device {
   int sleep = 0;
   int quality = 2;
   std::string lastOpenedURL;
+  // The memory figures file: this text when set, else the file at this path.
+  std::optional<std::string> memoryInfoText;
+  std::string memoryInfoPath = "/proc/meminfo";
 
   int SystemMemorySize() const override { return memoryMB; }
   NetworkReachability internetReachability() const override { return reachability; }
@@ -54,6 +62,7 @@ class FakeDevice : public Device {
   int QualityLevel() const override { return quality; }
   void SetQualityLevel(int level) override { quality = level; }
   void OpenURL(const std::string& address) override;
+  std::unique_ptr<std::istream> OpenMemoryInfo() const override;
 };
 
 }  // namespace engine

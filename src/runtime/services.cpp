@@ -137,6 +137,13 @@ void FakeDevice::OpenURL(const std::string& address) {
   log::Info("open address {}", address);
 }
 
+std::unique_ptr<std::istream> FakeDevice::OpenMemoryInfo() const {
+  if (memoryInfoText) return std::make_unique<std::istringstream>(*memoryInfoText);
+  auto file = std::make_unique<std::ifstream>(memoryInfoPath);
+  if (!file->is_open()) return nullptr;
+  return file;
+}
+
 Device& device() {
   if (!g_device) g_device = std::make_unique<DesktopDevice>();
   return *g_device;
