@@ -1,5 +1,11 @@
 #include "ads/_ads_manager.h"
 
+#include "state/RunState.h"
+
+bool _ads_manager::isLowEndDevice = false;
+engine::Handle<_ads_manager> _ads_manager::_instance;
+const RunStateReset _ads_manager::runStateReset_(isLowEndDevice, _instance);
+
 _ads_manager* _ads_manager::Instance() {
   if (_ads_manager* live = _instance.get()) return live;
   _ads_manager* found = engine::FindObjectOfType<_ads_manager>();

@@ -4,10 +4,12 @@
 
 #include "platform/engine.h"
 
+class RunStateReset;
+
 class _ads_manager : public engine::ComponentOf<_ads_manager> {
  public:
   int orgScreenTimeOutStatus = 0;
-  static inline bool isLowEndDevice = false;
+  static bool isLowEndDevice;
 
   static constexpr int kLowEndMemoryMB = 1024;
 
@@ -19,5 +21,6 @@ class _ads_manager : public engine::ComponentOf<_ads_manager> {
 
  private:
   engine::Routine StartUp();
-  static inline engine::Handle<_ads_manager> _instance;
+  static engine::Handle<_ads_manager> _instance;
+  static const RunStateReset runStateReset_;
 };

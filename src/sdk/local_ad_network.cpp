@@ -6,6 +6,7 @@
 
 #include "platform/log.h"
 #include "platform/object.h"
+#include "platform/time.h"
 #include "runtime/engine.h"
 #include "sdk/test_ad_overlay.h"
 
@@ -39,10 +40,35 @@ bool PaysReward(Format f) { return f == Format::Rewarded || f == Format::Rewarde
 
 }  // namespace
 
+// Takes part in the engine's frame: its event step is the first thing of every frame.
+class LocalAdNetwork::FrameHook : public engine::EngineSystem {
+ public:
+  FrameHook(LocalAdNetwork& network, engine::Engine* engine) : network_(network), engine_(engine) {
+    if (engine_) engine_->AddSystem(this);
+  }
+  ~FrameHook() override {
+    // Only from the engine it joined, and only while that engine is still the running one.
+    if (engine_ && engine::Engine::Current() == engine_) engine_->RemoveSystem(this);
+  }
+  void PollEvents() override { network_.StartFrame(engine::Time::realtimeSinceStartup()); }
+
+ private:
+  LocalAdNetwork& network_;
+  engine::Engine* engine_;
+};
+
 LocalAdNetwork::LocalAdNetwork(AdNetworkConfig config, Timing timing)
-    : config_(std::move(config)), timing_(timing), random_(config_.seed), worker_([this] { WorkerLoop(); }) {}
+    : config_(std::move(config)),
+      timing_(timing),
+      random_(config_.seed),
+      frameHook_(std::make_unique<FrameHook>(*this, engine::Engine::Current())),
+      worker_([this] { WorkerLoop(); }) {
+  std::lock_guard lock(mutex_);
+  now_ = engine::Engine::Current() ? engine::Time::realtimeSinceStartup() : 0;
+}
 
 LocalAdNetwork::~LocalAdNetwork() {
+  frameHook_.reset();
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -76,15 +102,16 @@ void LocalAdNetwork::Report(std::string_view label) {
   if (sink) sink(fmt::format("ad {}", label));
 }
 
-void LocalAdNetwork::RunOnWorker(std::vector<Job> jobs) {
-  if (jobs.empty()) return;
+void LocalAdNetwork::RunOnWorker(std::vector<Job> jobs, bool wait) {
   std::unique_lock lock(mutex_);
   for (Job& job : jobs) toRun_.push_back(std::move(job));
   handed_ += jobs.size();
   unsigned long long target = handed_;
   wake_.notify_all();
-  wake_.wait(lock, [&] { return finished_ >= target; });
+  if (wait) wake_.wait(lock, [&] { return finished_ >= target; });
 }
+
+void LocalAdNetwork::WaitForWorker() { RunOnWorker({}, true); }
 
 void LocalAdNetwork::WorkerLoop() {
   std::unique_lock lock(mutex_);
@@ -110,23 +137,13 @@ void LocalAdNetwork::WorkerLoop() {
   }
 }
 
-void LocalAdNetwork::Advance(double realSeconds, float unscaledDelta) {
-  {
-    std::lock_guard lock(mutex_);
-    now_ = realSeconds;
-  }
-  if (showing_) {
-    showing_->elapsed += unscaledDelta;
-    double duration = config_[showing_->ad->format()].duration;
-    if (PaysReward(showing_->ad->format()) && !showing_->earned && showing_->elapsed >= duration) EarnReward();
-    // Headless nobody presses close: the ad goes once it has run (a rewarded one just after paying).
-    double closeAt = duration + (PaysReward(showing_->ad->format()) ? 0.5 : 0.0);
-    if (closesByItself_ && showing_->elapsed >= closeAt) CloseFullScreen();
-  }
-  if (timing_ == Timing::Scripted) return;
+void LocalAdNetwork::StartFrame(double realSeconds) {
+  WaitForWorker();
   std::vector<Job> due;
   {
     std::lock_guard lock(mutex_);
+    now_ = realSeconds;
+    if (timing_ == Timing::Scripted) return;
     for (auto it = waiting_.begin(); it != waiting_.end();) {
       if (it->due <= now_ + 1e-9) {
         due.push_back(std::move(*it));
@@ -137,7 +154,17 @@ void LocalAdNetwork::Advance(double realSeconds, float unscaledDelta) {
     }
   }
   std::stable_sort(due.begin(), due.end(), [](const Job& a, const Job& b) { return a.due < b.due; });
-  RunOnWorker(std::move(due));
+  RunOnWorker(std::move(due), false);
+}
+
+void LocalAdNetwork::AdvanceFullScreen(float unscaledDelta) {
+  if (!showing_) return;
+  showing_->elapsed += unscaledDelta;
+  double duration = config_[showing_->ad->format()].duration;
+  if (PaysReward(showing_->ad->format()) && !showing_->earned && showing_->elapsed >= duration) EarnReward();
+  // Headless nobody presses close: the ad goes once it has run (a rewarded one just after paying).
+  double closeAt = duration + (PaysReward(showing_->ad->format()) ? 0.5 : 0.0);
+  if (closesByItself_ && showing_->elapsed >= closeAt) CloseFullScreen();
 }
 
 std::vector<std::string> LocalAdNetwork::Pending() const {
@@ -162,7 +189,7 @@ bool LocalAdNetwork::Fire(std::string_view label) {
   }
   std::vector<Job> one;
   one.push_back(std::move(*job));
-  RunOnWorker(std::move(one));
+  RunOnWorker(std::move(one), true);
   return true;
 }
 
@@ -175,7 +202,7 @@ void LocalAdNetwork::FireAll() {
       one.push_back(std::move(waiting_.front()));
       waiting_.pop_front();
     }
-    RunOnWorker(std::move(one));
+    RunOnWorker(std::move(one), true);
   }
 }
 

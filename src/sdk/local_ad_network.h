@@ -4,9 +4,11 @@
 // full-screen ad covers it. Every callback runs on the network's own worker thread.
 //
 // Timed mode (the game): a callback becomes due a latency after its cause, on the engine's real
-// clock; each frame the network hands the due ones to its worker and waits until they have run, so
-// a headless run is the same every time. Scripted mode (tests): nothing runs until the test fires
-// it, so the order of callbacks against the game is the test's choice.
+// clock. At the start of each frame the network hands the due ones to its worker, which runs them
+// while the game goes on with its frame; the next frame begins by waiting for them, so what they
+// hand to the main-thread dispatcher always lands in the same frame and a headless run is the same
+// every time. Scripted mode (tests): nothing runs until the test fires it, so the order of
+// callbacks against the game is the test's choice.
 #pragma once
 
 #include <condition_variable>
@@ -33,6 +35,7 @@ class LocalAdNetwork : public ads::AdNetwork, public std::enable_shared_from_thi
  public:
   enum class Timing { Timed, Scripted };
 
+  // Joins the engine running now (make the network after the engine, drop it before).
   explicit LocalAdNetwork(AdNetworkConfig config, Timing timing = Timing::Timed);
   ~LocalAdNetwork() override;
   LocalAdNetwork(const LocalAdNetwork&) = delete;
@@ -51,6 +54,8 @@ class LocalAdNetwork : public ads::AdNetwork, public std::enable_shared_from_thi
   bool Fire(ads::Format format, std::string_view event);
   // Runs every waiting callback, oldest first.
   void FireAll();
+  // Returns once the callbacks handed to the worker so far have run.
+  void WaitForWorker();
 
   // -- The full-screen ad on screen (main thread).
   bool IsShowingFullScreen() const { return showing_ != nullptr; }
@@ -58,8 +63,8 @@ class LocalAdNetwork : public ads::AdNetwork, public std::enable_shared_from_thi
   // What the close button does.
   void CloseFullScreen();
 
-  // -- The frame (main thread, from the overlay): the real clock moves on; due callbacks run.
-  void Advance(double realSeconds, float unscaledDelta);
+  // -- Main thread, from the overlay each frame: the full-screen ad's clock moves on.
+  void AdvanceFullScreen(float unscaledDelta);
 
   // ads::AdNetwork
   void Initialize(ads::MobileAds::InitCallback done) override;
@@ -93,8 +98,11 @@ class LocalAdNetwork : public ads::AdNetwork, public std::enable_shared_from_thi
   // Any thread.
   void Queue(std::string label, std::shared_ptr<ads::Ad> ad, double delay, std::function<void()> run);
   void Report(std::string_view label);
-  // Main thread: hands these jobs to the worker and waits until they have run.
-  void RunOnWorker(std::vector<Job> jobs);
+  // Main thread: hands these jobs to the worker; with `wait`, returns once they have run.
+  void RunOnWorker(std::vector<Job> jobs, bool wait);
+  // The start of a frame: the last frame's callbacks are done, the due ones go to the worker.
+  void StartFrame(double realSeconds);
+  class FrameHook;
   void WorkerLoop();
   TestAdOverlay* Overlay();
   bool Draw(double chance);
@@ -110,6 +118,7 @@ class LocalAdNetwork : public ads::AdNetwork, public std::enable_shared_from_thi
   std::unique_ptr<Showing> showing_;
   std::vector<std::weak_ptr<ads::BannerView>> banners_;
   engine::Handle<TestAdOverlay> overlay_;
+  std::unique_ptr<FrameHook> frameHook_;
 
   mutable std::mutex mutex_;  // guards everything below
   double now_ = 0;            // the engine's real clock at the last frame

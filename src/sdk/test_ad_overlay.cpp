@@ -58,8 +58,8 @@ TestAdOverlay* TestAdOverlay::Attach(GameObject& host, std::weak_ptr<LocalAdNetw
 void TestAdOverlay::Update() {
   auto network = network_.lock();
   if (!network) return;
-  network->Advance(Time::realtimeSinceStartup(), Time::unscaledDeltaTime());
-  SyncFullScreen();
+  network->AdvanceFullScreen(Time::unscaledDeltaTime());
+  Refresh();
 }
 
 void TestAdOverlay::OnApplicationPause(bool paused) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ads/AdsManager_AdmobMediation.h"
+#include "ads/_ads_manager.h"
 #include "content/ad_objects.h"
 #include "platform/engine.h"
 #include "runtime/engine.h"
@@ -42,7 +43,7 @@ inline sdk::AdNetworkConfig QuickNetwork() {
 }
 
 class AdsTest : public ::testing::Test {
- protected:
+ public:
   engine::Engine engine;
   engine::HeadlessRunner runner{engine, 0.02f};
   engine::UiSystem ui;

@@ -31,8 +31,8 @@ struct NetworkTest : AdsTest {
     ad->onUserEarnedReward = [&](const ads::Reward&) { ++earned; };
     ad->onClosed = [&] { ++closed; };
     ad->LoadAd({});
-    runner.Step();
-    network->FireAll();
+    runner.RunFor(0.2);
+    network->WaitForWorker();
     return ad;
   }
 };
