@@ -397,7 +397,7 @@ void BuildMainPanel(Menu& m) {
 
 // A grid of level buttons, 5 a row, for levels first..first+count-1, each row opened by progress.
 // `lift` moves the grid up from the centre of its parent (room for a title above it).
-void LevelGrid(Menu& m, Transform& parent, std::string_view mode, int first, int count, Color color, bool opponent,
+void LevelGrid(Menu& m, Transform& parent, std::string_view mode, int first, int count, Color color,
                float lift) {
   int done = PlayerPrefs::GetInt(PrefKeys::ModeLevels(mode));
   constexpr int kColumns = 5;
@@ -422,13 +422,8 @@ void LevelGrid(Menu& m, Transform& parent, std::string_view mode, int first, int
       if (complete) Label("Done", b->transform(), ui::Place::At({1, 1}, {-10, -8}, {50, 50}, {1, 1}), "\u2713", 40);
       if (next) b->gameObject()->AddComponent<UiAnimation>()->pulse = true;
       if (mode == ModeNames::ClassicMode && level == 1) m.classicLevel1 = b;
-      OnClick(b, Owner(m), [menu = Handle<MainMenuManager>(m.manager), level, opponent] {
-        if (!menu) return;
-        if (opponent) {
-          menu->AiLevel_selection(level);
-        } else {
-          menu->level_selection(level);
-        }
+      OnClick(b, Owner(m), [menu = Handle<MainMenuManager>(m.manager), level, mode = std::string(mode)] {
+        if (menu) menu->SelectLevelOfMode(mode, level);
       });
     }
   }
@@ -448,7 +443,7 @@ GameObject* BuildPage(Menu& m, Transform& pages, int number) {
         ui::CreateRect("Levels" + std::to_string(set * 20 + 1), setsRoot->transform(), ui::Place::Fill());
     Label("Range", levels->transform(), {{0, 1}, {1, 1}, {0, -115}, {0, 50}, {0.5f, 1}},
           "LEVELS " + std::to_string(set * 20 + 1) + " - " + std::to_string(set * 20 + 20), 34, kMuted);
-    LevelGrid(m, levels->transform(), card.mode, set * 20 + 1, 20, card.color, false, -70);
+    LevelGrid(m, levels->transform(), card.mode, set * 20 + 1, 20, card.color, -70);
     levels->gameObject()->SetActive(set == 0);
     info->levels.push_back(levels->gameObject());
   }
@@ -591,7 +586,7 @@ void BuildOpponentPanel(Menu& m) {
   // The level grid sits under the strip.
   RectTransform* grid = ui::CreateRect("Levels", c, ui::Place::Fill());
   grid->Stretch(0, 0, 0, 160);
-  LevelGrid(m, grid->transform(), ModeNames::MultiPlayerParking, 1, 20, kGold, true, 0);
+  LevelGrid(m, grid->transform(), ModeNames::MultiPlayerParking, 1, 20, kGold, 0);
   // Opening the panel picks the smallest bet when none is chosen yet.
   panel->gameObject()->SetActive(false);
   m.manager->backClosesFirst.push_back(panel->gameObject());

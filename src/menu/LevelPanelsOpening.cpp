@@ -86,6 +86,12 @@ void LevelPanelsOpening::OpenLevels(int panelnum) {
   if (GetMyName* last = GetMyName::instance.get()) ChangeValue(last->savedypos);
 }
 
+void LevelPanelsOpening::PointModeAtShownPage() {
+  LevelPanelsOpening* panel = ins.get();
+  int shown = panel ? panel->a : 0;
+  PlayerPrefs::SetString(PrefKeys::Mode, ModeNames::SinglePlayer[size_t(shown)]);
+}
+
 void LevelPanelsOpening::ChangeValue(float ypos) {
   if (GameObject* content = Content.get())
     if (auto* rect = content->GetComponent<engine::RectTransform>()) rect->anchoredPosition = {0, ypos};

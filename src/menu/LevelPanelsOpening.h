@@ -30,6 +30,10 @@ class LevelPanelsOpening : public engine::ComponentOf<LevelPanelsOpening> {
   void StopAnim();
 
   int currentModeNumber() const { return a; }
+  // Points "Mode" back at the mode whose page the panel shows (Classic before any): a mode card
+  // that could not be entered (a locked mode's offer, the opponent mode's not-yet panel) must not
+  // leave it naming that mode.
+  static void PointModeAtShownPage();
 
  private:
   void SetAnimationOn(const engine::ObjectHandle& object, bool on);

@@ -180,6 +180,15 @@ void MainMenuManager::AiLevel_selection(int n) {
   if (auto* ads = menu::Ads()) ads->HideSmallBanner(false);
 }
 
+void MainMenuManager::SelectLevelOfMode(std::string_view pageMode, int n) {
+  PlayerPrefs::SetString(PrefKeys::Mode, pageMode);
+  if (pageMode == ModeNames::MultiPlayerParking) {
+    AiLevel_selection(n);
+  } else {
+    level_selection(n);
+  }
+}
+
 void MainMenuManager::BetAmount(int coins) { CurrentBet = coins; }
 
 void MainMenuManager::LoadLevel() {

@@ -51,6 +51,9 @@ class MainMenuManager : public engine::ComponentOf<MainMenuManager> {
   void BackButtonAdCalling();
   void level_selection(int n);
   void AiLevel_selection(int n);
+  // A level button of a mode's page: level n of that page's mode (the opponent mode through its bet
+  // test), whatever mode card was pressed last.
+  void SelectLevelOfMode(std::string_view pageMode, int n);
   void BetAmount(int coins);
   void RequestCurrencyReward(int amount);
   void GiveCurrencyReward();

@@ -1,5 +1,6 @@
 #include "menu/ModeLocker.h"
 
+#include "menu/LevelPanelsOpening.h"
 #include "menu/MainMenuManager.h"
 #include "menu/MenuCalls.h"
 #include "state/PrefKeys.h"
@@ -24,6 +25,8 @@ void ModeLocker::CheckStatus() {
   if (engine::Text* note = menu::LabelOf(Note.get()))
     note->text = "UNLOCK " + mode + " BY " + price + "   \r\nOR\r\nUNLOCK " + mode + " BY A VIDEO AD";
   PlayerPrefs::SetInt(unlocked, 0);
+  // The mode cannot be played yet: the level buttons on screen are still the shown page's.
+  LevelPanelsOpening::PointModeAtShownPage();
 }
 
 void ModeLocker::BuyMode() {
@@ -50,7 +53,9 @@ void ModeLocker::GetModefree() { UnLockit(); }
 
 void ModeLocker::UnLockit() {
   menu::SetShown(NotiPanel, false);
-  PlayerPrefs::SetInt(StoredModeUnlockedKey(), 1);
+  // This locker's own mode: "Mode" went back to the shown page when the offer opened, and a
+  // rewarded unlock may arrive after other cards were pressed.
+  PlayerPrefs::SetInt(PrefKeys::ModeUnlocked(mode), 1);
   MainMenuManager* menuManager = MainMenuManager::instance.get();
   if (!menuManager) return;
   if (mode == ModeNames::TimeAttackMode) menu::SetShown(menuManager->TimerModelockimg, false);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "menu/LevelPanelsOpening.h"
 #include "menu/MenuCalls.h"
 #include "state/PrefKeys.h"
 
@@ -15,6 +16,7 @@ void MultiLocking::chekLock() {
   });
   if (!open) {
     menu::SetShown(NotiPanel, true);
+    LevelPanelsOpening::PointModeAtShownPage();
     return;
   }
   menu::SetShown(AiLevelPanle, true);

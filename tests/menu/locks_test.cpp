@@ -118,13 +118,14 @@ TEST_F(LocksTest, TheVideoOfferUnlocksOnlyWhenTheRewardIsEarned) {
   EXPECT_FALSE(menu->SnowModelockimg->activeSelf());
 }
 
-TEST_F(LocksTest, UnlockingWritesTheKeyOfTheStoredMode) {
-  // The key follows "Mode", the image follows the locker's own mode text.
+TEST_F(LocksTest, UnlockingOpensTheLockersOwnModeWhateverModeSays) {
+  // A locked card points "Mode" back at the page on screen, and a rewarded unlock can arrive after
+  // other cards were pressed: the key is the locker's own mode's.
   PlayerPrefs::SetString(PrefKeys::Mode, ModeNames::QuickMode);
   snow->UnLockit();
-  EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::ModeUnlocked(ModeNames::QuickMode)), 1);
-  EXPECT_EQ(SnowUnlocked(), 0);
-  EXPECT_TRUE(menu->SnowModelockimg->activeSelf()) << "the menu's lock check shows it again from the keys";
+  EXPECT_EQ(SnowUnlocked(), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::ModeUnlocked(ModeNames::QuickMode)), 0);
+  EXPECT_FALSE(menu->SnowModelockimg->activeSelf());
 }
 
 TEST_F(LocksTest, TheOpponentModeOpensWhenAnyModeHasTenLevels) {

@@ -142,6 +142,40 @@ TEST_F(MenuSceneTest, TheOpponentModeNeedsProgressAndCoinsForTheBet) {
   EXPECT_EQ(activeScene(), 15);
 }
 
+TEST_F(MenuSceneTest, ALevelButtonStartsThePagesModeWhateverCardWasPressedLast) {
+  struct Case {
+    const char* name;
+    std::string_view card;  // pressed after the Classic page opened
+    const char* closer;  // what leaves the card's panel
+    bool vsOpen;
+  };
+  for (const Case& c : {Case{"a locked mode's offer", ModeNames::SnowMode, "CloseBtn", false},
+                        Case{"the opponent mode's not-yet panel", "MultiLock", "OkBtn", false},
+                        Case{"the opponent mode's level panel", "MultiLock", "AiBackBtn", true}}) {
+    SCOPED_TRACE(c.name);
+    PlayerPrefs::SetInt(PrefKeys::Tutorial, 1);
+    PlayerPrefs::SetString(PrefKeys::Mode, ModeNames::ClassicMode);
+    PlayerPrefs::SetInt(PrefKeys::ModeLevels(ModeNames::QuickMode), c.vsOpen ? 10 : 0);
+    PlayerPrefs::SetInt(PrefKeys::Coins, 0);  // no bet is covered
+    OpenMenu();
+    Press("StartBtn");
+    runner.RunFor(1.7);  // the opening, then the Classic page
+    ASSERT_TRUE(Shown("PageClassicMode"));
+    EXPECT_EQ(Press(c.card), ClickResult::Clicked);
+    if (!c.vsOpen) {
+      EXPECT_EQ(PlayerPrefs::GetString(PrefKeys::Mode), ModeNames::ClassicMode) << "the card could not be entered";
+    }
+    EXPECT_EQ(Press(c.closer), ClickResult::Clicked);
+    EXPECT_TRUE(Shown("PageClassicMode"));
+    EXPECT_EQ(Press("Level1"), ClickResult::Clicked);
+    EXPECT_FALSE(Shown("NoCoinAiPanel"));
+    runner.RunFor(0.2);
+    EXPECT_EQ(activeScene(), 3) << "Classic level 1, the page on screen";
+    EXPECT_EQ(PlayerPrefs::GetString(PrefKeys::Mode), ModeNames::ClassicMode);
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::ModeUnlocked(ModeNames::SnowMode)), 0);
+  }
+}
+
 TEST_F(MenuSceneTest, TheBackKeyWalksBackAndAtTheTopAsksToQuit) {
   PlayerPrefs::SetInt(PrefKeys::Tutorial, 1);
   OpenMenu();
