@@ -11,6 +11,7 @@
 #include "settings/SoundsManager.h"
 #include "state/LevelRules.h"
 #include "state/RunState.h"
+#include "state/Wallet.h"
 
 using engine::GameObject;
 using engine::Transform;
@@ -116,10 +117,13 @@ void Colliding::Park(GameObject& spot) {
   if (engine::SceneManager::GetActiveScene().buildIndex == LevelRules::kOpponentScene)
     if (AiManager* ai = AiManager::Instance.get())
       if (auto* body = BodyOf(ai->AiPlayer)) body->SetIsKinematic(true);
-  LevelEvents::Announce({LevelEvent::Kind::Parked});
+  LevelEvents::Announce({LevelEvent::Kind::Parked, 0, Wallet::Coins()});
 }
 
 void Colliding::Crash(GameObject& hit) {
+  // Once the spot is touched the level is won: what hits the parked car during the celebration is
+  // charged nothing, and no revive offer sets the car rolling again.
+  if (parked_) return;
   if (auto* look = hit.GetComponent<engine::MeshRenderer>(); look && HitProps) look->SetSharedMaterial(HitProps);
   if (GameManager* gm = GameManager::gm.get()) gm->CheckCrashCount();
   engine::device().Vibrate();

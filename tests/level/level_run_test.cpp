@@ -55,6 +55,31 @@ TEST_F(LevelTest, DrivingStraightIntoTheSpotCompletesFourSecondsLater) {
   EXPECT_FALSE(spot->GetChild(1)->GetChild(1)->GetChild(1)->gameObject()->activeSelf());
 }
 
+TEST_F(LevelTest, AParkedCarIsChargedNothingForWhatHitsItDuringTheCelebration) {
+  StartLevel("ClassicMode", 1, 100);
+  gm().crasheAllowed = 0;  // the first charged crash would open the revive offer and free the car
+  Drive(5);
+  ASSERT_TRUE(runner.RunUntil([&] { return !Of(LevelEvent::Kind::Parked).empty(); }, 12));
+  EXPECT_EQ(Of(LevelEvent::Kind::Parked)[0].event.coins, 100) << "the balance as the car parks";
+  // A prop and a parked car knocked into the parked car from both sides.
+  for (auto [tag, side] : {std::pair{"crash", -1.0f}, std::pair{"cars", 1.0f}}) {
+    auto* prop = engine::GameObject::Create(std::string("Thrown ") + tag);
+    prop->SetTag(tag);
+    prop->transform().SetPosition(car().transform().position() + Vec3(side * 3.0f, 0.7f, 0));
+    prop->AddComponent<engine::BoxCollider>()->SetSize({0.6f, 0.6f, 0.6f});
+    auto* body = prop->AddComponent<engine::Rigidbody>();
+    body->SetUseGravity(false);
+    body->SetVelocity({-side * 6.0f, 0, 0});
+  }
+  Seconds(1.0);
+  EXPECT_TRUE(Of(LevelEvent::Kind::Crash).empty()) << "a crash was charged after parking";
+  EXPECT_FALSE(gm().RevivePanel->activeSelf());
+  EXPECT_TRUE(car().GetComponent<engine::Rigidbody>()->isKinematic()) << "the parked car was set free";
+  Seconds(4);
+  ASSERT_EQ(Of(LevelEvent::Kind::Complete).size(), 1u);
+  EXPECT_EQ(Coins(), 150);
+}
+
 TEST_F(LevelTest, ABalanceNearTheLimitStopsAtItOnCompletion) {
   StartLevel("ClassicMode", 1, INT_MAX - 10);
   Drive(5);
