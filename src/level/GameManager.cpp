@@ -7,8 +7,6 @@
 #include "camera/AutoCam.h"
 #include "camera/CustomCamOrbit.h"
 #include "level/Backlights.h"
-#include "level/GamePanelManager.h"
-#include "level/HudManager.h"
 #include "level/LevelEvents.h"
 #include "menu/MainMenuManager.h"
 #include "platform/analytics.h"
@@ -17,6 +15,7 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui_widgets.h"
+#include "settings/Settings.h"
 #include "settings/SoundsManager.h"
 #include "state/GlobalManager.h"
 #include "state/LevelRules.h"
@@ -30,8 +29,9 @@ using engine::PlayerPrefs;
 
 engine::Handle<GameManager> GameManager::gm;
 bool GameManager::Aifailed = false;
+engine::HandlerList<GameManager::HudRequest> GameManager::hudRequests;
 namespace {
-const RunStateReset kRunState(GameManager::gm, GameManager::Aifailed);
+const RunStateReset kRunState(GameManager::gm, GameManager::Aifailed, GameManager::hudRequests);
 }  // namespace
 
 namespace {
@@ -72,13 +72,22 @@ void Announce(LevelEvent::Kind kind, int penalty = 0, int crashNumber = 0) {
 
 }  // namespace
 
-void GameManager::Awake() { gm = this; }
+void GameManager::Awake() {
+  gm = this;
+  settingsToken_ = Settings::changed.Add([self = engine::Handle<GameManager>(this)](const Settings::Change& change) {
+    GameManager* level = self.get();
+    CarController* car = level ? level->PlayerController.get() : nullptr;
+    if (car && change.kind == Settings::Change::Kind::EffectsVolume) car->maxEngineSoundVolume = change.volume;
+  });
+}
+
+void GameManager::OnDestroy() { Settings::changed.Remove(settingsToken_); }
 
 void GameManager::Start() {
   if (auto* ads = AdsManager_AdmobMediation::Instance())
     if (!ads->IsInterstitialLoaded(InterstitialType::interstitial)) ads->LoadInterstitial(InterstitialType::interstitial);
   StartTime = float(engine::Time::time());
-  if (HudManager* hud = HudManager::hud.get()) hud->SetPauseClickable(true);
+  hudRequests.Invoke(HudRequest::PauseClickable);
   StartLevelSounds();
   MainMenuManager::InMenu = false;
 
@@ -111,8 +120,7 @@ void GameManager::Start() {
   EnviromentChanging();
   if (InScene(LevelRules::kTimeAttackScene)) SetUpTimeAttackClock();
   if (PlayerPrefs::GetInt(PrefKeys::Tutorial) == 0 && MainMenuManager::currentLevel == 1) {
-    if (HudManager* hud = HudManager::hud.get(); hud && hud->GasBtn && hud->GasBtn->transform().childCount() > 2)
-      hud->GasBtn->transform().GetChild(2)->gameObject()->SetActive(true);
+    hudRequests.Invoke(HudRequest::FirstLevelHint);
     PlayerPrefs::SetInt(PrefKeys::Tutorial, 1);
   }
   Invoke("latebannercall", 0.7f, [this] { latebannercall(); });
@@ -254,7 +262,6 @@ void GameManager::LevelFailAi() {
   LayOut(FailPanel.get(), {0, 2}, {1});
   WriteAiFailPanelTexts(Wallet::Coins());
   Wallet::Take(bet);
-  GamePanelManager::Aiplaying = false;
   Aifailed = true;
   bannerCall();
   ShowInterstitial();

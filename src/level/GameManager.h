@@ -15,6 +15,14 @@ class GameManager : public engine::ComponentOf<GameManager> {
   // True after a lost opponent level: the next one reuses the stored opponent car.
   static bool Aifailed;
 
+  // What the level controller asks of the level's HUD. The HUD joins this list (it sits above the
+  // controller and reaches it directly), so the controller never includes it.
+  enum class HudRequest {
+    PauseClickable,  // the pause button takes presses from the level's start
+    FirstLevelHint,  // the first level before the tutorial: the gas pedal's hint shows
+  };
+  static engine::HandlerList<HudRequest> hudRequests;
+
   // -- Set by the scene.
   engine::ObjectHandle HudPanel;
   engine::ObjectHandle PausePanel;
@@ -49,6 +57,7 @@ class GameManager : public engine::ComponentOf<GameManager> {
   void Start() override;
   void Update() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
   void CheckCrashCount();
   void congrats();
@@ -70,6 +79,9 @@ class GameManager : public engine::ComponentOf<GameManager> {
   void SetUpTimeAttackClock();
   void HidePlayerAndLevel();
   void SetPlayerKinematic(bool kinematic);
+
+  // The car's engine sound follows the effects volume set over the level.
+  engine::HandlerToken settingsToken_ = 0;
 
   // -- [SECTION] Time-attack clock (the HUD's part of the level controller)
  public:

@@ -8,6 +8,7 @@
 #include "level/AiManager.h"
 #include "level/GameManager.h"
 #include "level/HudManager.h"
+#include "level/LevelEvents.h"
 #include "menu/MainMenuManager.h"
 #include "platform/audio.h"
 #include "platform/physics.h"
@@ -66,6 +67,14 @@ void RaiseProgressForCurrentLevel() {
 }  // namespace
 
 // -- Pause ----------------------------------------------------------------------------------------
+
+void GamePanelManager::Awake() {
+  levelEventsToken_ = LevelEvents::Subscribe([](const LevelEvent& event) {
+    if (event.kind == LevelEvent::Kind::AiFail) Aiplaying = false;
+  });
+}
+
+void GamePanelManager::OnDestroy() { LevelEvents::Unsubscribe(levelEventsToken_); }
 
 void GamePanelManager::theResumegame() {
   auto* ads = Ads();

@@ -8,10 +8,14 @@
 
 class GamePanelManager : public engine::ComponentOf<GamePanelManager> {
  public:
-  // True while an opponent level runs that was entered by restart or next level.
+  // True while an opponent level runs that was entered by restart or next level; a lost opponent
+  // level (the level controller's AiFail event) ends it.
   static bool Aiplaying;
 
   static constexpr float kClockRestartDelay = 1.0f;  // seconds of game time after resume
+
+  void Awake() override;
+  void OnDestroy() override;
 
   void theResumegame();
   void RestartLevel();
@@ -31,4 +35,6 @@ class GamePanelManager : public engine::ComponentOf<GamePanelManager> {
   void StartTimer();
   // The rewarded-offer sequence: drop any earlier handler, register `reward`, ask for the ad.
   void OfferRewarded(void (GamePanelManager::*reward)());
+
+  int levelEventsToken_ = 0;
 };

@@ -87,7 +87,28 @@ AdsManager_AdmobMediation* Ads() { return AdsManager_AdmobMediation::Instance();
 
 }  // namespace
 
-void HudManager::Awake() { hud = this; }
+void HudManager::Awake() {
+  hud = this;
+  engine::Handle<HudManager> self(this);
+  settingsToken_ = Settings::changed.Add([self](const Settings::Change& change) {
+    // Control changes made in the main menu reach no HUD.
+    HudManager* h = self.get();
+    if (!h || MainMenuManager::InMenu) return;
+    if (change.kind == Settings::Change::Kind::Side) h->ChangeSides();
+    if (change.kind == Settings::Change::Kind::Control) h->ChangeControl();
+  });
+  requestsToken_ = GameManager::hudRequests.Add([self](GameManager::HudRequest request) {
+    HudManager* h = self.get();
+    if (!h) return;
+    if (request == GameManager::HudRequest::PauseClickable) h->SetPauseClickable(true);
+    if (request == GameManager::HudRequest::FirstLevelHint) h->ShowFirstLevelHint();
+  });
+}
+
+void HudManager::OnDestroy() {
+  Settings::changed.Remove(settingsToken_);
+  GameManager::hudRequests.Remove(requestsToken_);
+}
 
 void HudManager::OnEnable() {
   // The opponent scene keeps the layout it was built with.
@@ -104,6 +125,11 @@ void HudManager::Start() {
   }
   if (engine::Text* plate = LabelOf(LevelPlate.get())) plate->text = std::to_string(MainMenuManager::currentLevel);
   if (InScene(LevelRules::kTimeAttackScene)) Show(TimeClock, true);
+}
+
+void HudManager::ShowFirstLevelHint() {
+  GameObject* gas = GasBtn.get();
+  if (gas && gas->transform().childCount() > 2) gas->transform().GetChild(2)->gameObject()->SetActive(true);
 }
 
 // -- Layout -------------------------------------------------------------------------------------

@@ -55,6 +55,7 @@ class HudManager : public engine::ComponentOf<HudManager> {
   void Awake() override;
   void OnEnable() override;
   void Start() override;
+  void OnDestroy() override;
 
   void ChangeSides();
   void ChangeControl();
@@ -81,4 +82,9 @@ class HudManager : public engine::ComponentOf<HudManager> {
  private:
   void ApplySpeedClass(const SpeedClass& speedClass, const std::shared_ptr<const engine::Image>& image);
   void ShowPausePanelChildren(engine::GameObject& panel);
+  void ShowFirstLevelHint();
+
+  // The HUD follows the control choices of the settings and serves the level controller's requests.
+  engine::HandlerToken settingsToken_ = 0;
+  engine::HandlerToken requestsToken_ = 0;
 };

@@ -1,5 +1,6 @@
-// A list of callbacks that any thread may change without locks: every change swaps in a new immutable
-// list with compare-and-swap, and invoking walks a snapshot.
+// Lists of callbacks through which a component announces a change to the components that follow
+// it, so that it never includes them: HandlerList for the main thread, AtomicHandlerList for lists
+// that any thread may change.
 #pragma once
 
 #include <atomic>
@@ -9,6 +10,44 @@
 
 namespace engine {
 
+// What Add hands back; Remove takes it. 0 is never handed out.
+using HandlerToken = unsigned long long;
+
+// Main thread only. A follower adds its handler when it wakes and removes it by its token when it
+// is destroyed; a handler may add or remove handlers while the list is invoked.
+template <class... Args>
+class HandlerList {
+ public:
+  using Handler = std::function<void(Args...)>;
+  using Token = HandlerToken;
+
+  // Returns the token that removes this handler.
+  Token Add(Handler handler) {
+    entries_.push_back({++lastToken_, std::move(handler)});
+    return lastToken_;
+  }
+  void Remove(Token token) {
+    std::erase_if(entries_, [&](const Entry& e) { return e.token == token; });
+  }
+  void Clear() { entries_.clear(); }
+  bool Empty() const { return entries_.empty(); }
+  // Calls every handler of the list as it stood when the call began.
+  void Invoke(Args... args) const {
+    std::vector<Entry> snapshot = entries_;
+    for (const Entry& e : snapshot) e.handler(args...);
+  }
+
+ private:
+  struct Entry {
+    Token token;
+    Handler handler;
+  };
+  std::vector<Entry> entries_;
+  Token lastToken_ = 0;
+};
+
+// A list of callbacks that any thread may change without locks: every change swaps in a new
+// immutable list with compare-and-swap, and invoking walks a snapshot.
 class AtomicHandlerList {
  public:
   using Handler = std::function<void()>;

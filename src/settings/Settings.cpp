@@ -1,11 +1,7 @@
 #include "settings/Settings.h"
 
 #include "ads/AdsManager_AdmobMediation.h"
-#include "level/GameManager.h"
-#include "level/HudManager.h"
-#include "menu/MainMenuManager.h"
 #include "platform/audio.h"
-#include "platform/vehicle.h"
 #include "settings/SoundsManager.h"
 #include "state/PrefKeys.h"
 #include "state/RunState.h"
@@ -15,8 +11,9 @@ using engine::PlayerPrefs;
 bool Settings::isLeft = true;
 bool Settings::isRight = false;
 bool Settings::isSteering = true;
+engine::HandlerList<const Settings::Change&> Settings::changed;
 namespace {
-const RunStateReset kRunState(Settings::isLeft, Settings::isRight, Settings::isSteering);
+const RunStateReset kRunState(Settings::isLeft, Settings::isRight, Settings::isSteering, Settings::changed);
 }  // namespace
 
 namespace {
@@ -53,9 +50,7 @@ void Settings::OnDisable() {
     if (InMainMenu()) ads->ShowBanner(BannerType::SmallBannerType, AdPosition::Top);
   }
   if (InMainMenu()) return;
-  GameManager* gm = GameManager::gm.get();
-  CarController* car = gm ? gm->PlayerController.get() : nullptr;
-  if (car && SfxSlider) car->maxEngineSoundVolume = SfxSlider->value();
+  if (engine::Slider* sfx = SfxSlider.get()) changed.Invoke({Change::Kind::EffectsVolume, sfx->value()});
 }
 
 void Settings::ShowChoiceIndicators() {
@@ -92,26 +87,16 @@ void Settings::SetSfx() {
 
 // -- Control choices ----------------------------------------------------------------------------
 
-void Settings::ApplySidesToHud() {
-  if (MainMenuManager::InMenu) return;
-  if (HudManager* hud = HudManager::hud.get()) hud->ChangeSides();
-}
-
-void Settings::ApplyControlToHud() {
-  if (MainMenuManager::InMenu) return;
-  if (HudManager* hud = HudManager::hud.get()) hud->ChangeControl();
-}
-
 void Settings::LeftSide() {
   isLeft = true;
   isRight = false;
-  ApplySidesToHud();
+  changed.Invoke({Change::Kind::Side});
 }
 
 void Settings::RightSide() {
   isRight = true;
   isLeft = false;
-  ApplySidesToHud();
+  changed.Invoke({Change::Kind::Side});
 }
 
 void Settings::SideChange(int side) {
@@ -124,17 +109,17 @@ void Settings::SideChange(int side) {
 
 void Settings::Steering() {
   isSteering = true;
-  ApplyControlToHud();
+  changed.Invoke({Change::Kind::Control});
 }
 
 void Settings::Arrows() {
   isSteering = false;
-  ApplyControlToHud();
+  changed.Invoke({Change::Kind::Control});
 }
 
 void Settings::ChangeSteeringArrows(int Control) {
   isSteering = Control == 1;
-  ApplyControlToHud();
+  changed.Invoke({Change::Kind::Control});
 }
 
 void Settings::Back() { engine::Time::setTimeScale(1); }

@@ -1,7 +1,8 @@
 // The settings panel, in the main menu and over a level: music and effect volumes (stored at once
 // and applied to the sound manager's sources) and the driving-control choices (side and kind),
-// which last for the running process and reach the level's HUD at once. It also swaps the banner
-// ads while it is open.
+// which last for the running process. It also swaps the banner ads while it is open. Whatever
+// follows the settings (the level's HUD, the level's car) joins `changed`: the panel includes none
+// of them.
 #pragma once
 
 #include "platform/engine.h"
@@ -13,6 +14,18 @@ class Settings : public engine::ComponentOf<Settings> {
   static bool isLeft;
   static bool isRight;
   static bool isSteering;
+
+  struct Change {
+    enum class Kind {
+      Side,           // isLeft and isRight changed
+      Control,        // isSteering changed
+      EffectsVolume,  // the panel closed over a level with this effects volume
+    };
+    Kind kind;
+    float volume = 0;  // EffectsVolume only
+  };
+  // Told of every change as it happens; main thread only.
+  static engine::HandlerList<const Change&> changed;
 
   // -- Set by the scene.
   engine::Handle<engine::Slider> MusicSlider;  // 0..1
@@ -45,6 +58,4 @@ class Settings : public engine::ComponentOf<Settings> {
 
  private:
   static bool InMainMenu();
-  static void ApplySidesToHud();
-  static void ApplyControlToHud();
 };
