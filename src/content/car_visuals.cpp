@@ -5,6 +5,7 @@
 #include <map>
 
 #include "content/cars.h"
+#include "content/garage_looks.h"
 
 using engine::Color;
 using engine::MakeMaterial;
@@ -12,11 +13,6 @@ using engine::Shading;
 namespace procedural = engine::procedural;
 
 namespace {
-
-const Color kDefaultPaints[kCarCount] = {
-    {0.80f, 0.10f, 0.09f, 1}, {0.10f, 0.30f, 0.72f, 1}, {0.98f, 0.70f, 0.04f, 1}, {0.86f, 0.87f, 0.88f, 1},
-    {0.13f, 0.36f, 0.24f, 1}, {0.95f, 0.95f, 0.93f, 1}, {0.05f, 0.60f, 0.62f, 1},
-};
 
 CarMaterials MakeCarMaterials(const std::string& prefix, Color paint, int rimStyle) {
   CarMaterials m;
@@ -71,8 +67,15 @@ engine::MeshPtr LampQuad(engine::Vec3 center, engine::Vec2 half) {
 CarMaterials& CarMaterialsFor(int carNumber) {
   static std::array<CarMaterials, kCarCount> table;
   int n = carNumber >= 0 && carNumber < kCarCount ? carNumber : 0;
-  if (!table[size_t(n)].body) table[size_t(n)] = MakeCarMaterials("Car" + std::to_string(n), kDefaultPaints[n], n);
-  return table[size_t(n)];
+  CarMaterials& m = table[size_t(n)];
+  if (!m.body) {
+    // The factory look: the car's default paint set, the first rims, no decal.
+    const Paints& paint = content::garage_looks::PaintSets()[size_t(garage::kDefaultPaint[size_t(n)])];
+    m = MakeCarMaterials("Car" + std::to_string(n), paint.MainColor, 0);
+    m.body->SetColor("_ColIn", paint.InnerColor);
+    m.body->SetColor("_ColOut", paint.OuterColor);
+  }
+  return m;
 }
 
 procedural::CarShape CarShapeFor(int carNumber) {
@@ -111,6 +114,18 @@ void AddCarVisuals(engine::GameObject* car, int carNumber) {
     auto* r = rev->gameObject()->AddComponent<engine::MeshRenderer>(Offset(*meshes.reverseLights, rev->localPosition()), std::vector{mats.reverseLight});
     r->castShadows = false;
   }
+}
+
+CarProperties* AddCarProperties(engine::GameObject* car, int materialsOf, int carNumber) {
+  CarMaterials& materials = CarMaterialsFor(materialsOf);
+  auto* properties = car->AddComponent<CarProperties>();
+  properties->Mainbody = materials.body;
+  properties->RimMaterial = materials.rims;
+  properties->DecalsTexture = content::garage_looks::DecalTextures();
+  properties->RimsTexture = content::garage_looks::RimTextures();
+  properties->MainColor = content::garage_looks::PaintSets();
+  properties->carNumber = carNumber;
+  return properties;
 }
 
 ParkedCarLook MakeParkedCarLook(procedural::CarStyle style, Color paint, uint32_t seed) {

@@ -5,6 +5,7 @@
 // paint, rims and decals (written into them) show on the car the player drives.
 #pragma once
 
+#include "garage/CarProperties.h"
 #include "platform/engine.h"
 #include "platform/procedural.h"
 #include "platform/render.h"
@@ -22,6 +23,11 @@ CarMaterials& CarMaterialsFor(int carNumber);
 
 // The procedural style of car number n, matching the proportions of its tuning.
 engine::procedural::CarShape CarShapeFor(int carNumber);
+
+// Gives a car its CarProperties: the shared materials of car number `materialsOf` and the garage's
+// tables. `carNumber` −1 lets the car's place under its car parent choose its stored look (the
+// garage's and the menu's cars); a car standing alone passes its own number.
+CarProperties* AddCarProperties(engine::GameObject* car, int materialsOf, int carNumber);
 
 // Gives a car template (BuildCarTemplate) its meshes: the body on "Body", a wheel on each wheel
 // object, lamps on "BrakeLightL"/"BrakeLightR" and "ReverseLight".

@@ -29,6 +29,8 @@ engine::GameObject* LevelCarTemplate(int car) {
   if (car < 0 || car >= kCarCount) return nullptr;
   engine::GameObject* t = BuildCarTemplate(car);
   AddCarVisuals(t, car);
+  // Puts on the look the garage stored for this car when the level's copy of it is shown.
+  AddCarProperties(t, car, car);
   auto* colliding = t->AddComponent<Colliding>();
   colliding->PartyPoppers = PartyPoppersTemplate();
   colliding->HitProps = HitPropsMaterial();

@@ -9,7 +9,11 @@
 
 #include "ads/AdsManager_AdmobMediation.h"
 #include "camera/Orbit.h"
+#include "content/ShowSelectedCar.h"
 #include "content/cars.h"
+#include "content/display_car.h"
+#include "content/garage_looks.h"
+#include "content/garage_scene.h"
 #include "content/level_cars.h"
 #include "content/service_objects.h"
 #include "content/settings_panel.h"
@@ -210,6 +214,25 @@ void HideOnClick(Button* b, const Component* owner, GameObject* what) {
   });
 }
 
+struct Menu {
+  MainMenuManager* manager = nullptr;
+  Transform* overlay = nullptr;
+  Transform* popups = nullptr;
+  GameObject* mainPanel = nullptr;
+  GameObject* levelSelection = nullptr;
+  LevelPanelsOpening* opening = nullptr;
+  GameObject* aiPanel = nullptr;
+  std::array<GameObject*, 7> pages{};
+  std::array<Button*, 8> modeButtons{};
+  Button* startBtn = nullptr;
+  Button* classicLevel1 = nullptr;
+  GameObject* settingsPanel = nullptr;
+  GameObject* dailyPanel = nullptr;
+  GameObject* garagePanel = nullptr;
+  GameObject* menuView = nullptr;
+  ShowSelectedCar* showCars = nullptr;
+};
+
 // -- 3D show room -----------------------------------------------------------------------------------
 
 MaterialPtr Emissive(std::string name, Color color, Color glow) {
@@ -218,27 +241,10 @@ MaterialPtr Emissive(std::string name, Color color, Color glow) {
   return m;
 }
 
-// The chosen car on the turntable: copies of the look of its level template (body, wheels and
-// lamps, with the car's shared materials, so the garage's paint shows here too), without the
-// physics: the car only turns with the table.
-GameObject* ShowCar(int car, Transform& parent) {
-  GameObject* root = GameObject::Create("ShowCar", &parent);
-  GameObject* source = MenuCarTemplates()[size_t(car)].get();
-  if (!source) return root;
-  for (int i = 0; i < source->transform().childCount(); ++i) {
-    GameObject* part = source->transform().GetChild(i)->gameObject();
-    if (!part->GetComponentInChildren<MeshRenderer>(true)) continue;
-    GameObject* copy = Instantiate(part, &root->transform());
-    copy->transform().SetLocalPosition(part->transform().localPosition());
-    copy->transform().SetLocalRotation(part->transform().localRotation());
-    for (Collider* collider : copy->GetComponentsInChildren<Collider>(true)) Destroy(collider);
-  }
-  return root;
-}
-
-// The show room: a floor, a turntable with the chosen car, a sun, and the orbit camera on a pivot
+// The show room, under one root ("MenuView", hidden while the garage is open): a floor, a turntable
+// with the seven cars of which the selected one is shown, a sun, and the orbit camera on a pivot
 // over the car. Returns the orbit.
-Orbit* BuildShowRoom() {
+Orbit* BuildShowRoom(Menu& m) {
   RenderSettings& look = RenderSettings::current();
   look.skyTopColor = {0.05f, 0.08f, 0.18f, 1};
   look.skyHorizonColor = {0.55f, 0.35f, 0.45f, 1};
@@ -251,17 +257,20 @@ Orbit* BuildShowRoom() {
   look.fogEnd = 120;
   look.sunDisc = false;
 
-  GameObject* sun = GameObject::Create("Sun");
+  GameObject* view = GameObject::Create("MenuView");
+  m.menuView = view;
+  Transform* root = &view->transform();
+  GameObject* sun = GameObject::Create("Sun", root);
   sun->transform().SetEulerAngles({50, -30, 0});
   sun->AddComponent<Light>()->intensity = 1.1f;
 
-  GameObject* floor = GameObject::Create("Floor");
+  GameObject* floor = GameObject::Create("Floor", root);
   MaterialPtr asphalt = MakeMaterial("ShowFloor", {0.55f, 0.55f, 0.6f, 1});
   asphalt->mainTexture = procedural::Asphalt();
   asphalt->mainTextureScale = {20, 20};
   floor->AddComponent<MeshRenderer>(meshes::Plane(160, 160), std::vector<MaterialPtr>{asphalt});
 
-  GameObject* turntable = GameObject::Create("Turntable");
+  GameObject* turntable = GameObject::Create("Turntable", root);
   auto* spin = turntable->AddComponent<RotateBehaviour>();
   spin->rotationAmount = {0, 8, 0};
   GameObject* plate = GameObject::Create("Plate", &turntable->transform());
@@ -275,15 +284,17 @@ Orbit* BuildShowRoom() {
       std::vector<MaterialPtr>{Emissive("Ring", {1, 0.55f, 0.12f, 1}, {1, 0.5f, 0.1f, 1})});
   ring->transform().SetLocalPosition({0, 0.03f, 0});
 
-  int car = PlayerPrefs::GetInt(PrefKeys::SelectedCar);
-  if (car < 0 || car >= kCarCount) car = 0;
-  GameObject* shown = ShowCar(car, turntable->transform());
+  GameObject* shown = GameObject::Create("ShowCars", &turntable->transform());
+  std::vector<ObjectHandle> templates = MenuCarTemplates();
+  for (int car = 0; car < kCarCount; ++car) BuildDisplayCar(templates[size_t(car)].get(), car, shown->transform());
+  m.showCars = shown->AddComponent<ShowSelectedCar>();
+  for (int car = 0; car < kCarCount; ++car) m.showCars->names.push_back(garage_looks::CarName(car));
   shown->transform().SetLocalPosition({0, 0.16f, 0});
   // The car stands left of the orbit's centre, clear of the buttons on the right.
   turntable->transform().SetPosition({-1.3f, 0, 0});
   shown->transform().SetLocalEulerAngles({0, 215, 0});
 
-  GameObject* pivot = GameObject::Create("CarPivot");
+  GameObject* pivot = GameObject::Create("CarPivot", root);
   pivot->transform().SetPosition({0, 0.9f, 0});
   GameObject* cameraObject = GameObject::Create("MenuCamera", &pivot->transform());
   cameraObject->SetTag("MainCamera");
@@ -299,23 +310,6 @@ Orbit* BuildShowRoom() {
 }
 
 // -- The menu interface -------------------------------------------------------------------------------
-
-struct Menu {
-  MainMenuManager* manager = nullptr;
-  Transform* overlay = nullptr;
-  Transform* popups = nullptr;
-  GameObject* mainPanel = nullptr;
-  GameObject* levelSelection = nullptr;
-  LevelPanelsOpening* opening = nullptr;
-  GameObject* aiPanel = nullptr;
-  std::array<GameObject*, 7> pages{};
-  std::array<Button*, 8> modeButtons{};
-  Button* startBtn = nullptr;
-  Button* classicLevel1 = nullptr;
-  GameObject* settingsPanel = nullptr;
-  GameObject* dailyPanel = nullptr;
-  GameObject* comingSoon = nullptr;
-};
 
 const Component* Owner(const Menu& m) { return m.manager; }
 
@@ -351,10 +345,8 @@ void BuildMainPanel(Menu& m) {
         TextAnchor::MiddleLeft);
   Label("Tagline", p, ui::Place::At({0, 1}, {96, -kTopStrip - 180}, {900, 60}, {0, 1}), "PARK IT LIKE A PRO", 40,
         kMuted, TextAnchor::MiddleLeft);
-  int car = PlayerPrefs::GetInt(PrefKeys::SelectedCar);
-  std::string carName = CarSpecFor(car).name;
-  for (char& ch : carName) ch = char(std::toupper(static_cast<unsigned char>(ch)));
-  Label("CarName", p, ui::Place::At({0.5f, 0}, {-260, 40}, {600, 60}, {0.5f, 0}), carName, 40, kMuted);
+  // Named by the show room's cars whenever they are shown.
+  m.showCars->carName = Label("CarName", p, ui::Place::At({0.5f, 0}, {-260, 40}, {600, 60}, {0.5f, 0}), "", 40, kMuted);
 
   Button* play =
       MakeButton("StartBtn", p, ui::Place::At({1, 0}, {-80, 250}, {560, 170}, {1, 0}), "PLAY", kGreen, 84, 44);
@@ -374,9 +366,6 @@ void BuildMainPanel(Menu& m) {
   Button* garage =
       MakeButton("garrageBtn", p, ui::Place::At({1, 0}, {-355, 90}, {285, 130}, {1, 0}), "GARAGE", kBlue, 48);
   Lift(garage->gameObject(), kLiftedLayer);
-  OnClick(garage, Owner(m), [soon = ObjectHandle(m.comingSoon)] {
-    if (GameObject* s = soon.get()) s->SetActive(true);
-  });
   Button* daily = MakeButton("DailyBtn", p, ui::Place::At({1, 0}, {-80, 90}, {260, 130}, {1, 0}), "DAILY", kPurple, 48);
   OnClick(daily, Owner(m), [panel = ObjectHandle(m.dailyPanel)] {
     if (GameObject* d = panel.get()) d->SetActive(true);
@@ -706,11 +695,6 @@ void BuildPopups(Menu& m) {
   HideOnClick(PopupButton(noBet, "OkBtn", "OK", kGreen, 0), Owner(m), noBet.root);
   m.manager->NoCoinAiPanel = noBet.root;
 
-  Popup soon =
-      MakePopup("ComingSoonPopup", *m.popups, "GARAGE", "The garage opens soon: new cars, paints, rims and decals.");
-  HideOnClick(PopupButton(soon, "OkBtn", "OK", kGreen, 0), Owner(m), soon.root);
-  m.comingSoon = soon.root;
-
   m.settingsPanel = BuildMenuSettingsPanel(*m.popups);
 
   // The daily-reward strip.
@@ -790,7 +774,7 @@ void BuildPopups(Menu& m) {
   });
   m.manager->quitPanel = quit.root;
 
-  for (GameObject* o : {less.root, noBet.root, soon.root, m.settingsPanel, daily.root})
+  for (GameObject* o : {less.root, noBet.root, m.settingsPanel, daily.root})
     m.manager->backClosesFirst.push_back(o);
 }
 
@@ -825,6 +809,25 @@ void BuildTutorial(Menu& m) {
   order->topbar = m.overlay->Find("TopBar")->gameObject();
 }
 
+// The garage and the menu's way in: the garage button opens its panel in place of the main panel.
+void BuildGarageEntry(Menu& m) {
+  GarageLinks links;
+  links.overlay = m.overlay;
+  links.menu = m.manager;
+  links.mainPanel = m.mainPanel;
+  links.hiddenWhileOpen = {m.menuView, m.manager->TutorialPanel};
+  links.carTemplates = MenuCarTemplates();
+  m.garagePanel = BuildGarage(links);
+  Button* garage = m.manager->garrageBtn->GetComponent<Button>();
+  // The main panel becomes the current panel first, so the garage replaces it and back returns to it.
+  OnClick(garage, Owner(m),
+          [menu = Handle<MainMenuManager>(m.manager), main = ObjectHandle(m.mainPanel), panel = ObjectHandle(m.garagePanel)] {
+            if (!menu) return;
+            menu->TurnOnPanel(main.get());
+            menu->TurnOnPanel(panel.get());
+          });
+}
+
 }  // namespace
 
 std::vector<ObjectHandle> MenuCarTemplates() {
@@ -850,10 +853,10 @@ GameObject* BuildMenuSettingsPanel(Transform& parent) {
 }
 
 void BuildMainMenuScene() {
-  Orbit* orbit = BuildShowRoom();
+  Menu m;
+  Orbit* orbit = BuildShowRoom(m);
   BuildSoundsManager("music_menu");
 
-  Menu m;
   m.manager = GameObject::Create("MainMenuManager")->AddComponent<MainMenuManager>();
   for (const ObjectHandle& car : MenuCarTemplates()) m.manager->Cars.push_back(car);
 
@@ -863,7 +866,7 @@ void BuildMainMenuScene() {
   m.overlay = &canvas->transform();
 
   // Sibling order is draw order: drag area, main panel, top bar (index 2, moved by the tutorial),
-  // level selection, opponent panel, popups, tutorial.
+  // level selection, opponent panel, garage, popups, tutorial.
   UiImage* drag = Box("DragArea", *m.overlay, ui::Place::Fill(), {0, 0, 0, 0}, 0, false);
   drag->gameObject()->AddComponent<UI_Drag>()->Cam = orbit;
   RectTransform* popups = ui::CreateRect("Popups", *m.overlay, ui::Place::Fill());
@@ -878,6 +881,7 @@ void BuildMainMenuScene() {
   WireLocks(m);
   BuildTutorial(m);
   BuildMenuServices(*m.overlay);
+  BuildGarageEntry(m);
 
   // Final order of the overlay's children.
   m.overlay->Find("DragArea")->SetSiblingIndex(0);
@@ -885,6 +889,7 @@ void BuildMainMenuScene() {
   m.overlay->Find("TopBar")->SetSiblingIndex(2);
   m.levelSelection->transform().SetSiblingIndex(3);
   m.aiPanel->transform().SetSiblingIndex(4);
+  m.garagePanel->transform().SetSiblingIndex(5);
   popups->transform().SetAsLastSibling();
   m.manager->TutorialPanel->transform().SetAsLastSibling();
 }

@@ -65,7 +65,6 @@ void Customization::Awake() {
 }
 
 void Customization::OnEnable() {
-  Show(MenuView, false);
   Show(Garage, true);
   int cars = CarsParent ? CarsParent->childCount() : 0;
   carIndex = cars > 0 ? garage::TableIndex(PlayerPrefs::GetInt(PrefKeys::SelectedCar), size_t(cars), "car") : 0;
@@ -101,7 +100,6 @@ void Customization::OnDisable() {
   PriceCheck();
   DefaultCustomization();
   Show(Garage, false);
-  Show(MenuView, true);
 }
 
 void Customization::Star() {

@@ -43,8 +43,6 @@ class Customization : public engine::ComponentOf<Customization> {
   engine::ObjectHandle LessCoinsPopup;
   engine::Handle<engine::Text> MainCashText;
   engine::ObjectHandle garrageBtn;
-  // The menu's own 3D view, hidden while the garage's set is shown.
-  engine::ObjectHandle MenuView;
 
   // -- State.
   int carIndex = 0;  // the car shown

@@ -187,10 +187,12 @@ TEST_F(MenuSceneTest, TheBackKeyWalksBackAndAtTheTopAsksToQuit) {
   EXPECT_FALSE(Shown("LevelSelection"));
 
   Press("garrageBtn");
-  EXPECT_TRUE(Shown("ComingSoonPopup"));
+  EXPECT_TRUE(Shown("GaragePanel"));
+  EXPECT_FALSE(Shown("MainPanel")) << "the garage replaces the main panel";
   input.QueueBack();
   runner.RunFor(0.1);
-  EXPECT_FALSE(Shown("ComingSoonPopup")) << "the back key closes the popup first";
+  EXPECT_FALSE(Shown("GaragePanel")) << "the back key leaves the garage first";
+  EXPECT_TRUE(Shown("MainPanel"));
   EXPECT_FALSE(Shown("QuitPanel"));
 
   input.QueueBack();
@@ -208,7 +210,10 @@ TEST_F(MenuSceneTest, AFirstRunLeadsFromPlayToClassicToLevelOne) {
   EXPECT_TRUE(Shown("TutorialPanel"));
   EXPECT_TRUE(Shown("StartGesture"));
   EXPECT_EQ(Press("garrageBtn"), ClickResult::Clicked) << "the garage button is lifted over the dimming too";
-  Press("OkBtn");
+  EXPECT_TRUE(Shown("GaragePanel"));
+  EXPECT_FALSE(Shown("TutorialPanel")) << "the first-run dimming does not cover the garage";
+  EXPECT_EQ(Press("GarageBackBtn"), ClickResult::Clicked);
+  EXPECT_TRUE(Shown("TutorialPanel")) << "and comes back with the main panel";
   EXPECT_EQ(Press("StartBtn"), ClickResult::Clicked);
   EXPECT_FALSE(Shown("StartGesture"));
   EXPECT_TRUE(Shown("LevelGesture"));
