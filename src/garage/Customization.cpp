@@ -9,6 +9,7 @@
 #include "garage/CarProperties.h"
 #include "state/PrefKeys.h"
 #include "state/RunState.h"
+#include "state/Wallet.h"
 
 engine::Handle<Customization> Customization::instance;
 engine::Handle<CustomizableObjects> Customization::currentObject;
@@ -220,18 +221,16 @@ void Customization::GetCarfree() { BuyCar(false); }
 // -- Coins and ads ------------------------------------------------------------------------------
 
 bool Customization::Pay(int price) {
-  int coins = PlayerPrefs::GetInt(PrefKeys::Coins);
-  if (coins < price) {
+  if (!Wallet::Pay(price)) {
     Show(LessCoinsPopup, true);
     return false;
   }
-  PlayerPrefs::SetInt(PrefKeys::Coins, coins - price);
   ShowBalance();
   return true;
 }
 
 void Customization::ShowBalance() {
-  if (engine::Text* label = MainCashText.get()) label->text = std::to_string(PlayerPrefs::GetInt(PrefKeys::Coins));
+  if (engine::Text* label = MainCashText.get()) label->text = std::to_string(Wallet::Coins());
 }
 
 void Customization::RewardedAd(void (Customization::*reward)()) {
@@ -338,8 +337,7 @@ void Customization::GetAddOns() {
     return;
   }
   int price = PriceOf(item->MyPrice.get());
-  int coins = PlayerPrefs::GetInt(PrefKeys::Coins);
-  if (coins < price) {
+  if (!Wallet::CanPay(price)) {
     Show(LessCoinsPopup, true);
     return;
   }
