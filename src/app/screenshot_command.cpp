@@ -13,6 +13,7 @@
 
 #include "app/data_dir.h"
 #include "content/demo_scene.h"
+#include "content/garage_scene.h"
 #include "content/game_start.h"
 #include "content/level_cars.h"
 #include "content/level_file.h"
@@ -86,12 +87,12 @@ bool StartScene(const ScreenshotArgs& args) {
     engine::SceneManager::LoadScene(0);
     return true;
   }
-  if (args.scene == "menu") {
+  if (args.scene == "menu" || args.scene == "garage") {
     content::StartScene(content::kMainMenuScene);
     return true;
   }
   if (!args.scene.empty()) {
-    PrintError(fmt::format("--scene: '{}' is not a scene ('menu' or 'demo')", args.scene));
+    PrintError(fmt::format("--scene: '{}' is not a scene ('menu', 'garage' or 'demo')", args.scene));
     return false;
   }
   if (!CheckLevelChoice(args.mode, args.level)) return false;
@@ -148,9 +149,15 @@ int RunScreenshotCommand(const CommonOptions& /*common*/, const ScreenshotArgs& 
     if (sceneFrameMs < 0 && engine::Camera::main()) sceneFrameMs = MillisecondsSinceProcessStart();
   });
   bool written = false;
+  // The garage is opened in the menu once the menu has started (its first frame done), with the
+  // chosen car on show.
+  bool garageToOpen = args.scene == "garage";
+  int menuFrames = 0;
   std::vector<double> frameMs;
   using clock = std::chrono::steady_clock;
   for (int f = 1; f <= args.frames && !engine.quitRequested(); ++f) {
+    if (garageToOpen && engine::SceneManager::GetActiveScene().buildIndex == content::kMainMenuScene && ++menuFrames > 1)
+      garageToOpen = !content::OpenGarage(std::clamp(args.car, 0, 6));
     if (f == args.frames)
       window->CaptureNextFrame([&](const engine::Image& image) { written = engine::WritePng(image, args.out); });
     auto t0 = clock::now();
@@ -230,7 +237,7 @@ int RunWindow(const CommonOptions& common, const ScreenshotArgs& args) {
 void AddSceneOptions(CLI::App* cmd, ScreenshotArgs& a) {
   cmd->add_option("--mode", a.mode, "Mode name, e.g. ClassicMode (default ClassicMode)");
   cmd->add_option("--level", a.level, "Level number within the mode (default 1)")->check(WholeNumber());
-  cmd->add_option("--scene", a.scene, "'menu': the main menu; 'demo': the built-in demo parking lot (instead of a level)");
+  cmd->add_option("--scene", a.scene, "'menu': the main menu; 'garage': the garage with --car on show; 'demo': the built-in demo parking lot (instead of a level)");
   cmd->add_option("--car", a.car, "Car number 0..6 (default 1)")->check(WholeNumber())->check(CLI::Range(0, 6));
   cmd->add_option("--width", a.width, "Window width in points (default 1280)")->check(CLI::Range(64, 7680));
   cmd->add_option("--height", a.height, "Window height in points (default 720)")->check(CLI::Range(64, 4320));

@@ -62,22 +62,41 @@ const std::vector<Item> kSensorItems = {
 
 const std::vector<Paints>& PaintSets() { return kPaints; }
 
+namespace {
+
+// A table of `count` textures: painted when frames are drawn; without drawing, textures told apart
+// by name alone, so a headless run wears the same look numbers without painting them.
+std::vector<engine::TexturePtr> Table(int count, const char* name, engine::TexturePtr (*paint)(int), bool painted) {
+  std::vector<engine::TexturePtr> list;
+  for (int i = 0; i < count; ++i)
+    list.push_back(painted ? paint(i) : std::make_shared<engine::Texture>(nullptr, name + std::to_string(i)));
+  return list;
+}
+
+std::vector<engine::TexturePtr> Decals(bool painted) {
+  std::vector<engine::TexturePtr> list = Table(procedural::kDecalStyles, "Decal", procedural::DecalTexture, painted);
+  list.insert(list.begin(), nullptr);  // decal 0: bare paint
+  return list;
+}
+
+}  // namespace
+
 const std::vector<engine::TexturePtr>& RimTextures() {
-  static const std::vector<engine::TexturePtr> rims = [] {
-    std::vector<engine::TexturePtr> list;
-    for (int i = 0; i < procedural::kRimStyles; ++i) list.push_back(procedural::RimTexture(i));
-    return list;
-  }();
-  return rims;
+  if (engine::Drawing::enabled()) {
+    static const std::vector<engine::TexturePtr> painted = Table(procedural::kRimStyles, "Rim", procedural::RimTexture, true);
+    return painted;
+  }
+  static const std::vector<engine::TexturePtr> named = Table(procedural::kRimStyles, "Rim", procedural::RimTexture, false);
+  return named;
 }
 
 const std::vector<engine::TexturePtr>& DecalTextures() {
-  static const std::vector<engine::TexturePtr> decals = [] {
-    std::vector<engine::TexturePtr> list{nullptr};
-    for (int i = 0; i < procedural::kDecalStyles; ++i) list.push_back(procedural::DecalTexture(i));
-    return list;
-  }();
-  return decals;
+  if (engine::Drawing::enabled()) {
+    static const std::vector<engine::TexturePtr> painted = Decals(true);
+    return painted;
+  }
+  static const std::vector<engine::TexturePtr> named = Decals(false);
+  return named;
 }
 
 const std::vector<Item>& Items(AddOn kind) {

@@ -54,8 +54,10 @@ float Smooth(float edge0, float edge1, float x) {
   return t * t * (3 - 2 * t);
 }
 
-// A picture drawn pixel by pixel from a function of (u, v) in 0..1, v down.
+// A picture drawn pixel by pixel from a function of (u, v) in 0..1, v down; none when frames are not
+// drawn.
 std::shared_ptr<Image> Draw(int w, int h, const std::function<Color(float u, float v)>& shade) {
+  if (!Drawing::enabled()) return nullptr;
   auto image = std::make_shared<Image>(w, h, Rgba8{0, 0, 0, 0});
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) image->SetPixel(x, y, Rgba(shade((float(x) + 0.5f) / float(w), (float(y) + 0.5f) / float(h))));
@@ -109,6 +111,7 @@ TexturePtr LightPool() {
     float r = std::hypot(u - 0.5f, v - 0.5f) * 2;
     return Color{1, 1, 1, 0.55f * (1 - Smooth(0.2f, 1.0f, r))};
   });
+  if (!image) return nullptr;
   auto texture = std::make_shared<Texture>(image, "LightPool");
   texture->wrap = TextureWrap::Clamp;
   return texture;
@@ -179,7 +182,7 @@ void BuildRoom(Transform& root) {
 
   // A dark polished floor in large tiles, a pool of light under the turntable.
   MaterialPtr floor = MakeMaterial("GarageFloor", {0.19f, 0.20f, 0.23f, 1});
-  floor->mainTexture = procedural::Concrete();
+  if (Drawing::enabled()) floor->mainTexture = procedural::Concrete();
   floor->mainTextureScale = {12, 12};
   floor->smoothness = 0.7f;
   GameObject* ground = GameObject::Create("Floor", &root);
@@ -626,6 +629,18 @@ GameObject* BuildGarage(const GarageLinks& links) {
   BuildGetButton(p);
   panelObject->SetActive(false);
   return panelObject;
+}
+
+bool OpenGarage(int car) {
+  MainMenuManager* menu = MainMenuManager::instance.get();
+  GameObject* button = menu ? menu->garrageBtn.get() : nullptr;
+  auto* press = button ? button->GetComponent<Button>() : nullptr;
+  if (!press) return false;
+  press->onClick.Invoke();
+  Customization* garage = Customization::instance.get();
+  if (!garage || !garage->isActiveAndEnabled()) return false;
+  if (car >= 0 && car != garage->carIndex) garage->ChangeCar(car - garage->carIndex);
+  return true;
 }
 
 }  // namespace content

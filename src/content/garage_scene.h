@@ -28,4 +28,8 @@ struct GarageLinks {
 // opens the garage.
 engine::GameObject* BuildGarage(const GarageLinks& links);
 
+// In the running menu scene: presses the menu's garage button, then shows car `car` (0..6; −1 keeps
+// the selected one) as the next and previous buttons would. False when there is no garage to open.
+bool OpenGarage(int car = -1);
+
 }  // namespace content
