@@ -3,7 +3,8 @@
 //   TIME brake VALUE        0..1, held until changed
 //   TIME steer VALUE        -1 (left) .. 1 (right), held until changed
 //   TIME gear               the gear button
-//   TIME press NAME         a click on the first active object with that name
+//   TIME press NAME         a click on the active object with that name (of several, the one a
+//                           finger could reach)
 //   TIME hold NAME SECONDS  the object held down for SECONDS
 //   TIME back               the phone's back button (Escape on desktop)
 //   TIME autoplay           hands the car to the autopilot until the level ends

@@ -82,6 +82,9 @@ void LevelPanelsOpening::OpenLevels(int panelnum) {
   }
   lastpanel = Page(panelnum);
   menu::SetShown(lastpanel, true);
+  // The tapped mode is the current one from now on: the end of an opening still running opens
+  // this page, not the one the panel opened with.
+  if (panelnum >= 0 && panelnum < int(LevelPanels.size())) a = panelnum;
   MoveHighlightTo(panelnum);
   if (GetMyName* last = GetMyName::instance.get()) ChangeValue(last->savedypos);
 }

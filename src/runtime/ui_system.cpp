@@ -214,8 +214,24 @@ int UiSystem::ScriptPointerId(std::string_view name) {
   return id;
 }
 
+GameObject* UiSystem::ScriptTarget(std::string_view name) const {
+  // Several active objects can share a name (level buttons of a page and of a panel over it):
+  // the one a finger on its centre would reach, as a player sees it, else the first.
+  std::vector<GameObject*> named;
+  detail::ForEachLoadedObject([&](GameObject* o) {
+    if (o->activeInHierarchy() && o->name() == name) named.push_back(o);
+    return true;
+  });
+  if (named.size() <= 1) return named.empty() ? nullptr : named.front();
+  for (GameObject* o : named) {
+    GameObject* hit = Raycast(uirt::ScreenBounds(uirt::LayoutOf(*o, ScreenSize())).center());
+    if (hit && (hit == o || hit->transform().IsChildOf(&o->transform()))) return o;
+  }
+  return named.front();
+}
+
 ClickResult UiSystem::ClickByName(std::string_view name) {
-  GameObject* object = GameObject::Find(name);
+  GameObject* object = ScriptTarget(name);
   if (!object) return ClickResult::NotFound;
   GameObject* target = HandlerObject<IPointerClickHandler>(object);
   if (!target) target = HandlerObject<IPointerDownHandler>(object);
@@ -232,7 +248,7 @@ ClickResult UiSystem::ClickByName(std::string_view name) {
 }
 
 bool UiSystem::PressByName(std::string_view name) {
-  GameObject* object = GameObject::Find(name);
+  GameObject* object = ScriptTarget(name);
   if (!object) return false;
   int id = ScriptPointerId(name);
   if (auto it = pointers_.find(id); it != pointers_.end()) Release(id, it->second, it->second.position, true, nullptr);

@@ -47,12 +47,13 @@ class UiSystem {
   // The object of the top-most raycast target at that pixel of the current screen, or null.
   GameObject* Raycast(Vec2 screenPixel) const;
 
-  // Scripted input on the first active object with that name: down, up and click on its handlers,
-  // exactly as a pointer that went down and up over it (a button that is not interactable does not
-  // fire; that is NotInteractable).
+  // Scripted input on the active object with that name (of several, the first that a finger on its
+  // centre would reach: not one under a panel): down, up and click on its handlers, exactly as a
+  // pointer that went down and up over it (a button that is not interactable does not fire; that
+  // is NotInteractable).
   ClickResult ClickByName(std::string_view name);
-  // Holds (a pedal) or lets go of the first active object with that name; false when not found or
-  // (for a release) not held.
+  // Holds (a pedal) or lets go of the active object with that name (chosen as for a click); false
+  // when not found or (for a release) not held.
   bool PressByName(std::string_view name);
   bool ReleaseByName(std::string_view name);
   // A drag from the centre of the named object's rectangle, by `movement` pixels in `steps` moves,
@@ -64,6 +65,8 @@ class UiSystem {
   float dragThreshold = 10;
 
  private:
+  GameObject* ScriptTarget(std::string_view name) const;
+
   struct Pointer {
     Vec2 position{0, 0};
     Vec2 pressPosition{0, 0};
