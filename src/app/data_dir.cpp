@@ -41,6 +41,8 @@ void UseStore(engine::Engine& engine, const std::string& option) {
     engine.SetPrefsStore(std::move(opened.store));
   } else {
     engine::log::Error("{}; progress will not be saved this run", opened.error);
+    // The game tells the player so once it has progress to keep.
+    engine.SetPrefsStore(engine::MemoryPrefsStore::InPlaceOfFile());
   }
 }
 

@@ -124,7 +124,8 @@ int Set(const CommonOptions& common, const PrefsArgs& args) {
     } else {
       store.SetString(args.key, args.value);
     }
-    return kExitOk;
+    // The store has said why in its error line.
+    return store.UnsavedChanges() ? kExitFailed : kExitOk;
   });
 }
 
@@ -135,7 +136,7 @@ int Delete(const CommonOptions& common, const PrefsArgs& args) {
       return kExitFailed;
     }
     store.DeleteKey(args.key);
-    return kExitOk;
+    return store.UnsavedChanges() ? kExitFailed : kExitOk;
   });
 }
 
@@ -155,7 +156,7 @@ void AddPrefsCommand(CLI::App& app, const CommonOptions& common, Action& action)
   get->add_option("KEY", args->key, "Key, case-sensitive")->required();
   get->callback([&, args] { action = [&common, args] { return Get(common, *args); }; });
 
-  CLI::App* set = prefs->add_subcommand("set", "Store VALUE under KEY as KIND");
+  CLI::App* set = prefs->add_subcommand("set", "Store VALUE under KEY as KIND (exit code 1 when it cannot be saved)");
   set->add_option("KEY", args->key, "Key, case-sensitive")->required();
   set->add_option("KIND", args->kind, "int, float or string")
       ->required()

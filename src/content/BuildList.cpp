@@ -1,5 +1,6 @@
 #include "content/BuildList.h"
 
+#include "content/SaveNotice.h"
 #include "content/level_scene.h"
 #include "content/menu_scene.h"
 #include "content/splash_scene.h"
@@ -18,6 +19,13 @@ std::vector<engine::SceneEntry> BuildList() {
                            "Quick1", "Quick2", "Challenge1", "Challenge2", "Opponent"}) {
     scenes.push_back({name, [index] { BuildLevelScene(index); }, [index] { return CheckLevelScene(index); }});
     ++index;
+  }
+  // Whichever scene a run starts in, it tells the player when progress cannot be saved.
+  for (engine::SceneEntry& scene : scenes) {
+    scene.build = [build = std::move(scene.build)] {
+      build();
+      EnsureSaveNotice();
+    };
   }
   return scenes;
 }

@@ -33,6 +33,9 @@ class PrefsStore {
   virtual void DeleteKey(std::string_view key) = 0;
   // Every entry, sorted by key.
   virtual std::vector<PrefEntry> Entries() const = 0;
+  // True while some changes have not reached the device (a full disk, a file size limit, a save
+  // file turned read-only): they are kept in memory and written again with the next change.
+  virtual bool UnsavedChanges() const { return false; }
 };
 
 // The game's access to the installed store.
@@ -45,6 +48,7 @@ struct PlayerPrefs {
   static void SetString(std::string_view key, std::string_view value);
   static bool HasKey(std::string_view key);
   static void DeleteKey(std::string_view key);
+  static bool UnsavedChanges();
   static PrefsStore& Store();
 };
 

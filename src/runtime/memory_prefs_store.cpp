@@ -31,9 +31,17 @@ std::string MemoryPrefsStore::GetString(std::string_view key, std::string_view d
   return v && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : std::string(defaultValue);
 }
 
+std::unique_ptr<MemoryPrefsStore> MemoryPrefsStore::InPlaceOfFile() {
+  auto store = std::make_unique<MemoryPrefsStore>();
+  store->inPlaceOfFile_ = true;
+  return store;
+}
+
 void MemoryPrefsStore::DeleteKey(std::string_view key) {
   auto it = values_.find(key);
-  if (it != values_.end()) values_.erase(it);
+  if (it == values_.end()) return;
+  values_.erase(it);
+  unsaved_ = unsaved_ || inPlaceOfFile_;
 }
 
 std::vector<PrefEntry> MemoryPrefsStore::Entries() const {

@@ -163,6 +163,7 @@ void PlayerPrefs::SetFloat(std::string_view key, float value) { Store().SetFloat
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
 bool PlayerPrefs::HasKey(std::string_view key) { return Store().HasKey(key); }
 void PlayerPrefs::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
+bool PlayerPrefs::UnsavedChanges() { return Store().UnsavedChanges(); }
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Main-thread dispatcher

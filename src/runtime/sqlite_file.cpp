@@ -37,6 +37,25 @@ bool IsCorruption(int rc) {
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+bool IsEnvironment(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_FULL:
+    case SQLITE_NOMEM:
+    case SQLITE_AUTH:
+    case SQLITE_INTERRUPT:
+    case SQLITE_PROTOCOL:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
   sqlite3_bind_text(stmt, index, text.data() ? text.data() : "", int(text.size()), SQLITE_STATIC);
 }
@@ -112,11 +131,12 @@ Attempt TryOpen(const fs::path& file, const FileKind& kind) {
   rc = Run(a.db, "PRAGMA quick_check", [&](sqlite3_stmt* row) {
     if (check.empty()) check = std::string(ColumnText(row, 0));
   });
-  if (rc != SQLITE_OK) return fail(Outcome::Failed, rc, "cannot check the file");
+  auto damaged = [](int code) { return IsEnvironment(code) ? Outcome::Failed : Outcome::Corrupt; };
+  if (rc != SQLITE_OK) return fail(damaged(rc), rc, "cannot check the file");
   if (check != "ok") return fail(Outcome::Corrupt, 0, "integrity check: " + check);
   for (const FileKind::Table& table : kind.tables) {
     bool present = HasTable(a.db, table.name, rc);
-    if (rc != SQLITE_OK) return fail(Outcome::Failed, rc, "cannot read the file");
+    if (rc != SQLITE_OK) return fail(damaged(rc), rc, "cannot read the file");
     sqlite3_stmt* probe = nullptr;
     if (present && sqlite3_prepare_v2(a.db, table.columns, -1, &probe, nullptr) != SQLITE_OK)
       return fail(Outcome::Corrupt, 0, fmt::format("not a {}: table {} has other columns", kind.what, table.name));

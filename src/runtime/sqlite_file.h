@@ -16,6 +16,11 @@ namespace engine::sqlite {
 // The file is not a database, or a damaged one.
 bool IsCorruption(int rc);
 
+// Failures that come from where the file is (locks, permissions, the device, memory), not from what
+// it holds. While a file is checked, every other failure ("unsupported file format" after one bad
+// header byte, say) means the file is not a sound one.
+bool IsEnvironment(int rc);
+
 // Binds text by reference (the caller keeps it alive until the step). An empty string_view may carry
 // a null pointer, which SQLite would bind as NULL: it binds "" instead.
 void BindText(sqlite3_stmt* stmt, int index, std::string_view text);

@@ -14,6 +14,7 @@ namespace fs = std::filesystem;
 using sqlite::BindText;
 using sqlite::ColumnText;
 using sqlite::IsCorruption;
+using sqlite::IsEnvironment;
 using sqlite::MoveAside;
 using sqlite::Run;
 
@@ -38,6 +39,8 @@ constexpr std::string_view kKindString = "string";
 SqlitePrefsStore::SqlitePrefsStore(fs::path path, sqlite3* db) : path_(std::move(path)), db_(db) {}
 
 SqlitePrefsStore::~SqlitePrefsStore() {
+  // A last try for changes the device refused so far.
+  if (!unsaved_.empty()) SaveUnsaved();
   sqlite3_finalize(upsert_);
   sqlite3_finalize(delete_);
   sqlite3_close(db_);
@@ -103,17 +106,27 @@ SqlitePrefsStore::Attempt SqlitePrefsStore::TryOpen(const fs::path& file) {
   // a damaged file is kept as it was found.
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
+  auto damaged = [](int code) { return IsEnvironment(code) ? Outcome::Failed : Outcome::Corrupt; };
   std::string check;
   rc = Run(db, "PRAGMA quick_check", [&](sqlite3_stmt* row) {
     if (check.empty()) check = std::string(ColumnText(row, 0));
   });
-  if (rc != SQLITE_OK) return fail(Outcome::Failed, rc, "cannot check the file");
+  if (rc != SQLITE_OK) return fail(damaged(rc), rc, "cannot check the file");
   if (check != "ok") return fail(Outcome::Corrupt, 0, "integrity check: " + check);
+  // Ours holds the one table or, new, nothing; anything else is another program's database.
   bool hasTable = false;
-  rc = Run(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'",
-           [&](sqlite3_stmt*) { hasTable = true; });
-  if (rc != SQLITE_OK) return fail(Outcome::Failed, rc, "cannot read the file");
-  // A table of the same name with other columns: another program's database.
+  std::string foreign;
+  rc = Run(db, "SELECT type, name FROM sqlite_schema", [&](sqlite3_stmt* row) {
+    std::string_view type = ColumnText(row, 0), name = ColumnText(row, 1);
+    if (type == "table" && name == "prefs") {
+      hasTable = true;
+    } else if (foreign.empty()) {
+      foreign = fmt::format("{} '{}'", type, name);
+    }
+  });
+  if (rc != SQLITE_OK) return fail(damaged(rc), rc, "cannot read the file");
+  if (!foreign.empty()) return fail(Outcome::Corrupt, 0, "another program's database (it holds " + foreign + ")");
+  // A table of the same name with other columns: another program's database too.
   if (hasTable && !a.store->Load()) return fail(Outcome::Corrupt, SQLITE_CORRUPT, "not a save store");
 
   std::string mode;
@@ -158,61 +171,79 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::Open(const fs::path& file) {
   return {std::move(a.store), {}};
 }
 
-void SqlitePrefsStore::Write(std::string_view key, const MemoryPrefsStore::Value& value) {
-  BindText(upsert_, 1, key);
-  if (auto* i = std::get_if<int32_t>(&value)) {
-    BindText(upsert_, 2, kKindInt);
-    sqlite3_bind_int(upsert_, 3, *i);
-    sqlite3_bind_null(upsert_, 4);
-    sqlite3_bind_null(upsert_, 5);
-  } else if (auto* f = std::get_if<float>(&value)) {
-    BindText(upsert_, 2, kKindFloat);
-    sqlite3_bind_null(upsert_, 3);
-    sqlite3_bind_double(upsert_, 4, double(*f));  // exact: every float is a double
-    sqlite3_bind_null(upsert_, 5);
+bool SqlitePrefsStore::Step(std::string_view key, const Change& change) {
+  sqlite3_stmt* stmt = change ? upsert_ : delete_;
+  BindText(stmt, 1, key);
+  if (!change) {
+    // A deletion binds the key alone.
+  } else if (auto* i = std::get_if<int32_t>(&*change)) {
+    BindText(stmt, 2, kKindInt);
+    sqlite3_bind_int(stmt, 3, *i);
+    sqlite3_bind_null(stmt, 4);
+    sqlite3_bind_null(stmt, 5);
+  } else if (auto* f = std::get_if<float>(&*change)) {
+    BindText(stmt, 2, kKindFloat);
+    sqlite3_bind_null(stmt, 3);
+    sqlite3_bind_double(stmt, 4, double(*f));  // exact: every float is a double
+    sqlite3_bind_null(stmt, 5);
   } else {
-    BindText(upsert_, 2, kKindString);
-    sqlite3_bind_null(upsert_, 3);
-    sqlite3_bind_null(upsert_, 4);
-    BindText(upsert_, 5, std::get<std::string>(value));
+    BindText(stmt, 2, kKindString);
+    sqlite3_bind_null(stmt, 3);
+    sqlite3_bind_null(stmt, 4);
+    BindText(stmt, 5, std::get<std::string>(*change));
   }
-  int rc = sqlite3_step(upsert_);
-  sqlite3_reset(upsert_);
-  ReportStep(rc, key);
+  int rc = sqlite3_step(stmt);
+  if (rc != SQLITE_DONE) lastError_ = sqlite3_errmsg(db_);
+  sqlite3_reset(stmt);
+  return rc == SQLITE_DONE;
+}
+
+bool SqlitePrefsStore::SaveUnsaved() {
+  auto failed = [&](int rc) {
+    if (rc != SQLITE_OK) lastError_ = sqlite3_errmsg(db_);
+    if (!sqlite3_get_autocommit(db_)) Run(db_, "ROLLBACK");
+    return false;
+  };
+  if (int rc = Run(db_, "BEGIN IMMEDIATE"); rc != SQLITE_OK) return failed(rc);
+  for (const auto& [key, change] : unsaved_)
+    if (!Step(key, change)) return failed(SQLITE_OK);
+  if (int rc = Run(db_, "COMMIT"); rc != SQLITE_OK) return failed(rc);
+  unsaved_.clear();
+  return true;
+}
+
+void SqlitePrefsStore::Save(std::string_view key, Change change) {
+  bool wasFailing = !unsaved_.empty();
+  if (!wasFailing && Step(key, change)) return;
+  unsaved_.insert_or_assign(std::string(key), std::move(change));
+  if (!wasFailing) {
+    // Once per run of failures, so a full disk does not flood the log.
+    log::Error("save store {}: cannot save '{}' ({}); changes are kept in memory and saved with the next one",
+               path_.string(), key, lastError_);
+  } else if (SaveUnsaved()) {
+    log::Info("save store {}: the changes kept in memory are saved", path_.string());
+  }
 }
 
 void SqlitePrefsStore::SetInt(std::string_view key, int32_t value) {
-  Write(key, value);
   mirror_.SetInt(key, value);
+  Save(key, value);
 }
 
 void SqlitePrefsStore::SetFloat(std::string_view key, float value) {
-  Write(key, value);
   mirror_.SetFloat(key, value);
+  Save(key, value);
 }
 
 void SqlitePrefsStore::SetString(std::string_view key, std::string_view value) {
-  MemoryPrefsStore::Value v{std::string(value)};
-  Write(key, v);
-  mirror_.Put(key, std::move(v));
+  mirror_.SetString(key, value);
+  Save(key, std::string(value));
 }
 
 void SqlitePrefsStore::DeleteKey(std::string_view key) {
   if (!mirror_.HasKey(key)) return;
-  BindText(delete_, 1, key);
-  int rc = sqlite3_step(delete_);
-  sqlite3_reset(delete_);
-  ReportStep(rc, key);
   mirror_.DeleteKey(key);
-}
-
-void SqlitePrefsStore::ReportStep(int rc, std::string_view key) {
-  if (rc == SQLITE_DONE) {
-    failing_ = false;
-    return;
-  }
-  if (!failing_) log::Error("save store {}: cannot save '{}': {}", path_.string(), key, sqlite3_errmsg(db_));
-  failing_ = true;
+  Save(key, std::nullopt);
 }
 
 }  // namespace engine

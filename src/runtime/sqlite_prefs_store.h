@@ -1,10 +1,14 @@
 // The save file: the persistent key-value store on SQLite. Every write is committed at once (WAL
 // journal, synchronous=NORMAL: a killed process loses nothing); reads come from an in-memory mirror
-// and never touch the file. Main thread only, like every store of the engine.
+// and never touch the file. A write the device refuses (full disk, file size limit, a file turned
+// read-only) is logged once and kept: the mirror has the value, and the next write saves every
+// change still unsaved with it, in one transaction. Main thread only, like every store of the engine.
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "runtime/memory_prefs_store.h"
@@ -22,7 +26,8 @@ class SqlitePrefsStore : public PrefsStore {
   };
 
   // Opens the store file, creating it and its folders when missing. A file that is not a sound
-  // store (not SQLite, corrupt, or another program's database) is renamed to
+  // store (not SQLite, a header SQLite refuses, a failed integrity check, or another program's
+  // database) is renamed to
   // "<file>.corrupt-YYYYMMDD-HHMMSS" (with its -wal and -shm), one error line is logged, and the
   // store starts empty. A folder or file that cannot be created or written gives an error text and
   // no store; nothing is logged then, the caller decides.
@@ -43,6 +48,7 @@ class SqlitePrefsStore : public PrefsStore {
   }
   bool HasKey(std::string_view key) const override { return mirror_.HasKey(key); }
   std::vector<PrefEntry> Entries() const override { return mirror_.Entries(); }
+  bool UnsavedChanges() const override { return !unsaved_.empty(); }
 
   void SetInt(std::string_view key, int32_t value) override;
   void SetFloat(std::string_view key, float value) override;
@@ -61,19 +67,26 @@ class SqlitePrefsStore : public PrefsStore {
   };
   static Attempt TryOpen(const std::filesystem::path& file);
 
+  // A change for the file: the new value, or nothing for a deletion.
+  using Change = std::optional<MemoryPrefsStore::Value>;
+
   SqlitePrefsStore(std::filesystem::path path, sqlite3* db);
   bool Prepare();
   bool Load();
-  void Write(std::string_view key, const MemoryPrefsStore::Value& value);
-  // Logs a failed commit once per run of failures, so a full disk does not flood the log.
-  void ReportStep(int rc, std::string_view what);
+  // Runs the one statement of a change; true when it went through.
+  bool Step(std::string_view key, const Change& change);
+  // Saves a change, after a failure together with every change still unsaved.
+  void Save(std::string_view key, Change change);
+  // Writes every unsaved change in one transaction; true (and nothing unsaved) when committed.
+  bool SaveUnsaved();
 
   std::filesystem::path path_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
   MemoryPrefsStore mirror_;
-  bool failing_ = false;
+  std::map<std::string, Change, std::less<>> unsaved_;  // by key, the latest change of each
+  std::string lastError_;                               // SQLite's words for the last failed step
 };
 
 }  // namespace engine

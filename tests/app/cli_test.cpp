@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include "app/data_dir.h"
+#include "support/log_capture.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
@@ -128,6 +130,19 @@ TEST_F(Cli, ListEscapesTabsNewlinesAndBackslashes) {
   EXPECT_NE(Curbside({"prefs", "list", "--help"}).out.find("written as \\t, \\n or \\\\"), std::string::npos);
 }
 
+// A value the device refuses (here: past a file size limit, as `ulimit -f` sets) fails the command
+// with the store's one error line, and the store keeps what it held.
+TEST_F(Cli, AValueThatCannotBeSavedFailsTheCommand) {
+  ExpectOk({"prefs", "set", "Coins", "int", "5"});
+  BinaryResult r = RunBinary(
+      {"prefs", "set", "Big", "string", std::string(100 << 10, 'x'), "--data-dir", data_.path().string()}, {}, 32 << 10);
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  ASSERT_EQ(r.ErrLines().size(), 1u) << r.err;
+  EXPECT_NE(r.err.find("cannot save 'Big'"), std::string::npos) << r.err;
+  EXPECT_EQ(Curbside({"prefs", "get", "Big"}).exitCode, 1);
+  EXPECT_EQ(Curbside({"prefs", "get", "Coins"}).out, "5\n");
+}
+
 TEST_F(Cli, HeadlessRunPrintsEachSceneAndMovesOldKeys) {
   ExpectOk({"prefs", "set", "coins", "int", "700"});
   ExpectOk({"prefs", "set", "Coins", "int", "50"});
@@ -176,6 +191,17 @@ TEST(CliDataFolder, UnusableFolderFailsStoreCommandsButTheGameStillRuns) {
   EXPECT_EQ(list.exitCode, 1);
   ASSERT_EQ(list.ErrLines().size(), 1u);
   EXPECT_NE(list.err.find(unusable), std::string::npos) << list.err;
+
+  // In the game the first progress to keep is a change that is not saved: the player is told.
+  {
+    testing_support::LogCapture log;
+    engine::Engine engine;
+    cli::UseStore(engine, unusable);
+    EXPECT_EQ(log.Errors().size(), 1u);
+    EXPECT_FALSE(engine::PlayerPrefs::UnsavedChanges());
+    engine::PlayerPrefs::SetInt("Coins", 50);
+    EXPECT_TRUE(engine::PlayerPrefs::UnsavedChanges());
+  }
 
   BinaryResult run = RunBinary({"run", "--headless", "--run-for", "5", "--data-dir", unusable});
   EXPECT_EQ(run.exitCode, 0);

@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "content/BuildList.h"
+#include "content/SaveNotice.h"
+#include "runtime/sqlite_prefs_store.h"
+#include "support/file_size_limit.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
 #include "runtime/headless_runner.h"
 #include "state/GlobalManager.h"
 #include "state/RunState.h"
@@ -43,6 +48,50 @@ TEST(BuildList, StartMovesOldKeysAndReachesTheMainMenu) {
   EXPECT_EQ(activated, (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(coinsWhenMenuOpened, 700);
   EXPECT_TRUE(global) << "the global manager survives into the menu";
+  ResetSharedRunState();
+}
+
+// A write the device refuses puts a notice over the game once, for a few seconds of real time,
+// whatever scene is up; the game goes on underneath.
+TEST(BuildList, EveryRunTellsThePlayerOnceWhenProgressCannotBeSaved) {
+  ResetSharedRunState();
+  testing_support::TempDir dir;
+  testing_support::LogCapture log;
+  engine::Engine engine;
+  auto opened = engine::SqlitePrefsStore::Open(dir / "prefs.db");
+  ASSERT_TRUE(opened.store) << opened.error;
+  engine.SetPrefsStore(std::move(opened.store));
+  engine::SceneManager::SetBuildList(content::BuildList());
+  engine::SceneManager::LoadScene(content::kSplashScene);
+  engine::HeadlessRunner runner(engine);
+  runner.RunFor(0.5);
+  auto shown = [] {
+    SaveNotice* notice = engine::FindObjectOfType<SaveNotice>();
+    return notice && notice->panel && notice->panel->activeInHierarchy();
+  };
+  ASSERT_TRUE(engine::FindObjectOfType<SaveNotice>());
+  EXPECT_FALSE(shown());
+
+  auto refusedWrite = [] {
+    testing_support::FileSizeLimit limit(64 << 10);
+    PlayerPrefs::SetString("Big", std::string(200 << 10, 'x'));
+  };
+  refusedWrite();
+  runner.Step();
+  EXPECT_TRUE(shown());
+  // Up on the real clock, also while the game stands still.
+  engine::Time::setTimeScale(0);
+  runner.RunFor(3);
+  EXPECT_TRUE(shown());
+  engine::Time::setTimeScale(1);
+  EXPECT_TRUE(runner.RunUntil([] { return engine::SceneManager::GetActiveScene().buildIndex == 2; }, 10));
+  EXPECT_FALSE(shown()) << "gone after its few seconds, in the menu as well";
+
+  PlayerPrefs::SetInt("Coins", 1);  // saves what was kept
+  EXPECT_FALSE(PlayerPrefs::UnsavedChanges());
+  refusedWrite();
+  runner.RunFor(0.5);
+  EXPECT_FALSE(shown()) << "told once in a run";
   ResetSharedRunState();
 }
 

@@ -15,6 +15,7 @@
 
 #include "platform/wall_clock.h"
 #include "state/PrefKeys.h"
+#include "support/file_size_limit.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
@@ -182,6 +183,136 @@ TEST(SqlitePrefsStore, WriteOfAKilledProcessSurvives) {
   EXPECT_EQ(store->GetString("Mode", ""), "SnowMode");
 }
 
+// A writer killed at some moment of its writes (once the test has seen a given number of them
+// confirmed): every write it confirmed is there, and the file opens as a sound store.
+TEST(SqlitePrefsStore, AWriterKilledMidWriteLosesNothingItConfirmed) {
+  for (int32_t confirmed : {1, 40, 400}) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.db";
+    int acks[2];
+    ASSERT_EQ(pipe(acks), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(acks[0]);
+      auto opened = SqlitePrefsStore::Open(file);
+      if (!opened.store) _exit(3);
+      for (int32_t i = 1;; ++i) {
+        opened.store->SetInt("Coins", i);
+        opened.store->SetString("Last", std::to_string(i));
+        if (write(acks[1], &i, sizeof i) != sizeof i) _exit(4);
+      }
+    }
+    close(acks[1]);
+    int32_t last = 0;
+    while (last < confirmed) {
+      int32_t ack = 0;
+      size_t got = 0;
+      while (got < sizeof ack) {
+        ssize_t n = read(acks[0], reinterpret_cast<char*>(&ack) + got, sizeof ack - got);
+        ASSERT_GT(n, 0) << "the writer ended by itself";
+        got += size_t(n);
+      }
+      last = ack;
+    }
+    // The writer goes on meanwhile: the kill falls somewhere in a later write.
+    kill(child, SIGKILL);
+    close(acks[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+
+    LogCapture log;
+    auto store = OpenOrFail(file);
+    ASSERT_TRUE(store);
+    int32_t coins = store->GetInt("Coins", 0);
+    EXPECT_GE(coins, last) << "confirmed " << last;
+    // Each pair of writes is in order: the text follows the coins, at most one write behind.
+    int32_t text = std::stoi(store->GetString("Last", "0"));
+    EXPECT_TRUE(text == coins || text == coins - 1) << coins << " " << text;
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors()[0];
+  }
+}
+
+// A write the device refuses (here: past the file size limit) stays readable, is reported once, and
+// reaches the file with the next write; a second reader of the file sees it then.
+TEST(SqlitePrefsStore, AWriteTheDeviceRefusesIsKeptReportedOnceAndSavedWithTheNext) {
+  TempDir dir;
+  const fs::path file = dir / "prefs.db";
+  auto store = OpenOrFail(file);
+  ASSERT_TRUE(store);
+  store->SetInt("Coins", 1);
+  store->SetInt("Gone", 1);
+  const std::string big(200 << 10, 'x');
+  LogCapture log;
+  {
+    testing_support::FileSizeLimit limit(64 << 10);
+    store->SetString("Big", big);
+    EXPECT_TRUE(store->UnsavedChanges());
+    store->SetInt("Coins", 2);
+    store->DeleteKey("Gone");
+    EXPECT_TRUE(store->UnsavedChanges());
+    EXPECT_EQ(store->GetString("Big", ""), big);
+    EXPECT_EQ(store->GetInt("Coins", 0), 2);
+    EXPECT_FALSE(store->HasKey("Gone"));
+    ASSERT_EQ(log.Errors().size(), 1u) << "one line for the whole run of failures";
+    EXPECT_NE(log.Errors()[0].find("cannot save 'Big'"), std::string::npos) << log.Errors()[0];
+  }
+  store->SetInt("Other", 3);
+  EXPECT_FALSE(store->UnsavedChanges());
+  EXPECT_EQ(log.Errors().size(), 1u);
+
+  auto reader = OpenOrFail(file);
+  ASSERT_TRUE(reader);
+  EXPECT_EQ(reader->GetString("Big", ""), big);
+  EXPECT_EQ(reader->GetInt("Coins", 0), 2);
+  EXPECT_EQ(reader->GetInt("Other", 0), 3);
+  EXPECT_FALSE(reader->HasKey("Gone"));
+}
+
+// One bad byte anywhere in the file's header: the store either reads every value as before (a byte
+// SQLite does not depend on) or moves the file aside and starts empty; it always opens.
+TEST(SqlitePrefsStore, ADamagedHeaderKeepsTheValuesOrIsMovedAside) {
+  TempDir dir;
+  {
+    auto store = OpenOrFail(dir / "healthy.db");
+    for (int i = 0; i < 30; ++i) store->SetInt(fmt::format("key{}", i), i);
+  }
+  const std::string healthy = ReadBytes(dir / "healthy.db");
+  ASSERT_GE(healthy.size(), 100u);
+  LogCapture log;
+  int kept = 0, movedAside = 0;
+  for (size_t offset = 0; offset < 100; ++offset) {
+    for (unsigned char value : {uint8_t(5), uint8_t(~uint8_t(healthy[offset]))}) {
+      if (char(value) == healthy[offset]) continue;
+      const fs::path folder = dir / fmt::format("at{}_{}", offset, value);
+      std::string damaged = healthy;
+      damaged[offset] = char(value);
+      WriteBytes(folder / "prefs.db", (fs::create_directories(folder), damaged));
+      size_t errors = log.Errors().size();
+      auto opened = SqlitePrefsStore::Open(folder / "prefs.db");
+      ASSERT_TRUE(opened.store) << "byte " << offset << " = " << int(value) << ": " << opened.error;
+      bool aside = log.Errors().size() == errors + 1;
+      if (aside) {
+        ++movedAside;
+        EXPECT_TRUE(opened.store->Entries().empty()) << "byte " << offset;
+        std::string keptAside;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+          std::string name = entry.path().filename().string();
+          if (name.starts_with("prefs.db.corrupt-") && !name.ends_with("-wal") && !name.ends_with("-shm"))
+            keptAside = ReadBytes(entry.path());
+        }
+        EXPECT_TRUE(keptAside == damaged) << "byte " << offset << ": the damaged file is kept as it was";
+      } else {
+        ++kept;
+        ASSERT_EQ(opened.store->Entries().size(), 30u) << "byte " << offset << " = " << int(value);
+        for (int i = 0; i < 30; ++i) EXPECT_EQ(opened.store->GetInt(fmt::format("key{}", i), -1), i);
+      }
+    }
+  }
+  EXPECT_GT(kept, 0);
+  EXPECT_GT(movedAside, 0);
+}
+
 // A valid store file of some size, then cut in half.
 void WriteTruncatedStore(const fs::path& file) {
   {
@@ -237,12 +368,35 @@ TEST_P(DamagedFile, IsMovedAsideAndTheStoreStartsEmpty) {
   EXPECT_EQ(log.Errors().size(), 1u) << "a sound file opens without an error";
 }
 
+// Another program's database with tables of its own only: nothing of it is ours to write into.
+void WriteOtherProgramsDatabase(const fs::path& file) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE scores(name TEXT, score INTEGER); INSERT INTO scores VALUES('a', 1);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+}
+
+// A sound store whose header names a schema format SQLite does not know (byte 47 set to 5).
+void WriteUnknownSchemaFormat(const fs::path& file) {
+  {
+    auto store = OpenOrFail(file);
+    store->SetInt("Coins", 700);
+  }
+  std::string bytes = ReadBytes(file);
+  bytes[47] = 5;
+  WriteBytes(file, bytes);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     SqlitePrefsStore, DamagedFile,
     ::testing::Values(DamageCase{"Garbage", [](const fs::path& f) { WriteBytes(f, std::string(5000, '\x5a')); }},
                       DamageCase{"ShortGarbage", [](const fs::path& f) { WriteBytes(f, "not a db"); }},
                       DamageCase{"Truncated", WriteTruncatedStore},
-                      DamageCase{"ForeignDatabase", WriteForeignDatabase}),
+                      DamageCase{"ForeignDatabase", WriteForeignDatabase},
+                      DamageCase{"OtherProgramsDatabase", WriteOtherProgramsDatabase},
+                      DamageCase{"UnknownSchemaFormat", WriteUnknownSchemaFormat}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SqlitePrefsStore, SecondDamageInTheSameSecondKeepsTheFirstCopy) {

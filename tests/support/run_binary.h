@@ -2,6 +2,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,9 +36,11 @@ struct BinaryResult {
 };
 
 // Only the given variables reach the binary (plus the sanitizers' options), so no test sees or
-// touches the user's own data folder by accident.
+// touches the user's own data folder by accident. `fileSizeLimit` caps the size of every file the
+// binary writes (as `ulimit -f` does).
 inline BinaryResult RunBinary(const std::vector<std::string>& args,
-                              const std::map<std::string, std::string>& env = {}) {
+                              const std::map<std::string, std::string>& env = {},
+                              rlim_t fileSizeLimit = RLIM_INFINITY) {
   TempDir io;
   const std::string outPath = (io / "out").string(), errPath = (io / "err").string();
   std::vector<std::string> envText;
@@ -59,6 +62,10 @@ inline BinaryResult RunBinary(const std::vector<std::string>& args,
     int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(out, 1);
     dup2(err, 2);
+    if (fileSizeLimit != RLIM_INFINITY) {
+      rlimit limit{fileSizeLimit, fileSizeLimit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     execve(CURBSIDE_BINARY, argv.data(), envp.data());
     _exit(127);
   }
