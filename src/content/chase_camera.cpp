@@ -13,7 +13,8 @@ engine::GameObject* BuildChaseCameraRig() {
   auto* rig = rigObject->AddComponent<AutoCam>();
   rig->m_FollowVelocity = false;  // heading mode: the levels follow the car's facing
   rig->m_MoveSpeed = 6;
-  rig->m_TurnSpeed = 3;
+  // The rig's own turn speed (1): above about 1.3 the pull toward the car's heading outruns the
+  // parked circling (150° a second) and the camera would stop beside the car instead of going round.
   auto* pivot = engine::GameObject::Create("Pivot", &rigObject->transform());
   pivot->transform().SetLocalPosition({0, 0.9f, 0});
   auto* camObject = engine::GameObject::Create("MainCamera", &pivot->transform());

@@ -105,6 +105,9 @@ void Colliding::Park(GameObject& spot) {
   Hide(ChildOrNull(ChildOrNull(guides, 1), 1));
 
   Invoke("CallCongrats", 2.5f, [this] { CallCongrats(); });
+  // The celebration's camera: once the car has come to rest the chase camera circles it. Its
+  // congratulation lands with the spot's own, 2.5 s after parking, and counts once.
+  Invoke("RotateEffect", kCirclingDelay, [this] { RotateEffect(); });
   GameManager* gm = GameManager::gm.get();
   if (gm && gm->HudPanel) gm->HudPanel->SetActive(false);
   // The time-attack clock stops as the car parks: counting on through the celebration could time
@@ -167,6 +170,9 @@ void Colliding::RotateEffect() {
 }
 
 void Colliding::CallCongrats() {
+  // The spot's contact and the circling camera both ask for it; the level is congratulated once.
+  if (congratulated_) return;
+  congratulated_ = true;
   if (SoundsManager* sounds = SoundsManager::instance.get()) sounds->StopByName("cheering");
   if (GameManager* gm = GameManager::gm.get()) gm->congrats();
 }

@@ -22,6 +22,9 @@ class Colliding : public engine::ComponentOf<Colliding> {
   void OnCollisionEnter(const engine::Collision& collision) override;
   void OnTriggerEnter(engine::Collider& other) override;
 
+  // Seconds after parking at which the celebration starts the camera's circling (RotateEffect).
+  static constexpr float kCirclingDelay = 0.5f;
+
   void RotateEffect();
   void CallCongrats();
 
@@ -34,6 +37,7 @@ class Colliding : public engine::ComponentOf<Colliding> {
   bool SeenThisStep(const engine::Collider* other);
 
   bool parked_ = false;
+  bool congratulated_ = false;
   double seenStep_ = -1;
   std::vector<engine::Handle<engine::Collider>> seen_;
 };

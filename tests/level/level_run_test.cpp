@@ -4,6 +4,8 @@
 #include <climits>
 #include <fstream>
 
+#include "camera/AutoCam.h"
+#include "camera/camera_math.h"
 #include "level/NoParking.h"
 #include "level_fixture.h"
 #include "support/straight_levels.h"
@@ -78,6 +80,38 @@ TEST_F(LevelTest, AParkedCarIsChargedNothingForWhatHitsItDuringTheCelebration) {
   Seconds(4);
   ASSERT_EQ(Of(LevelEvent::Kind::Complete).size(), 1u);
   EXPECT_EQ(Coins(), 150);
+}
+
+TEST_F(LevelTest, TheCelebrationCirclesTheParkedCarWithoutStopping) {
+  // The chase camera follows the car's pivot, as on the game's cars.
+  engine::GameObject::Create("Pivot", &carTemplate->transform())->SetTag("pivot");
+  StartLevel("ClassicMode", 1, 100);
+  AutoCam* rig = AutoCam::ins.get();
+  ASSERT_TRUE(rig);
+  Drive(5);
+  ASSERT_TRUE(runner.RunUntil([&] { return !Of(LevelEvent::Kind::Parked).empty(); }, 12));
+  Seconds(Colliding::kCirclingDelay + 0.05);
+  ASSERT_TRUE(rig->Parked) << "the celebration did not start the circling";
+  // The rig's heading against the car's, every quarter of a second until the level is hidden
+  // behind its complete panel (4 s after parking).
+  auto yaw = [](const engine::Transform& t) { return glm::degrees(std::atan2(t.forward().x, t.forward().z)); };
+  float carYaw = yaw(car().transform()), last = yaw(rig->transform()) - carYaw, turned = 0;
+  for (int i = 0; i < 13; ++i) {
+    Seconds(0.25);
+    float now = yaw(rig->transform()) - carYaw;
+    float step = cam::DeltaAngle(last, now);
+    last = now;
+    // Off the car's heading the circling runs at its 150° a second, less the pull back to the
+    // heading, which grows with the angle but never holds it.
+    if (i == 0) {
+      EXPECT_NEAR(step, 0.25f * 150, 0.25f * 150 * 0.15f) << "the first quarter second";
+    }
+    EXPECT_GE(step, 5.0f) << "the camera stopped " << turned << "° round the car";
+    turned += step;
+  }
+  EXPECT_GT(turned, 240.0f);
+  Seconds(1);
+  ASSERT_EQ(Of(LevelEvent::Kind::Complete).size(), 1u) << "the circling's congratulation counts once";
 }
 
 TEST_F(LevelTest, ABalanceNearTheLimitStopsAtItOnCompletion) {
