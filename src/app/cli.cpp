@@ -13,6 +13,7 @@
 #include "app/run_command.h"
 #include "app/screenshot_command.h"
 #include "content/level_cars.h"
+#include "platform/wall_clock.h"
 #include "state/LevelRules.h"
 
 namespace cli {
@@ -47,6 +48,18 @@ bool CheckLevelChoice(std::string_view mode, int level) {
     return false;
   }
   return true;
+}
+
+uint32_t GameSeed(long long option) {
+  if (option >= 0) return uint32_t(option);
+  auto ticks = uint64_t(engine::WallClock::Now().time_since_epoch().count());
+  return uint32_t(ticks ^ (ticks >> 32));
+}
+
+void AddSeedOption(CLI::App* cmd, long long& seed) {
+  cmd->add_option("--seed", seed, "Seed of the game's random numbers, 0..4294967295 (default: from the clock)")
+      ->check(WholeNumber(0))
+      ->check(CLI::Range(0LL, 4294967295LL));
 }
 
 CLI::Validator PositiveSeconds() {

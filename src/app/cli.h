@@ -3,6 +3,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <string>
@@ -31,6 +32,12 @@ std::string Printable(std::string_view text);
 
 // True when the mode (--mode) has that level (--level); otherwise prints why and gives false.
 bool CheckLevelChoice(std::string_view mode, int level);
+
+// The seed of the game's random numbers for a run: `option` when --seed was given (0 and up),
+// else one from the wall clock, so that cold starts do not all repeat one weather sequence.
+uint32_t GameSeed(long long option);
+// Adds --seed to a command; `seed` stays -1 when none is given.
+void AddSeedOption(CLI::App* cmd, long long& seed);
 
 // Accepts a finite number of seconds above zero (--run-for and the like).
 CLI::Validator PositiveSeconds();

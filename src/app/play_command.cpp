@@ -38,6 +38,7 @@ namespace {
 constexpr double kDefaultRunSeconds = 600;
 
 struct PlayArgs {
+  long long seed = -1;  // --seed; -1: from the clock
   bool headless = false;
   std::string mode;
   int level = 0;
@@ -216,6 +217,7 @@ int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSou
 
   engine::FrameStats frameStats;
   engine::Engine engine;
+  engine::Random::InitState(GameSeed(args.seed));
   if (args.stats) engine.SetFrameStats(&frameStats);
   engine::PhysicsWorld physics(engine);
   UseStore(engine, common.dataDir);
@@ -320,6 +322,7 @@ void AddPlayCommand(CLI::App& app, const CommonOptions& common, Action& action, 
   play->add_option("--input", args->input, "Timed input script (see input_script.h)")->check(NotEmpty());
   play->add_option("--level-file", args->levelFile, "Play the scene's levels from this level file")->check(NotEmpty());
   play->add_flag("--autoplay", args->autoplay, "Let the autopilot drive the car to the spot");
+  AddSeedOption(play, args->seed);
   play->add_flag("--stats", args->stats,
                  "At the end, print what a frame cost (mean, p50, p99 of the frame, its fixed steps, its render) and "
                  "the peak memory");

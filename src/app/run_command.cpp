@@ -32,6 +32,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 struct RunArgs {
+  long long seed = -1;  // --seed; -1: from the clock
   bool headless = false;
   double seconds = -1;  // -1: 10 s headless, until quit in a window
   std::string input;
@@ -177,6 +178,7 @@ int RunGame(const CommonOptions& common, const RunArgs& args) {
 
   engine::FrameStats frameStats;
   engine::Engine engine;
+  engine::Random::InitState(GameSeed(args.seed));
   if (args.stats) engine.SetFrameStats(&frameStats);
   engine::PhysicsWorld physics(engine);
   UseStore(engine, common.dataDir);
@@ -253,6 +255,7 @@ void AddRunCommand(CLI::App& app, const CommonOptions& common, Action& action) {
                   "'TIME gear', 'TIME back', 'TIME autoplay' (TIME in seconds of run time since the start, which goes on "
                   "while the game is paused)")
       ->check(NotEmpty());
+  AddSeedOption(run, args->seed);
   run->add_flag("--stats", args->stats,
                 "At the end, print what a frame cost (mean, p50, p99 of the frame, its fixed steps, its render) and "
                 "the peak memory");

@@ -191,6 +191,7 @@ namespace {
 int RunWindow(const CommonOptions& common, const ScreenshotArgs& args) {
   TexturesMadeAside textures;
   engine::Engine engine;
+  engine::Random::InitState(GameSeed(-1));  // played, not pictured: seeded from the clock as the game is
   bool demo = args.scene == "demo";
   if (!demo) {
     UseStore(engine, common.dataDir);

@@ -4,7 +4,9 @@
 
 #include <fstream>
 
+#include "app/cli.h"
 #include "app/data_dir.h"
+#include "platform/wall_clock.h"
 #include "support/log_capture.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
@@ -207,6 +209,33 @@ TEST(CliDataFolder, UnusableFolderFailsStoreCommandsButTheGameStillRuns) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, "t=0.02 scene 0 Splash\nt=2.03 scene 1 Loading\nt=3.55 scene 2 Mainmenu\nEND coins=0 tutorial=0\n");
   EXPECT_EQ(run.ErrLines().size(), 1u) << run.err;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameSeed, AGivenSeedIsKeptAndOtherwiseTheClockDecides) {
+  EXPECT_EQ(cli::GameSeed(0), 0u);
+  EXPECT_EQ(cli::GameSeed(7), 7u);
+  EXPECT_EQ(cli::GameSeed(4294967295LL), 4294967295u);
+  // Cold starts a moment apart start different random streams; the same moment the same one.
+  auto at = [](long long ms) {
+    engine::WallClock::SetSource([ms] { return engine::WallTime{} + std::chrono::milliseconds(1'766'620'000'000LL + ms); });
+    return cli::GameSeed(-1);
+  };
+  uint32_t first = at(0), later = at(1), again = at(0);
+  engine::WallClock::SetSource(nullptr);
+  EXPECT_NE(first, later);
+  EXPECT_EQ(first, again);
+}
+
+TEST_F(Cli, ASeedOutsideItsRangeIsRefused) {
+  for (const char* seed : {"-1", "4294967296", "0x10"}) {
+    BinaryResult r = Curbside({"play", "--headless", "--mode", "ClassicMode", "--level", "1", "--seed", seed});
+    EXPECT_EQ(r.exitCode, 2) << seed << ": " << r.err;
+  }
+  EXPECT_EQ(Curbside({"play", "--headless", "--mode", "ClassicMode", "--level", "1", "--seed", "9", "--run-for", "0.5"}).exitCode, 0);
 }
 
 }  // namespace
