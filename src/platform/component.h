@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/handle.h"
@@ -78,9 +79,17 @@ class Component {
   // A copy of this component for a deep copy of its object (see ComponentOf).
   virtual std::unique_ptr<Component> Clone() const = 0;
 
-  // Which per-frame hooks the concrete class overrides: the engine walks only those (see ComponentOf).
-  enum Hooks : unsigned { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kAllFrameHooks = 7 };
-  virtual unsigned FrameHooks() const { return kAllFrameHooks; }
+  // The per-frame hooks the concrete class overrides, as direct calls (null where it has none): the
+  // engine walks only those, and calls them without reading each component's virtual table, so a
+  // walk over many components touches little but its own list (see ComponentOf).
+  using HookCall = void (*)(Component&);
+  struct FrameHookCalls {
+    HookCall fixedUpdate = nullptr, update = nullptr, lateUpdate = nullptr;
+    const std::type_info* type = nullptr;  // the class whose hooks these are, when known
+  };
+  virtual FrameHookCalls FrameHooks() const {
+    return {[](Component& c) { c.FixedUpdate(); }, [](Component& c) { c.Update(); }, [](Component& c) { c.LateUpdate(); }};
+  }
 
  protected:
   // Components that ask for it also lose their delays and routines when hidden or disabled.
@@ -108,12 +117,19 @@ class ComponentOf : public Base {
   std::unique_ptr<Component> Clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
   }
-  // A hook counts as overridden when some class below Component declares it.
-  unsigned FrameHooks() const override {
+  // A hook counts as overridden when some class below Component declares it (publicly, as hooks are).
+  // Derived is the most derived class: the calls name its hooks directly.
+  Component::FrameHookCalls FrameHooks() const override {
     using Plain = void (Component::*)();
-    return (std::is_same_v<decltype(&Derived::FixedUpdate), Plain> ? 0u : Component::kFixedUpdate) |
-           (std::is_same_v<decltype(&Derived::Update), Plain> ? 0u : Component::kUpdate) |
-           (std::is_same_v<decltype(&Derived::LateUpdate), Plain> ? 0u : Component::kLateUpdate);
+    Component::FrameHookCalls calls;
+    calls.type = &typeid(Derived);
+    if constexpr (!std::is_same_v<decltype(&Derived::FixedUpdate), Plain>)
+      calls.fixedUpdate = [](Component& c) { static_cast<Derived&>(c).Derived::FixedUpdate(); };
+    if constexpr (!std::is_same_v<decltype(&Derived::Update), Plain>)
+      calls.update = [](Component& c) { static_cast<Derived&>(c).Derived::Update(); };
+    if constexpr (!std::is_same_v<decltype(&Derived::LateUpdate), Plain>)
+      calls.lateUpdate = [](Component& c) { static_cast<Derived&>(c).Derived::LateUpdate(); };
+    return calls;
   }
 };
 

@@ -91,12 +91,12 @@ void Engine::Tick(float dt) {
   EngineCore::RunFixedSteps();
   if (stats) fixedEnd = Stopwatch::now();
   EngineCore::RunStarts();
-  EngineCore::RunUpdates(s.updaters, &Component::Update, "Update");
+  EngineCore::RunUpdates(s.updaters, "Update");
   EngineCore::RunDueDelays(Clock::Game);
   EngineCore::RunDueRoutines(Clock::Game);
   EngineCore::RunDueDelays(Clock::Real);
   EngineCore::RunDueRoutines(Clock::Real);
-  EngineCore::RunUpdates(s.lateUpdaters, &Component::LateUpdate, "LateUpdate");
+  EngineCore::RunUpdates(s.lateUpdaters, "LateUpdate");
   if (stats) renderStart = Stopwatch::now();
   for (EngineSystem* sys : s.systems) sys->Render();
   if (stats) renderEnd = Stopwatch::now();
@@ -138,7 +138,7 @@ void EngineCore::RunFixedSteps() {
     s.accumulator -= step;
     s.fixedTime += step;
     s.inFixedStep = true;
-    RunUpdates(s.fixedUpdaters, &Component::FixedUpdate, "FixedUpdate");
+    RunUpdates(s.fixedUpdaters, "FixedUpdate");
     for (EngineSystem* sys : s.systems) sys->FixedStep(Time::fixedDeltaTime);
     s.inFixedStep = false;
   }
@@ -153,20 +153,37 @@ void EngineCore::RunStarts() {
     if (!c) continue;
     c->startQueued_ = false;
     if (c->started_ || !c->isOn_) continue;  // queued again when it is next enabled
-    c->started_ = true;
+    MarkStarted(c);
     Call(c, &Component::Start, "Start");
   }
   s.startQueue.clear();
 }
 
-void EngineCore::RunUpdates(std::vector<Component*>& list, void (Component::*hook)(), const char* name) {
+void EngineCore::RunUpdates(const std::vector<FrameCall>& list, const char* name) {
   // Indexing up to the size at the start: components added during the walk wait for the next frame
-  // (they have not started yet). Destroyed ones are flagged off (isOn_ false) and still in memory.
+  // (they have not started yet). A destroyed one is off (or its slot freed) and still in memory.
+  const std::vector<ComponentSlot>& slots = S().components;
   size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = list[i];
-    if (c->isOn_ && c->started_) Call(c, hook, name);
+    FrameCall f = list[i];  // a hook may add components, which grows the list and the slots
+    const ComponentSlot& slot = slots[f.slot];
+    if (slot.generation != f.generation || !slot.runsFrameHooks) continue;
+    try {
+      f.call(*f.component);
+    } catch (...) {
+      ReportException(f.component, name);
+    }
   }
+}
+
+void EngineCore::SetOn(Component* c, bool on) {
+  c->isOn_ = on;
+  S().components[c->id_.index].runsFrameHooks = on && c->started_;
+}
+
+void EngineCore::MarkStarted(Component* c) {
+  c->started_ = true;
+  S().components[c->id_.index].runsFrameHooks = c->isOn_;
 }
 
 void EngineCore::EndFrame() {

@@ -23,7 +23,16 @@ struct ObjectSlot {
 
 struct ComponentSlot {
   uint32_t generation = 0;
+  bool runsFrameHooks = false;  // on and started: the frame walks call its per-frame hooks
   Component* component = nullptr;
+};
+
+// An entry of a per-frame hook list: the walk reads the entry and the component's slot, and calls.
+struct FrameCall {
+  Component* component;
+  Component::HookCall call;
+  uint32_t slot;
+  uint32_t generation;
 };
 
 struct DelayEntry {
@@ -57,7 +66,7 @@ struct EngineState {
   // Destroyed components stay in these lists (flagged) until the end-of-frame compaction, and their
   // memory waits in the graveyard until then, so no walk ever meets a freed component.
   std::vector<Component*> live;
-  std::vector<Component*> fixedUpdaters, updaters, lateUpdaters;
+  std::vector<FrameCall> fixedUpdaters, updaters, lateUpdaters;
   std::vector<std::unique_ptr<Component>> graveyard;
   std::vector<ObjectHandle> templates;
   std::vector<Handle<Component>> startQueue;
@@ -138,7 +147,10 @@ class EngineCore {
   static void DeliverPlatformEvents();
   static void RunFixedSteps();
   static void RunStarts();
-  static void RunUpdates(std::vector<Component*>& list, void (Component::*hook)(), const char* name);
+  static void RunUpdates(const std::vector<FrameCall>& list, const char* name);
+  // The only writers of isOn_ and started_: they keep the slot's runsFrameHooks in step.
+  static void SetOn(Component* c, bool on);
+  static void MarkStarted(Component* c);
   static void AddToFrameLists(Component* c);
   static void CompactFrameLists();
   static void Bury(std::unique_ptr<Component> c);

@@ -169,6 +169,7 @@ void EngineCore::FreeComponentSlot(HandleId id) {
   ComponentSlot& slot = s.components[id.index];
   slot.component = nullptr;
   slot.generation = 0;
+  slot.runsFrameHooks = false;
   s.freeComponents.push_back(id.index);
 }
 
@@ -224,14 +225,14 @@ void EngineCore::SyncHooks(GameObject* o) {
     }
     bool shouldBeOn = o->activeInHierarchy_ && c->enabled_ && !c->destroying_;
     if (shouldBeOn && !c->isOn_) {
-      c->isOn_ = true;
+      SetOn(c, true);
       if (!c->started_ && !c->startQueued_) {
         c->startQueued_ = true;
         S().startQueue.push_back(Handle<Component>(c));
       }
       Call(c, &Component::OnEnable, "OnEnable");
     } else if (!shouldBeOn && c->isOn_) {
-      c->isOn_ = false;
+      SetOn(c, false);
       Call(c, &Component::OnDisable, "OnDisable");
       if (c->stopsDelaysWhenHidden_) EndComponentSchedules(c->id_);
     }
@@ -357,7 +358,7 @@ void EngineCore::FlushDestroys() {
 void EngineCore::DestroyComponentNow(Component* c) {
   GameObject* o = c->owner_;
   if (c->isOn_) {
-    c->isOn_ = false;
+    SetOn(c, false);
     Call(c, &Component::OnDisable, "OnDisable");
   }
   c->destroying_ = true;
@@ -381,17 +382,22 @@ void EngineCore::Bury(std::unique_ptr<Component> c) {
 void EngineCore::AddToFrameLists(Component* c) {
   EngineState& s = S();
   s.live.push_back(c);
-  unsigned hooks = c->FrameHooks();
-  if (hooks & Component::kFixedUpdate) s.fixedUpdaters.push_back(c);
-  if (hooks & Component::kUpdate) s.updaters.push_back(c);
-  if (hooks & Component::kLateUpdate) s.lateUpdaters.push_back(c);
+  Component::FrameHookCalls hooks = c->FrameHooks();
+  assert((!hooks.type || *hooks.type == typeid(*c)) && "a component class derives from ComponentOf of itself");
+  auto add = [&](std::vector<FrameCall>& list, Component::HookCall call) {
+    if (call) list.push_back({c, call, c->id_.index, c->id_.generation});
+  };
+  add(s.fixedUpdaters, hooks.fixedUpdate);
+  add(s.updaters, hooks.update);
+  add(s.lateUpdaters, hooks.lateUpdate);
 }
 
 void EngineCore::CompactFrameLists() {
   EngineState& s = S();
   if (s.graveyard.empty()) return;
-  auto gone = [](Component* c) { return c->destroying_; };
-  for (auto* list : {&s.live, &s.fixedUpdaters, &s.updaters, &s.lateUpdaters}) std::erase_if(*list, gone);
+  std::erase_if(s.live, [](Component* c) { return c->destroying_; });
+  for (auto* list : {&s.fixedUpdaters, &s.updaters, &s.lateUpdaters})
+    std::erase_if(*list, [](const FrameCall& f) { return f.component->destroying_; });
   s.graveyard.clear();
 }
 
@@ -405,7 +411,7 @@ void EngineCore::DestroyNow(GameObject* root) {
     for (size_t i = 0; i < o->components_.size(); ++i) {
       Component* c = o->components_[i].get();
       if (c->isOn_) {
-        c->isOn_ = false;
+        SetOn(c, false);
         Call(c, &Component::OnDisable, "OnDisable");
       }
     }
@@ -416,11 +422,16 @@ void EngineCore::DestroyNow(GameObject* root) {
       if (c->awoken_) Call(c, &Component::OnDestroy, "OnDestroy");
     }
   // Unlink the subtree from its parent or its scene, then free every slot.
+  // Searched from the back: a scene's teardown removes its roots last first.
+  auto eraseOne = [](auto& list, auto* item) {
+    auto it = std::find(list.rbegin(), list.rend(), item);
+    if (it != list.rend()) list.erase(std::next(it).base());
+  };
   Transform& t = root->transform_;
   if (t.parent_) {
-    std::erase(t.parent_->children_, &t);
+    eraseOne(t.parent_->children_, &t);
   } else if (auto* roots = RootsOf(root->scene_)) {
-    std::erase(*roots, root);
+    eraseOne(*roots, root);
   }
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     GameObject* o = *it;

@@ -241,3 +241,32 @@ TEST(HandlesAcrossEngines, AHandleFromAnEarlierEngineReadsNullInTheNext) {
   EXPECT_EQ(stale.get(), nullptr) << "the same slot, but another generation";
   EXPECT_NE(ObjectHandle(other).get(), nullptr);
 }
+
+namespace {
+// On its first update: switches off the next recorder and adds a recorder to its own object.
+struct Meddler : ComponentOf<Meddler> {
+  Recorder* victim = nullptr;
+  bool done = false;
+  void Update() override {
+    if (std::exchange(done, true)) return;
+    victim->SetEnabled(false);
+    gameObject()->AddComponent<Recorder>("late");
+  }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, ChangesMadeByAnUpdateCountInTheSameWalk) {
+  GameObject* o = GameObject::Create("o");
+  auto* meddler = o->AddComponent<Meddler>();
+  meddler->victim = GameObject::Create("v")->AddComponent<Recorder>("victim");
+  runner.Step(0.02f);
+  EXPECT_THAT(calls, ElementsAre("victim.Awake", "victim.OnEnable", "victim.Start", "victim.OnDisable", "late.Awake",
+                                 "late.OnEnable"))
+      << "the switched-off one is not updated, the new one waits for its start";
+  calls.clear();
+  meddler->victim->SetEnabled(true);
+  runner.Step(0.02f);
+  // Fixed steps come before starts: the new one's first fixed update is the next frame's.
+  EXPECT_THAT(calls, ElementsAre("victim.OnEnable", "victim.FixedUpdate", "late.Start", "victim.Update", "late.Update",
+                                 "victim.LateUpdate", "late.LateUpdate"));
+}
