@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui_widgets.h"
 
 void PressScale::Update() {
-  auto* button = GetComponent<engine::Selectable>();
+  engine::Selectable* button = button_.get();
+  if (!button) button_ = button = GetComponent<engine::Selectable>();
   float target = button && button->isPressed() && button->IsInteractable() ? pressedScale : 1.0f;
   if (scale_ == target) return;
   float blend = 1 - std::exp(-speed * engine::Time::unscaledDeltaTime());

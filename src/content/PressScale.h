@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/engine.h"
+#include "platform/ui_widgets.h"
 
 class PressScale : public engine::ComponentOf<PressScale> {
  public:
@@ -13,5 +14,6 @@ class PressScale : public engine::ComponentOf<PressScale> {
   void OnDisable() override;
 
  private:
+  engine::Handle<engine::Selectable> button_;  // found once, not every frame
   float scale_ = 1;
 };
