@@ -346,7 +346,7 @@ bool AdsManager_AdmobMediation::LowMemoryAndEventSend(int threshold) {
       low = freeMB <= threshold;
       label = low ? MemoryLabel(memoryAvailable) : "greater than 500";
     }
-    if (isLowMemoryAnalytics) engine::FirebaseAnalytics::LogEvent("MemoryInfo");
+    if (isLowMemoryAnalytics) engine::FirebaseAnalytics::LogEvent("MemoryInfo", {{"lowMemory", label}});
     return low;
   } catch (...) {
     return true;

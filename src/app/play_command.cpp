@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/ad_services.h"
 #include "app/data_dir.h"
 #include "app/input_script.h"
 #include "app/services_setup.h"
@@ -49,6 +50,7 @@ struct PlayArgs {
   bool autoplay = false;
   bool stats = false;
   std::string screenshot;  // in a window: the frame drawn as the run ends, as a PNG
+  AdOptions ads;
 };
 
 struct RunRecord {
@@ -222,6 +224,8 @@ int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSou
   engine::PhysicsWorld physics(engine);
   UseStore(engine, common.dataDir);
   GameServices services(engine, common.dataDir);
+  std::unique_ptr<AdServices> adServices = AdServices::Start(args.ads, args.headless);
+  if (!adServices) return kExitUsage;
   // The window first: what the level builds depends on whether it is drawn.
   std::unique_ptr<engine::GameWindow> window;
   if (!args.headless) {
@@ -314,6 +318,7 @@ void AddPlayCommand(CLI::App& app, const CommonOptions& common, Action& action, 
       "revive offer, parked, complete, fail, scene change) and ends with 'RESULT outcome=... coins=N progress=N "
       "crashes=N time=S scene=N level=N'.");
   play->add_flag("--headless", args->headless, "Run without a window, as fast as possible");
+  AddAdOptions(*play, args->ads);
   play->add_option("--mode", args->mode, "Mode name, e.g. ClassicMode")->required();
   play->add_option("--level", args->level, "Level number within the mode (1..20 or 1..40)")
       ->required()

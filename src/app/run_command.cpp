@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/ad_services.h"
 #include "app/data_dir.h"
 #include "app/input_script.h"
 #include "app/services_setup.h"
@@ -39,6 +40,7 @@ struct RunArgs {
   std::string screenshot;
   bool stats = false;
   int width = 1280, height = 720;  // the window's size in points
+  AdOptions ads;
 };
 
 std::string_view ClickName(engine::ClickResult r) {
@@ -183,6 +185,8 @@ int RunGame(const CommonOptions& common, const RunArgs& args) {
   engine::PhysicsWorld physics(engine);
   UseStore(engine, common.dataDir);
   GameServices services(engine, common.dataDir);
+  std::unique_ptr<AdServices> adServices = AdServices::Start(args.ads, !windowed);
+  if (!adServices) return kExitUsage;
   std::unique_ptr<engine::GameWindow> window;
   std::unique_ptr<engine::InputSystem> headlessInput;
   if (windowed) {
@@ -246,6 +250,7 @@ void AddRunCommand(CLI::App& app, const CommonOptions& common, Action& action) {
       "Start the game at its first scene, in a window (or --headless), and print 't=TIME scene INDEX NAME' as each "
       "scene becomes active; at the end, 'END coins=N tutorial=N MODE=LEVELS ...'. The menu's quit ends the run.");
   run->add_flag("--headless", args->headless, "Run without a window, stepping the game as fast as it goes");
+  AddAdOptions(*run, args->ads);
   run->add_option("--run-for", args->seconds,
                   "Stop after SECONDS of run time (default: 10 headless; in a window, when the game quits)")
       ->check(PositiveSeconds())

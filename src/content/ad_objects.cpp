@@ -77,11 +77,14 @@ void RewardCountdown(Transform& manager) {
 AdsManager_AdmobMediation* BuildAdObjects() {
   if (AdsManager_AdmobMediation* live = AdsManager_AdmobMediation::Instance()) return live;
   GameObject* object = GameObject::Create("AdsManager");
+  DontDestroyOnLoad(object);
   auto* manager = object->AddComponent<AdsManager_AdmobMediation>();
   Configure(*manager);
   LoadingCover(object->transform());
   RewardCountdown(object->transform());
-  GameObject::Create("AdsSetup")->AddComponent<_ads_manager>();
+  GameObject* setup = GameObject::Create("AdsSetup");
+  DontDestroyOnLoad(setup);
+  setup->AddComponent<_ads_manager>();
   return manager;
 }
 

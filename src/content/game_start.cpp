@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "content/ad_objects.h"
 #include "content/level_scene.h"
 #include "state/LevelRules.h"
 #include "menu/MainMenuManager.h"
@@ -25,6 +26,8 @@ std::string StartLevel(std::string_view mode, int level, engine::GameObject* car
   engine::PlayerPrefs::SetString(PrefKeys::Mode, std::string(mode));
   MainMenuManager::currentLevel = level;
   GlobalManager::Player = car;
+  // The ad objects the first scene would have made.
+  BuildAdObjects();
   StartScene(scene);
   return {};
 }

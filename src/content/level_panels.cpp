@@ -167,8 +167,9 @@ GameObject* BuildRevivePanel(Transform& canvas, GamePanelManager* h) {
   st::Title("Title", c, {{0, 1}, {1, 1}, {0, -180}, {-60, 100}, {0.5f, 1}}, "CRASHED!", 80);
   Line("Message", c, {{0, 1}, {1, 1}, {0, -285}, {-100, 110}, {0.5f, 1}}, "Too many bumps. Revive and keep parking?", 40)->wrap = true;
   RectTransform* buttons = ButtonRow("Buttons", p, -280, 900);
+  // The revive is paid for by a rewarded ad.
   OnClick(Action("ReviveBtn", buttons->transform(), -200, 420, "REVIVE", st::Tone::Go, art::HeartIcon()), h,
-          &GamePanelManager::RevivePlayer);
+          &GamePanelManager::WatchAdRevivePlayer);
   Button* giveUp = Action("GiveUpBtn", buttons->transform(), 235, 360, "GIVE UP", st::Tone::Quiet, nullptr);
   HideOnClick(giveUp, panel);
   OnClick(giveUp, h, &GamePanelManager::ShowFail);

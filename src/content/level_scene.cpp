@@ -1,3 +1,4 @@
+#include "content/ad_hooks.h"
 #include "content/level_scene.h"
 
 #include <initializer_list>
@@ -109,6 +110,7 @@ void BuildLevelScene(int buildIndex) {
   gm->levelsTemplate = owner->templates;
   gm->crasheAllowed = CrashLimitFor(buildIndex);
   gm->tyreFriction = file.file->tyreFriction;
+  PlaceLevelAdHooks(*gm);
   SetLevelSceneLook();
 }
 

@@ -15,6 +15,7 @@
 #include "content/garage_looks.h"
 #include "content/garage_scene.h"
 #include "content/level_cars.h"
+#include "content/ad_hooks.h"
 #include "content/service_objects.h"
 #include "content/settings_panel.h"
 #include "content/sound_setup.h"
@@ -882,6 +883,7 @@ void BuildMainMenuScene() {
   BuildTutorial(m);
   BuildMenuServices(*m.overlay);
   BuildGarageEntry(m);
+  PlaceMenuAdHooks(*m.overlay);
 
   // Final order of the overlay's children.
   m.overlay->Find("DragArea")->SetSiblingIndex(0);

@@ -1,6 +1,7 @@
 #include "content/splash_scene.h"
 
 #include "content/LoadingBar.h"
+#include "content/ad_objects.h"
 #include "content/service_objects.h"
 #include "menu/NW_load.h"
 #include "menu/UiAnimation.h"
@@ -54,6 +55,7 @@ void BuildSplashScene() {
   GameObject::Create("GlobalManager")->AddComponent<GlobalManager>();
   GameObject::Create("PlayerPrefManager")->AddComponent<PlayerPrefManager>();
   BuildRunServices();
+  BuildAdObjects();
   Camera2D();
   Canvas* canvas = ui::CreateCanvas("SplashCanvas");
   ui::CreateImage("Backdrop", canvas->transform(), ui::Place::Fill(), kBackdrop)->raycastTarget = false;

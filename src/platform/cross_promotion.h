@@ -6,6 +6,10 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/image.h"
 
 #include "platform/ads.h"
 
@@ -33,6 +37,17 @@ class Vexa_Handler {
   virtual bool IsInterstitualVexaLoaded() = 0;
   // Shows the promotion; once it is closed the game's time scale is `timeScaleAfter`.
   virtual void ShowInterstitialVexa(float timeScaleAfter) = 0;
+
+  // The maker's other games, for icon promotions.
+  struct Promotion {
+    std::string name;
+    std::string link;
+    std::shared_ptr<const engine::Image> icon;
+  };
+  virtual std::vector<Promotion> Promotions() { return {}; }
+  // Opens a store page: only an https address whose host the catalogue allows; false (and a log
+  // line) for any other.
+  virtual bool OpenStorePage(const std::string& /*address*/) { return false; }
 };
 
 // The dark backdrop behind banners: one instance, drawn at the banner's anchor and size.

@@ -33,7 +33,7 @@ class AnalyticsRun : public ::testing::Test {
   BinaryResult PlayLevelOne(const std::string& mode, const std::map<std::string, std::string>& env = {}) {
     std::string script = (dir_ / "script.txt").string();
     std::ofstream(script) << "4 press StartBtn\n5 press " << mode << "\n6 press Level1\n7 autoplay\n";
-    return Curbside({"run", "--headless", "--run-for", "40", "--input", script}, env);
+    return Curbside({"run", "--headless", "--offline", "--run-for", "40", "--input", script}, env);
   }
   // The event log as `analytics list` prints it, without the times.
   std::vector<std::string> Listed(std::vector<std::string> args = {}) {
@@ -93,7 +93,7 @@ TEST_F(AnalyticsRun, EachModesLevelPathSendsItsCatalogueEvents) {
 
 TEST_F(AnalyticsRun, EveryStartThatLastsNineSecondsIsCounted) {
   for (const char* seconds : {"12", "12", "5"})
-    ASSERT_EQ(Curbside({"run", "--headless", "--run-for", seconds}).exitCode, 0);
+    ASSERT_EQ(Curbside({"run", "--headless", "--offline", "--run-for", seconds}).exitCode, 0);
   EXPECT_EQ(Curbside({"prefs", "get", "SessionCount"}).out, "2\n") << "the short third run ended before it counted";
 }
 

@@ -148,7 +148,7 @@ TEST_F(Cli, AValueThatCannotBeSavedFailsTheCommand) {
 TEST_F(Cli, HeadlessRunPrintsEachSceneAndMovesOldKeys) {
   ExpectOk({"prefs", "set", "coins", "int", "700"});
   ExpectOk({"prefs", "set", "Coins", "int", "50"});
-  BinaryResult run = Curbside({"run", "--headless", "--run-for", "5"});
+  BinaryResult run = Curbside({"run", "--headless", "--offline", "--run-for", "5"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "t=0.02 scene 0 Splash\nt=2.03 scene 1 Loading\nt=3.55 scene 2 Mainmenu\nEND coins=700 tutorial=0\n");
   // The main menu owns car 0 from its first start.
@@ -205,7 +205,7 @@ TEST(CliDataFolder, UnusableFolderFailsStoreCommandsButTheGameStillRuns) {
     EXPECT_TRUE(engine::PlayerPrefs::UnsavedChanges());
   }
 
-  BinaryResult run = RunBinary({"run", "--headless", "--run-for", "5", "--data-dir", unusable});
+  BinaryResult run = RunBinary({"run", "--headless", "--offline", "--run-for", "5", "--data-dir", unusable});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, "t=0.02 scene 0 Splash\nt=2.03 scene 1 Loading\nt=3.55 scene 2 Mainmenu\nEND coins=0 tutorial=0\n");
   EXPECT_EQ(run.ErrLines().size(), 1u) << run.err;

@@ -1,6 +1,8 @@
 // End to end through the game binary: a scripted run backs into a cone twice to reach the revive
-// offer, revives, parks, and presses next, ending in the next level's scene. Every press goes
-// through the interface by the button's name.
+// offer, watches the rewarded ad that pays for the revive (the test ad network's video runs its
+// countdown and closes by itself headless), parks, doubles its cash with a second rewarded ad, and
+// presses next, ending in the next level's scene. Every press goes through the interface by the
+// button's name.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -51,7 +53,7 @@ std::vector<std::string> Events(const std::string& out) {
 
 }  // namespace
 
-TEST(LevelScript, CrashToTheReviveOfferReviveParkAndGoOnToTheNextLevel) {
+TEST(LevelScript, CrashToTheReviveOfferWatchTheAdReviveParkDoubleTheCashAndGoOn) {
   TempDir dir;
   std::string data = (dir / "data").string();
   std::string levels = LevelsWithAConeBehindTheStart(dir);
@@ -68,11 +70,14 @@ TEST(LevelScript, CrashToTheReviveOfferReviveParkAndGoOnToTheNextLevel) {
                              "3.3 press GearBox\n"
                              "3.6 throttle 0.5\n"
                              "5.0 throttle 0\n"
-                             "# revive on the start point, drive forward into the bay\n"
+                             "# the revive's ad: 7 s of please-wait, then a 5 s video; back on the start point, drive\n"
+                             "# forward into the bay\n"
                              "5.5 press ReviveBtn\n"
-                             "5.6 press GearBox\n"
-                             "5.9 throttle 0.5\n"
-                             "17 press NextBtn\n");
+                             "20 press GearBox\n"
+                             "20.3 throttle 0.5\n"
+                             "# double the cash with another ad, then on to the next level\n"
+                             "34 press DoubleCashBtn\n"
+                             "52 press NextBtn\n");
   ASSERT_EQ(RunBinary({"prefs", "set", "Coins", "int", "100", "--data-dir", data}).exitCode, 0);
   auto r = RunBinary({"play", "--headless", "--mode", "ChallengeMode", "--level", "1", "--car", "0", "--input", script,
                       "--level-file", levels, "--data-dir", data});
@@ -88,11 +93,18 @@ TEST(LevelScript, CrashToTheReviveOfferReviveParkAndGoOnToTheNextLevel) {
       "press GearBox",
       "parked",
       "complete coins=140",
+      "press DoubleCashBtn",
       "press NextBtn",
       "scene 13 level 2",
   };
   EXPECT_EQ(Events(r.out), expected) << r.out;
-  EXPECT_NE(r.out.find("RESULT outcome=complete coins=140 progress=1 crashes=2 "), std::string::npos) << r.out;
+  // Each ad ran to its end and paid once: the revive, then 50 coins more, once.
+  const std::string watched = "ad rewarded opening\nad rewarded paid\nad rewarded earned_reward\nad rewarded closed\n";
+  size_t first = r.out.find(watched);
+  ASSERT_NE(first, std::string::npos) << r.out;
+  EXPECT_LT(first, r.out.find("press GearBox", r.out.find("press ReviveBtn"))) << "the revive came before driving on";
+  EXPECT_NE(r.out.find(watched, first + watched.size()), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("RESULT outcome=complete coins=190 progress=1 crashes=2 "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(" scene=13 level=2\n"), std::string::npos) << r.out;
 }
 

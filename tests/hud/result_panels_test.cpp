@@ -163,6 +163,7 @@ TEST_F(ResultPanelTest, RewardedSkipAndReviveRunTheirHandlers) {
 }
 
 TEST_F(ResultPanelTest, ReviveHidesTheOfferAndPutsTheCarBackOnTheStart) {
+  AddAds();  // the revive is paid for by a rewarded ad, which this one pays at once
   StartLevel("ClassicMode", 3, 1000);
   engine::GameObject& car = *gm().Player;
   car.transform().SetPosition(car.transform().position() + engine::Vec3(3, 0, 9));

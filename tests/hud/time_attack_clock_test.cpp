@@ -95,6 +95,7 @@ TEST_F(ClockTest, PauseHoldsTheLabelAndCountingResumesASecondAfterResume) {
 }
 
 TEST_F(ClockTest, ARevivedCarDrivesOnAStoppedClockUntilPauseAndResume) {
+  AddAds();  // pays the revive's rewarded ad at once
   StartTimedLevel(25);
   Click("ReadyBtn");
   Seconds(3);

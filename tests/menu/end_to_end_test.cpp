@@ -37,7 +37,7 @@ TEST(EndToEnd, PlayFromTheSplashThenRestartWithTheProgressKept) {
                             "21 press MenuBtn\n"
                             "24 press QuitBtn\n"
                             "25 press YesBtn\n");
-  BinaryResult run = RunBinary({"run", "--headless", "--run-for", "60", "--input", first, "--data-dir", data});
+  BinaryResult run = RunBinary({"run", "--headless", "--offline", "--run-for", "60", "--input", first, "--data-dir", data});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   for (const char* line :
        {"scene 0 Splash\n", "scene 1 Loading\n", "scene 2 Mainmenu\n", "press Level1: clicked\n", "scene 3 Classic1\n",
@@ -53,7 +53,7 @@ TEST(EndToEnd, PlayFromTheSplashThenRestartWithTheProgressKept) {
                              "5 press ClassicMode\n"
                              "6 press Level2\n"
                              "7 autoplay\n");
-  BinaryResult again = RunBinary({"run", "--headless", "--run-for", "20", "--input", second, "--data-dir", data});
+  BinaryResult again = RunBinary({"run", "--headless", "--offline", "--run-for", "20", "--input", second, "--data-dir", data});
   ASSERT_EQ(again.exitCode, 0) << again.err;
   EXPECT_TRUE(Has(again.out, "press Level2: clicked\n")) << again.out;
   EXPECT_TRUE(Has(again.out, "complete coins=100\n")) << again.out;
@@ -73,7 +73,7 @@ TEST(EndToEnd, AScriptClosesTheSettingsItOpened) {
                              "9 press PauseBtn\n"
                              "10 press MenuBtn\n");
   BinaryResult run =
-      RunBinary({"run", "--headless", "--run-for", "12", "--input", script, "--data-dir", (dir.path() / "d").string()});
+      RunBinary({"run", "--headless", "--offline", "--run-for", "12", "--input", script, "--data-dir", (dir.path() / "d").string()});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(Has(run.out, "t=8.00 press BackBtn: clicked\nt=9.00 press PauseBtn: clicked\n"
                            "t=10.00 press MenuBtn: clicked\nt=10.02 scene 2 Mainmenu\n")) << run.out;
@@ -82,7 +82,7 @@ TEST(EndToEnd, AScriptClosesTheSettingsItOpened) {
 TEST(EndToEnd, ABadScriptIsRefusedWithItsLine) {
   TempDir dir;
   std::string bad = Write(dir, "bad.txt", "4 press StartBtn\n3 back\n");
-  BinaryResult run = RunBinary({"run", "--headless", "--input", bad, "--data-dir", (dir.path() / "d").string()});
+  BinaryResult run = RunBinary({"run", "--headless", "--offline", "--input", bad, "--data-dir", (dir.path() / "d").string()});
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_TRUE(Has(run.err, "line 2")) << run.err;
   EXPECT_EQ(run.out, "");

@@ -81,7 +81,7 @@ TEST_P(WholeGameTest, ALevelEnteredFromTheMenuIsDrawnLikeItsScreenshot) {
   // Splash and loading take the first four seconds; then start, the mode card and its level 1.
   std::ofstream(dir / "menu.txt") << "4 press StartBtn\n5.7 press " << c.card << "\n6.2 press Level1\n";
   fs::path played = dir / "played.png", shot = dir / "shot.png";
-  ASSERT_EQ(server_->RunGame({"run", "--run-for", "8.5", "--width", "640", "--height", "360", "--input", (dir / "menu.txt").string(), "--screenshot",
+  ASSERT_EQ(server_->RunGame({"run", "--offline", "--run-for", "8.5", "--width", "640", "--height", "360", "--input", (dir / "menu.txt").string(), "--screenshot",
                               played.string(), "--data-dir", data},
                              (dir / "run.log").string()),
             0)
