@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "ads/AdsManager_AdmobMediation.h"
+#include "ads/GarrageAdManger.h"
+#include "ads/ResessionADMngr.h"
 #include "ads/_ads_manager.h"
 #include "content/ad_objects.h"
 #include "platform/engine.h"
