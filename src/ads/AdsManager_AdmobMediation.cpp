@@ -974,6 +974,8 @@ void AdsManager_AdmobMediation::GetReward() {
 
 void AdsManager_AdmobMediation::GetRewardCustomCode() {
   if (GetRewards.Empty()) return;
+  engine::AtomicHandlerList::Version paid = GetRewards.Current();
   GetRewards.Invoke();
-  Invoke("SetNull", 0.3f, [this] { SetNull(); });
+  // Clears the registration that just paid; an offer registered meanwhile keeps its handler.
+  Invoke("SetNull", 0.3f, [paid] { GetRewards.ClearIfUnchanged(paid); });
 }

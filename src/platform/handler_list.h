@@ -64,6 +64,22 @@ class AtomicHandlerList {
     Update([&](List& list) { std::erase_if(list, [&](const Entry& e) { return e.token == token; }); });
   }
   void Clear() { list_.store(std::make_shared<const List>()); }
+
+  // The list as it stands now, to clear later only if nothing changed meanwhile.
+  class Version {
+    friend class AtomicHandlerList;
+    std::shared_ptr<const void> list_;
+  };
+  Version Current() const {
+    Version v;
+    v.list_ = list_.load();
+    return v;
+  }
+  // Empties the list if no handler was added or removed (and no clear happened) since `seen`.
+  bool ClearIfUnchanged(const Version& seen) {
+    auto expected = std::static_pointer_cast<const List>(seen.list_);
+    return list_.compare_exchange_strong(expected, std::make_shared<const List>());
+  }
   size_t Count() const { return Snapshot()->size(); }
   bool Empty() const { return Count() == 0; }
   // Calls every handler of the list as it stood when the call began.

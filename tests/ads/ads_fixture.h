@@ -103,6 +103,12 @@ class AdsTest : public ::testing::Test {
   void StartAds() {
     StartAds([](AdsManager_AdmobMediation&) {});
   }
+  // The same on a timed network: the start-up completes by itself.
+  void StartAdsTimed() {
+    BuildAds();
+    runner.RunFor(1);
+    ASSERT_EQ(ads->initilizeStatus.load(), InitilizeStatus::Initilized);
+  }
   bool Pending(const std::string& label) const {
     for (const auto& p : network->Pending())
       if (p == label) return true;
