@@ -259,6 +259,7 @@ class Checker {
       for (size_t i = 0; i < lines.size(); ++i) {
         std::smatch m;
         if (!std::regex_search(lines[i], m, shared)) continue;
+        if (m[2].str().ends_with("&")) continue;  // another name for a static registered by its owner
         std::string where = file + ":" + std::to_string(i + 1) + ": shared static " + m[3].str();
         if (m[1].matched) Problem(where + " is inline; define it in " + source + " beside its RunStateReset");
         if (!std::regex_search(registered, std::regex("\\b" + m[3].str() + "\\b")))
