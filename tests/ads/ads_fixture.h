@@ -65,6 +65,7 @@ class AdsTest : public ::testing::Test {
   }
   void TearDown() override {
     ads::SetAdNetwork(nullptr);
+    network.reset();  // its worker ends before the test's members do
     engine::SetDevice(nullptr);
   }
 
