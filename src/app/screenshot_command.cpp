@@ -11,6 +11,8 @@
 #include <sstream>
 #include <thread>
 
+#include "ads/AdsManager_AdmobMediation.h"
+#include "app/ad_services.h"
 #include "app/data_dir.h"
 #include "content/demo_scene.h"
 #include "content/garage_scene.h"
@@ -103,6 +105,27 @@ bool StartScene(const ScreenshotArgs& args) {
   return true;
 }
 
+// Asks for the ad of --ad once the ads have started: a banner, an interstitial (shown when it has
+// loaded) or a rewarded offer with nothing ready (its please-wait countdown). `step` is how far it got.
+void StageAd(const std::string& ad, int& step) {
+  AdsManager_AdmobMediation* ads = AdsManager_AdmobMediation::Instance();
+  if (!ads || ads->initilizeStatus.load() != InitilizeStatus::Initilized || step >= 2) return;
+  if (ad == "banner") {
+    ads->ShowBanner(BannerType::SmallBannerType, AdPosition::TopRight);
+    step = 2;
+  } else if (ad == "countdown") {
+    ads->SetNull();
+    ads->RewardedAdCall();
+    step = 2;
+  } else if (step == 0) {
+    ads->LoadInterstitial(InterstitialType::interstitial);
+    step = 1;
+  } else if (ads->IsInterstitialLoaded(InterstitialType::interstitial)) {
+    ads->ShowInterstitial(InterstitialType::interstitial, 1);
+    step = 2;
+  }
+}
+
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -138,7 +161,10 @@ int RunScreenshotCommand(const CommonOptions& /*common*/, const ScreenshotArgs& 
   }
   double windowMs = MillisecondsSinceProcessStart();
   textures.Wait();
+  std::unique_ptr<AdServices> adServices;
+  if (!args.ad.empty() && !(adServices = AdServices::Start({}, false))) return kExitUsage;
   if (!StartScene(args)) return kExitUsage;
+  int adStep = 0;
   double builtMs = -1;
   engine::SceneManager::AddSceneLoadedListener([&](const engine::Scene&) { builtMs = MillisecondsSinceProcessStart(); });
 
@@ -158,6 +184,7 @@ int RunScreenshotCommand(const CommonOptions& /*common*/, const ScreenshotArgs& 
   for (int f = 1; f <= args.frames && !engine.quitRequested(); ++f) {
     if (garageToOpen && engine::SceneManager::GetActiveScene().buildIndex == content::kMainMenuScene && ++menuFrames > 1)
       garageToOpen = !content::OpenGarage(std::clamp(args.car, 0, 6));
+    if (!args.ad.empty()) StageAd(args.ad, adStep);
     if (f == args.frames)
       window->CaptureNextFrame([&](const engine::Image& image) { written = engine::WritePng(image, args.out); });
     auto t0 = clock::now();
@@ -258,6 +285,10 @@ void AddScreenshotCommand(CLI::App& app, const CommonOptions& common, Action& ac
   cmd->add_option("--frames", args->frames, "Frames to run before the picture (default 60)")->check(CLI::PositiveNumber);
   cmd->add_option("--out", args->out, "PNG file to write (default screenshot.png)")->check(NotEmpty());
   cmd->add_option("--seed", args->seed, "Seed of the game's random numbers (default 1)");
+  cmd->add_option("--ad", args->ad,
+                  "With the test ad network: 'banner', 'interstitial' or 'countdown' (a rewarded offer's please-wait) "
+                  "asked for once the ads have started, about half a second in (use --frames 120 or more)")
+      ->check(CLI::IsMember({"banner", "interstitial", "countdown"}));
   cmd->add_flag("--stats", args->stats, "Print frame times, time to the first frame and peak memory");
   cmd->callback([&, args] { action = [&common, args] { return RunScreenshotCommand(common, *args); }; });
 }

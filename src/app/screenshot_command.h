@@ -28,6 +28,9 @@ struct ScreenshotArgs {
   bool stats = false;  // print frame times, the first frame's time and peak memory
   bool gles = false;   // render through an OpenGL ES 3.0 context, as on a phone
   double runFor = 0;   // window: quit after this many seconds (0: when the window closes)
+  // "banner", "interstitial" or "countdown": the test ad network on, and that ad asked for as soon
+  // as the ads have started.
+  std::string ad;
 };
 
 // Renders and writes the PNG; returns the exit code.
