@@ -275,7 +275,7 @@ void BuildCamera(Transform& root, GarageSet& set) {
   set.glide = focus->AddComponent<CameraPosition>();
   set.glide->reset = reset;
   set.glide->vinyalNpaints = point("ViewPaints", {0, 0.85f, -0.2f});
-  set.glide->rims = point("ViewRims", {-0.5f, 0.4f, 0.9f});
+  set.glide->rims = point("ViewRims", {-0.7f, 0.42f, 1.1f});
   set.glide->sensors = point("ViewSensors", {0, 0.45f, 2.0f});
   set.glide->cameraloaclposition = reset;
   set.glide->speed_transition = 3.5f;
@@ -288,7 +288,7 @@ void BuildCamera(Transform& root, GarageSet& set) {
   camera->farClipPlane = 120;
   set.orbit = cameraObject->AddComponent<GarageCamera>();
   set.orbit->target = &focus->transform();
-  set.orbit->distance = 7.0f;
+  set.orbit->distance = 6.6f;
   set.orbit->xSpeed = 1.2f;
   set.orbit->ySpeed = 1.2f;
   set.orbit->yMinLimit = 3;
@@ -440,7 +440,7 @@ CustomizableObjects* ItemButton(Panel& p, Transform& list, AddOn kind, const loo
       break;
     }
     case AddOn::Rims:
-      Picture("Picture", t, pictureAt, looks::RimTextures()[size_t(item.number)]->image);
+      Picture("Picture", t, pictureAt, looks::RimTextures()[size_t(item.number)]->image)->cornerRadius = 40;
       break;
     case AddOn::Decals: {
       UiImage* side = ui::CreateImage("Side", t, ui::Place::At({0.5f, 1}, {0, -12}, {176, 62}, {0.5f, 1}), {0.10f, 0.30f, 0.72f, 1}, 14);
