@@ -286,39 +286,26 @@ bool CurrentOwned() {
 }
 }  // namespace
 
+int Customization::Choose(const std::string& carKey, int& last) {
+  if (!CurrentOwned()) return AddOnNo;  // tried on, not stored
+  PlayerPrefs::SetInt(carKey, AddOnNo);
+  last = PlayerPrefs::GetInt(carKey);
+  return last;
+}
+
 void Customization::ChangePaint() {
-  if (CurrentOwned()) {
-    PlayerPrefs::SetInt(PrefKeys::CarPaint(carIndex), AddOnNo);
-    PlayerPrefs::SetInt(PrefKeys::PaintItem(AddOnNo), 1);
-    lastaddOnpaints = PlayerPrefs::GetInt(PrefKeys::CarPaint(carIndex));
-    ApplyPaint(lastaddOnpaints);
-  } else {
-    ApplyPaint(AddOnNo);
-  }
+  if (CurrentOwned()) PlayerPrefs::SetInt(PrefKeys::PaintItem(AddOnNo), 1);
+  ApplyPaint(Choose(PrefKeys::CarPaint(carIndex), lastaddOnpaints));
 }
 
 void Customization::ChangeRim() {
-  CarProperties* car = ShownCar();
-  if (!car) return;
-  if (CurrentOwned()) {
-    PlayerPrefs::SetInt(PrefKeys::CarRims(carIndex), AddOnNo);
-    lastaddOnrims = PlayerPrefs::GetInt(PrefKeys::CarRims(carIndex));
-    car->ApplyRims(lastaddOnrims);
-  } else {
-    car->ApplyRims(AddOnNo);
-  }
+  int rim = Choose(PrefKeys::CarRims(carIndex), lastaddOnrims);
+  if (CarProperties* car = ShownCar()) car->ApplyRims(rim);
 }
 
 void Customization::ChangeDecals() {
-  CarProperties* car = ShownCar();
-  if (!car) return;
-  if (CurrentOwned()) {
-    PlayerPrefs::SetInt(PrefKeys::CarDecals(carIndex), AddOnNo);
-    lastaddOndecals = PlayerPrefs::GetInt(PrefKeys::CarDecals(carIndex));
-    car->ApplyDecals(lastaddOndecals);
-  } else {
-    car->ApplyDecals(AddOnNo);
-  }
+  int decal = Choose(PrefKeys::CarDecals(carIndex), lastaddOndecals);
+  if (CarProperties* car = ShownCar()) car->ApplyDecals(decal);
 }
 
 void Customization::ChangeSensor() {
@@ -351,38 +338,35 @@ void Customization::SuccessfullGet() {
   item->Owned = true;
   item->ShowOwned();
   Show(GetButton, false);
-  int k = AddOnNo;
+  if (std::string key = item->OwnedKey(); !key.empty()) PlayerPrefs::SetInt(key, 1);
   switch (item->AddItem) {
     case AddOn::Paints:
-      PlayerPrefs::SetInt(PrefKeys::PaintItem(k), 1);
       ChangePaint();
-      if (totalpaintsowned < kPaintsBeforeAll) {
-        PlayerPrefs::SetInt(PrefKeys::TotalPaints, ++totalpaintsowned);
-      } else {
-        Show(UnlockAllPaintsBtn, false);
-        PlayerPrefs::SetInt(PrefKeys::AllPaints, 1);
-      }
+      CountTowardsAll(totalpaintsowned, kPaintsBeforeAll, PrefKeys::TotalPaints, UnlockAllPaintsBtn, PrefKeys::AllPaints);
       break;
     case AddOn::Rims:
-      PlayerPrefs::SetInt(PrefKeys::RimsItem(k), 1);
       ChangeRim();
       if (PlayerPrefs::GetInt(PrefKeys::RimsItem(2)) == 1 && PlayerPrefs::GetInt(PrefKeys::RimsItem(4)) == 1)
         Show(UnlockAllRimsBtn, false);
-      if (totalrimsowned < kRimsBeforeAll) {
-        PlayerPrefs::SetInt(PrefKeys::TotalRims, ++totalrimsowned);
-      } else {
-        Show(UnlockAllRimsBtn, false);
-        PlayerPrefs::SetInt(PrefKeys::AllRims, 1);
-      }
+      CountTowardsAll(totalrimsowned, kRimsBeforeAll, PrefKeys::TotalRims, UnlockAllRimsBtn, PrefKeys::AllRims);
       break;
     case AddOn::Decals:
-      PlayerPrefs::SetInt(PrefKeys::DecalsItem(k), 1);
       ChangeDecals();
       break;
     case AddOn::Sensors:
-      PlayerPrefs::SetInt(PrefKeys::SensorsItem(k), 1);
       ChangeSensor();
       break;
+  }
+}
+
+void Customization::CountTowardsAll(int& total, int before, std::string_view totalKey, const engine::ObjectHandle& offer,
+                                    std::string_view allKey) {
+  if (total < before) {
+    PlayerPrefs::SetInt(totalKey, ++total);
+  } else {
+    // The one that completes the set: the offer has nothing left to give.
+    Show(offer, false);
+    PlayerPrefs::SetInt(allKey, 1);
   }
 }
 

@@ -4,6 +4,8 @@
 // the garage panel enables and disables it.
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "garage/CustomizableObjects.h"
@@ -95,6 +97,12 @@ class Customization : public engine::ComponentOf<Customization> {
   // Shows sensor model k alone (none for 0).
   void ShowSensorModel(int k);
   void RewardedAd(void (Customization::*reward)());
+  // The item number to put on: the selected item, stored under `carKey` first (and read back into
+  // `last`) when it is owned.
+  int Choose(const std::string& carKey, int& last);
+  // One more paint or rim got one by one: counted up to `before`, after which the set is complete.
+  void CountTowardsAll(int& total, int before, std::string_view totalKey, const engine::ObjectHandle& offer,
+                       std::string_view allKey);
   // Shows the car at carIndex alone.
   void ShowOnlyShownCar();
   void Reopen();
