@@ -50,7 +50,8 @@ void GarageCamera::LateUpdate() {
     h = move.x * kTouchScale;
     v = move.y * kTouchScale;
   }
-  if (engine::Input::GetMouseButton(0)) {
+  // The primary pointer: the mouse button, or a finger on the screen.
+  if (engine::Input::GetMouseButton(0) || engine::Input::touchCount() > 0) {
     velocityX += h * xSpeed * kYawGain;
     velocityY += v * ySpeed * kPitchGain;
   }

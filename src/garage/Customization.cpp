@@ -89,8 +89,9 @@ void Customization::OnEnable() {
 void Customization::OnDisable() {
   for (const auto& tag : CarPrices) Show(tag, false);
   if (gameObject()->isDestroying()) {
-    // The scene is ending: only the shared materials outlive it, so they get the stored look back.
-    DefaultCustomization();
+    // The scene is ending: only the shared materials outlive it, so they get the stored look back
+    // (and nothing of the ending scene is shown or hidden any more).
+    RestoreLook();
     return;
   }
   // Leaving with a car that is not owned on show puts the selected (owned) car back, so the menu
@@ -128,13 +129,18 @@ CarProperties* Customization::ShownCar() const {
 void Customization::DefaultCustomization() {
   for (int n = 0; n < garage::kCarCount; ++n)
     if (!PlayerPrefs::HasKey(PrefKeys::CarPaint(n))) PlayerPrefs::SetInt(PrefKeys::CarPaint(n), garage::kDefaultPaint[size_t(n)]);
+  if (!ShownCar()) return;
+  RestoreLook();
+  // A sensor tried on comes off again too.
+  ShowSensorModel(PlayerPrefs::GetInt(PrefKeys::CarSensor(carIndex)));
+}
+
+void Customization::RestoreLook() {
   CarProperties* car = ShownCar();
   if (!car) return;
   ApplyPaint(PlayerPrefs::GetInt(PrefKeys::CarPaint(carIndex)));
   car->ApplyRims(PlayerPrefs::GetInt(PrefKeys::CarRims(carIndex)));
   car->ApplyDecals(PlayerPrefs::GetInt(PrefKeys::CarDecals(carIndex)));
-  // A sensor tried on comes off again too.
-  ShowSensorModel(PlayerPrefs::GetInt(PrefKeys::CarSensor(carIndex)));
 }
 
 void Customization::ApplyPaint(int paint) {

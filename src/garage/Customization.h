@@ -94,6 +94,8 @@ class Customization : public engine::ComponentOf<Customization> {
   bool Pay(int price);
   void ShowBalance();
   void ApplyPaint(int paint);
+  // The shown car's stored paint, rims and decal back in its materials.
+  void RestoreLook();
   // Shows sensor model k alone (none for 0).
   void ShowSensorModel(int k);
   void RewardedAd(void (Customization::*reward)());

@@ -62,6 +62,8 @@ std::string CarBought(int car);
 std::string CarPaint(int car);
 std::string CarRims(int car);
 std::string CarDecals(int car);
+// The parking sensor fitted to car N: 0 none, 1 front, 2 front and rear, 3 all round (the garage's
+// sensor numbers); written when the player fits an owned sensor, read by whatever shows sensors.
 std::string CarSensor(int car);
 std::string PaintItem(int item);
 std::string RimsItem(int item);

@@ -107,6 +107,26 @@ TEST_F(GarageCameraTest, PitchStaysWithinItsLimitsAndAtFifteenWhenBothArePinned)
   }
 }
 
+TEST_F(GarageCameraTest, AFingerTurnsTheViewByItsMovementWhileTheMenuLetsTheCameraMove) {
+  runner.Step();
+  bool moveCamera = true;
+  orbit->MoveCamera = [&] { return moveCamera; };
+  input.QueueTouch(3, engine::TouchPhase::Began, {400, 300});
+  runner.Step();
+  input.QueueTouch(3, engine::TouchPhase::Moved, {440, 300});
+  runner.Step();
+  // A quarter of the 40 pixels, at the horizontal weight, less one frame's decay.
+  float expected = 40 * 0.25f * orbit->xSpeed * 0.05f * (1 - kFrame * orbit->smoothTime);
+  EXPECT_NEAR(orbit->velocityX, expected, 1e-4f);
+
+  moveCamera = false;  // the pointer axes instead: 0.1 per point of movement
+  orbit->velocityX = 0;
+  input.QueueTouch(3, engine::TouchPhase::Moved, {480, 300});
+  runner.Step();
+  EXPECT_GT(orbit->velocityX, 0);
+  EXPECT_LT(orbit->velocityX, expected) << "the axes count less than the touch's own movement";
+}
+
 TEST(GarageCameraClamp, BringsAnglesWithinOneTurnThenClamps) {
   struct Case {
     float angle, min, max, expected;

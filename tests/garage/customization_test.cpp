@@ -123,6 +123,14 @@ TEST_F(GarageTest, APreviewComesOffWhenTheCarChanges) {
   EXPECT_EQ(CarMaterialsFor(0).body->mainTexture, nullptr) << "and no decal";
   EXPECT_FALSE(Shown("DualSensor")) << "nor the sensor tried on";
   EXPECT_FALSE(Shown("PaintsPanel")) << "no tab is chosen after a car change";
+
+  // A scene that ends with a paint tried on leaves the shared material as stored.
+  Press("PaintsTab");
+  Press("Paint3");
+  ASSERT_EQ(BodyOf(0), Paint(3));
+  engine::SceneManager::LoadScene(content::kMainMenuScene);
+  runner.Step();
+  EXPECT_EQ(BodyOf(0), Paint(5));
 }
 
 TEST_F(GarageTest, BuyingAnItemStoresItOnTheShownCar) {
