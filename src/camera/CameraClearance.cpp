@@ -7,8 +7,10 @@
 
 namespace {
 
-// Heights tried, as fractions of the camera's own height over the pivot: lower first, nearer last.
-constexpr float kHeights[] = {1.0f, 0.75f, 0.55f, 0.4f, 0.25f};
+// Heights tried, as fractions of the camera's own height over the pivot: its own first, lower ones
+// for a deck above, then higher ones for an edge below the view (a car rising on a lift behind a
+// deck's edge and railing).
+constexpr float kHeights[] = {1.0f, 0.75f, 0.55f, 0.4f, 0.25f, 1.4f, 1.8f};
 
 engine::Vec3 MoveTowards(engine::Vec3 from, engine::Vec3 to, float step) {
   engine::Vec3 d = to - from;
@@ -23,34 +25,43 @@ void CameraClearance::Start() {
   rig_ = GetComponentInParent<AbstractTargetFollower>();
 }
 
-float CameraClearance::ClearDistance(engine::Vec3 local) const {
-  engine::Transform* pivot = transform().parent();
-  engine::Vec3 origin = pivot->position();
-  engine::Vec3 line = pivot->TransformPoint(local) - origin;
+float CameraClearance::ClearFraction(engine::Vec3 origin, engine::Vec3 to) const {
+  engine::Vec3 line = to - origin;
   float full = glm::length(line);
-  if (full < 1e-3f) return full;
+  if (full < 1e-3f) return 1;
   engine::Vec3 direction = line / full;
   const AbstractTargetFollower* rig = rig_.get();
   float travelled = 0;
   // The ray starts inside the car: hits on the car's own colliders are stepped over.
   for (int i = 0; i < 4 && travelled < full; ++i) {
     engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(origin + direction * travelled, direction, full - travelled, &hit)) return full;
-    if (!rig || !rig->HitsTarget(hit)) return travelled + hit.distance;
+    if (!engine::Physics::Raycast(origin + direction * travelled, direction, full - travelled, &hit)) return 1;
+    if (!rig || !rig->HitsTarget(hit)) return (travelled + hit.distance) / full;
     travelled += hit.distance + 0.05f;
   }
-  return full;
+  return 1;
+}
+
+float CameraClearance::SightFraction(engine::Vec3 local) const {
+  engine::Transform* pivot = transform().parent();
+  engine::Vec3 to = pivot->TransformPoint(local);
+  // The pivot sees the car's roof; the line from the low end of its back is what an edge in front
+  // cuts first.
+  engine::Transform* rig = pivot->parent();
+  engine::Vec3 lowBack = rig ? rig->position() - rig->forward() * lowSightBack : pivot->position();
+  lowBack.y -= lowSight;
+  return std::min(ClearFraction(pivot->position(), to), ClearFraction(lowBack, to));
 }
 
 engine::Vec3 CameraClearance::ClearPlace() const {
-  engine::Vec3 lowest = offset_;
   for (float f : kHeights) {
-    lowest = {offset_.x, offset_.y * f, offset_.z};
-    if (ClearDistance(lowest) >= glm::length(lowest) - 1e-3f) return lowest;
+    engine::Vec3 place = {offset_.x, offset_.y * f, offset_.z};
+    if (SightFraction(place) >= 1 - 1e-4f) return place;
   }
-  // Nothing clear even low down: in along the lowest line, short of what is in the way.
+  // Nothing clear at any height: in along the lowest line, short of what is in the way.
+  engine::Vec3 lowest = {offset_.x, offset_.y * 0.25f, offset_.z};
   float full = glm::length(lowest);
-  float d = std::clamp(ClearDistance(lowest) - skin, std::min(nearest, full), full);
+  float d = std::clamp(SightFraction(lowest) * full - skin, std::min(nearest, full), full);
   return lowest * (d / full);
 }
 
@@ -59,7 +70,7 @@ void CameraClearance::LateUpdate() {
   engine::Vec3 target = ClearPlace();
   engine::Vec3 now = transform().localPosition();
   // Where the view is cut off, move at once; otherwise glide to the clear place.
-  bool blocked = ClearDistance(now) < glm::length(now) - 1e-3f;
+  bool blocked = SightFraction(now) < 1 - 1e-4f;
   if (!placed_ || blocked) now = target;
   else now = MoveTowards(now, target, returnSpeed * float(engine::Time::deltaTime()));
   placed_ = true;

@@ -1,7 +1,10 @@
 // Keeps the chase camera's view of the car clear of whatever stands between them: the deck above when
-// the car drives beneath a car park's upper floor, a wall or a shop front behind it. The camera first
-// goes lower behind the car (under the deck), and only where no height is clear comes in along its
-// line to the rig's pivot, short of the first thing in the way; it glides back once the way is clear.
+// the car drives beneath a car park's upper floor, a wall or a shop front behind it, a deck's edge
+// and railing in front of a car that a lift carries up. The view is clear when the lines from the
+// rig's pivot and from the low end of the car's back to the camera are. The camera first goes lower behind
+// the car (under the deck), then higher (over an edge), and only where no height is clear comes in
+// along its line to the rig's pivot, short of the first thing in the way; it glides back once the
+// way is clear.
 // Sits on the camera object (a child of the rig's pivot).
 #pragma once
 
@@ -14,6 +17,9 @@ class CameraClearance : public engine::ComponentOf<CameraClearance> {
   float skin = 0.3f;         // m kept off the surface in the way
   float nearest = 1.0f;      // m, the closest the camera comes to the pivot
   float returnSpeed = 4.0f;  // m/s gliding back to the clear place
+  // The low end of the car's back that the camera must see: m below and behind the car's pivot
+  // (the rig's root).
+  float lowSight = 0.5f, lowSightBack = 1.0f;
 
   void Start() override;
   void LateUpdate() override;
@@ -22,10 +28,13 @@ class CameraClearance : public engine::ComponentOf<CameraClearance> {
   engine::Vec3 offset() const { return offset_; }
 
  private:
-  // Distance from the pivot towards `local` (a place on the pivot) to the first collider in the way
-  // that is not part of the car the rig follows; the whole distance when there is none.
-  float ClearDistance(engine::Vec3 local) const;
-  // The highest of the tried places whose line to the pivot is clear, else the nearest safe one.
+  // How far along the line from `origin` to `to` the first collider in the way lies that is not
+  // part of the car the rig follows, as a fraction of the line; 1 when there is none.
+  float ClearFraction(engine::Vec3 origin, engine::Vec3 to) const;
+  // The clear part of the camera's view of the car from `local` (a place on the pivot): the lesser
+  // of the lines from the pivot and from the low end of the car's back.
+  float SightFraction(engine::Vec3 local) const;
+  // The first of the tried places with a clear view, else the nearest safe one.
   engine::Vec3 ClearPlace() const;
 
   engine::Handle<AbstractTargetFollower> rig_;  // the rig this camera belongs to

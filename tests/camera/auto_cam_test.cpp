@@ -261,6 +261,22 @@ TEST_F(ClearanceTest, TheCameraStaysBelowADeckOverTheCarAndReturnsOnceClear) {
   EXPECT_NEAR(CameraDistance(), full, 1e-3f);
 }
 
+TEST_F(ClearanceTest, AnEdgeThatHidesTheCarsLowerBackSendsTheCameraHigher) {
+  // A car rising on a lift behind a deck's edge: the wall 4 m behind it leaves the line from the
+  // pivot clear but hides the lower part of the car's back.
+  runner.RunFor(0.2);
+  auto* edge = engine::GameObject::Create("Edge");
+  edge->transform().SetPosition({0, 0.9f, -4});
+  edge->AddComponent<engine::BoxCollider>()->SetSize({20, 1.8f, 0.4f});
+  runner.Step();
+  Vec3 over = camera->transform().localPosition();
+  EXPECT_GT(over.y, 2.5f * 1.2f) << "the camera did not rise over the edge";
+  EXPECT_NEAR(over.z, -7.6f, 1e-3f) << "higher behind the car, not nearer";
+  engine::Destroy(edge);
+  runner.RunFor(3.0);
+  EXPECT_NEAR(camera->transform().localPosition().y, 2.5f, 1e-3f);
+}
+
 TEST_F(ClearanceTest, NoRainFallsUnderADeck) {
   auto* rainObject = engine::GameObject::Create("Rain", &camera->transform());
   auto* rain = rainObject->AddComponent<engine::ParticleSystem>();
