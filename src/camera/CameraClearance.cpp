@@ -12,12 +12,6 @@ namespace {
 // deck's edge and railing).
 constexpr float kHeights[] = {1.0f, 0.75f, 0.55f, 0.4f, 0.25f, 1.4f, 1.8f};
 
-engine::Vec3 MoveTowards(engine::Vec3 from, engine::Vec3 to, float step) {
-  engine::Vec3 d = to - from;
-  float len = glm::length(d);
-  return len <= step || len < 1e-6f ? to : from + d * (step / len);
-}
-
 }  // namespace
 
 void CameraClearance::Start() {
@@ -72,7 +66,7 @@ void CameraClearance::LateUpdate() {
   // Where the view is cut off, move at once; otherwise glide to the clear place.
   bool blocked = SightFraction(now) < 1 - 1e-4f;
   if (!placed_ || blocked) now = target;
-  else now = MoveTowards(now, target, returnSpeed * float(engine::Time::deltaTime()));
+  else now = engine::MoveTowards(now, target, returnSpeed * float(engine::Time::deltaTime()));
   placed_ = true;
   transform().SetLocalPosition(now);
 }

@@ -57,7 +57,7 @@ planning::CarPose PoseOfDesc(const ObjectDesc& level, const ObjectDesc& point) {
   engine::Mat4 m = LocalMatrix(level) * LocalMatrix(point);
   engine::Vec3 p = engine::Vec3(m * glm::vec4(0, 0, 0, 1));
   engine::Vec3 f = engine::Vec3(m * glm::vec4(0, 0, 1, 0));
-  return {p.x, p.z, std::atan2(f.x, f.z) * 57.2957795f};
+  return {p.x, p.z, std::atan2(f.x, f.z) * engine::kDegreesPerRadian};
 }
 
 std::string Pose(const planning::CarPose& p) { return fmt::format("({:.1f}, {:.1f})", p.x, p.z); }
@@ -79,7 +79,7 @@ planning::CarShape LargestCarShape() {
   car.width = largest->width;
   car.wheelbase = largest->wheelbase;
   // As the autopilot plans it: a little wider than the steering lock allows.
-  car.minTurningRadius = largest->wheelbase / std::tan(largest->maxSteerAngle / 57.2957795f) * kTurnRadiusSlack;
+  car.minTurningRadius = largest->wheelbase / std::tan(largest->maxSteerAngle / engine::kDegreesPerRadian) * kTurnRadiusSlack;
   car.margin = kCheckMargin;
   return car;
 }

@@ -94,7 +94,7 @@ std::vector<AiWaypoint> Waypoints(const planning::PlannedPath& path, float y, fl
       const planning::PathPoint& p = path.points[i];
       float yaw = glm::radians(p.yaw);
       engine::Vec3 at{p.x + std::sin(yaw) * trackingZ, y, p.z + std::cos(yaw) * trackingZ};
-      out.push_back({at, std::max(p.speed, 0.5f) * 3.6f, seg.direction < 0});
+      out.push_back({at, std::max(p.speed, 0.5f) * engine::kKmhPerMetrePerSecond, seg.direction < 0});
     }
   return out;
 }

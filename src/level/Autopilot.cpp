@@ -16,7 +16,7 @@ using engine::GameObject;
 
 namespace {
 
-constexpr float kDeg = 57.2957795f;
+constexpr float kDeg = engine::kDegreesPerRadian;
 constexpr float kStuckSeconds = 2.5f;
 constexpr float kOffPathMetres = 1.6f;
 constexpr int kMaxPlans = 25;

@@ -14,7 +14,7 @@ using engine::Vec3;
 
 namespace {
 
-constexpr float kRadToDeg = 57.2957795f;
+constexpr float kRadToDeg = engine::kDegreesPerRadian;
 
 float YawOfAxis(Vec3 z) { return std::atan2(z.x, z.z) * kRadToDeg; }
 

@@ -40,7 +40,7 @@ float SteeringWheelInput::PointerAngle(engine::Vec2 screenPixel) const {
   engine::Vec2 centre = rect ? rect->ScreenRect().center() : screenPixel;
   engine::Vec2 d = screenPixel - centre;
   // Screen y points down, so atan2 grows clockwise as seen.
-  return std::atan2(d.y, d.x) * 57.29578f;
+  return std::atan2(d.y, d.x) * engine::kDegreesPerRadian;
 }
 
 void SteeringWheelInput::Turn(engine::Vec2 screenPixel) {

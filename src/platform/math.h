@@ -1,6 +1,8 @@
 // Vector, rotation and colour types shared by the game and the runtime.
 #pragma once
 
+#include <cmath>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -11,6 +13,22 @@ using Vec3 = glm::vec3;
 using Vec4 = glm::vec4;
 using Quat = glm::quat;
 using Mat4 = glm::mat4;
+
+// Units. Speeds are m/s in the physics and km/h in the car's settings and readings; angles are
+// radians in the math library and degrees in level data, settings and yaw values.
+inline constexpr float kKmhPerMetrePerSecond = 3.6f;
+inline constexpr float kDegreesPerRadian = 57.2957795f;  // 180 / pi
+
+// `current` moved toward `target` by at most `maxDelta`, never past it.
+inline float MoveTowards(float current, float target, float maxDelta) {
+  if (std::abs(target - current) <= maxDelta) return target;
+  return current + (target > current ? maxDelta : -maxDelta);
+}
+inline Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDistance) {
+  Vec3 d = target - current;
+  float length = glm::length(d);
+  return length <= maxDistance || length < 1e-6f ? target : current + d * (maxDistance / length);
+}
 
 // RGBA, each channel 0..1.
 struct Color {

@@ -131,8 +131,8 @@ void AiCarController::FixedUpdate() {
   // Speed: the waypoint's, slower in tight turns and when closing in on the goal.
   float target = wp.speed;
   target *= 1.0f - 0.5f * std::abs(in.steering);
-  if (last) target = std::min(target, std::sqrt(2.0f * 1.5f * toWaypoint) * 3.6f + 1.0f);
-  float speed = forward * direction * 3.6f;
+  if (last) target = std::min(target, std::sqrt(2.0f * 1.5f * toWaypoint) * engine::kKmhPerMetrePerSecond + 1.0f);
+  float speed = forward * direction * engine::kKmhPerMetrePerSecond;
   if (speed < target) {
     in.throttle = std::clamp((target - speed) * speedGain, 0.0f, 1.0f);
   } else if (speed > target + 2.0f) {

@@ -19,11 +19,6 @@ constexpr float kHoldSpeed = 0.6f;  // m/s: below this, with no throttle, the ca
 btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
 Vec3 FromBt(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
 
-float MoveTowards(float current, float target, float maxDelta) {
-  if (std::abs(target - current) <= maxDelta) return target;
-  return current + (target > current ? maxDelta : -maxDelta);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -161,7 +156,7 @@ void CarController::FinishGearChange() {
 
 float CarController::speed() const {
   auto* rb = GetComponent<engine::Rigidbody>();
-  return rb ? glm::length(rb->velocity()) * 3.6f : 0.0f;
+  return rb ? glm::length(rb->velocity()) * engine::kKmhPerMetrePerSecond : 0.0f;
 }
 
 float CarController::forwardSpeed() const {
@@ -213,7 +208,7 @@ void CarController::ApplyInput(float dt) {
   Vec3 up = transform().up();
   float forward = glm::dot(velocity, transform().forward());
   float direction = gear_ == kReverse ? -1.0f : 1.0f;
-  float alongGear = forward * direction * 3.6f;  // km/h in the engaged direction
+  float alongGear = forward * direction * engine::kKmhPerMetrePerSecond;  // km/h in the engaged direction
   float boost = input.boost ? boostTorqueFactor : 1.0f;
   float topSpeed = (gear_ == kReverse ? maxReverseSpeed : maxspeed) * boost;
 
@@ -245,9 +240,9 @@ void CarController::ApplyInput(float dt) {
   appliedThrottle_ = throttle;
 
   // Steering: tight at walking pace, gentler at speed; the wheels turn at a finite rate.
-  float speedFraction = std::clamp(std::abs(forward) * 3.6f / std::max(1.0f, maxspeed), 0.0f, 1.0f);
+  float speedFraction = std::clamp(std::abs(forward) * engine::kKmhPerMetrePerSecond / std::max(1.0f, maxspeed), 0.0f, 1.0f);
   float lock = maxSteerAngle + (highSpeedSteerAngle - maxSteerAngle) * speedFraction;
-  steerAngle_ = MoveTowards(steerAngle_, steering * lock, steerSpeed * dt);
+  steerAngle_ = engine::MoveTowards(steerAngle_, steering * lock, steerSpeed * dt);
   // Ackermann: the inner wheel turns more, so both roll about one centre.
   float inner = 0, outer = 0;
   if (std::abs(steerAngle_) > 0.01f) {
@@ -296,7 +291,7 @@ void CarController::ApplyInput(float dt) {
   float wheelRevs = std::clamp(std::abs(alongGear) / std::max(1.0f, topSpeed), 0.0f, 1.0f);
   float free = (clutch > 0.5f || changingGear_) ? std::clamp(input.throttle, 0.0f, 1.0f) : throttle * 0.35f;
   float target = idleRpm + (maxRpm - idleRpm) * std::max(wheelRevs, free);
-  rpm_ = MoveTowards(rpm_, target, (maxRpm - idleRpm) * 2.5f * dt);
+  rpm_ = engine::MoveTowards(rpm_, target, (maxRpm - idleRpm) * 2.5f * dt);
 }
 
 void CarController::Update() {

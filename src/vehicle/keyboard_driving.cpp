@@ -4,30 +4,21 @@
 
 #include "platform/vehicle.h"
 
-namespace {
-
-float MoveTowards(float current, float target, float maxDelta) {
-  if (std::abs(target - current) <= maxDelta) return target;
-  return current + (target > current ? maxDelta : -maxDelta);
-}
-
-}  // namespace
-
 KeyboardDriving::Result KeyboardDriving::Update(const DrivingKeys& keys, float dt) {
   dt = std::max(0.0f, dt);
   bool gas = keys.up || keys.w;
   bool brake = keys.down || keys.s || keys.space;
   int steer = int(keys.right || keys.d) - int(keys.left || keys.a);
 
-  input_.throttle = MoveTowards(input_.throttle, gas ? 1.0f : 0.0f, pedalRate * dt);
-  input_.brake = keys.space ? 1.0f : MoveTowards(input_.brake, brake ? 1.0f : 0.0f, pedalRate * dt);
+  input_.throttle = engine::MoveTowards(input_.throttle, gas ? 1.0f : 0.0f, pedalRate * dt);
+  input_.brake = keys.space ? 1.0f : engine::MoveTowards(input_.brake, brake ? 1.0f : 0.0f, pedalRate * dt);
   input_.handbrake = keys.space;
   if (steer != 0) {
     // Turning the other way first brings the wheel back at the faster centring rate.
     bool reversing = input_.steering * float(steer) < 0;
-    input_.steering = MoveTowards(input_.steering, float(steer), (reversing ? returnRate : steerRate) * dt);
+    input_.steering = engine::MoveTowards(input_.steering, float(steer), (reversing ? returnRate : steerRate) * dt);
   } else {
-    input_.steering = MoveTowards(input_.steering, 0.0f, returnRate * dt);
+    input_.steering = engine::MoveTowards(input_.steering, 0.0f, returnRate * dt);
   }
 
   Result result;
