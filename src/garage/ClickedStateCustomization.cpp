@@ -3,6 +3,7 @@
 #include "camera/GarageCamera.h"
 #include "garage/CarProperties.h"
 #include "garage/GarageRecords.h"
+#include "platform/object_helpers.h"
 
 // The camera's own glide flag under the tab bar's name; the camera registers its reset.
 bool& ClickedStateCustomization::moving = CameraPosition::moving;
@@ -17,9 +18,7 @@ void Tint(engine::Transform& tab, int child, engine::Color color) {
   if (auto* g = tab.GetChild(child)->gameObject()->GetComponent<engine::Graphic>()) g->color = color;
 }
 
-void Show(const engine::ObjectHandle& object, bool shown) {
-  if (engine::GameObject* o = object.get()) o->SetActive(shown);
-}
+using engine::Show;
 
 // Sends the view-point glide to `point` (a member pointer to one of its four view points).
 void Aim(engine::Handle<engine::Transform> CameraPosition::*point) {

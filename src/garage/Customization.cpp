@@ -10,6 +10,7 @@
 #include "state/PrefKeys.h"
 #include "state/RunState.h"
 #include "state/Wallet.h"
+#include "platform/object_helpers.h"
 
 engine::Handle<Customization> Customization::instance;
 engine::Handle<CustomizableObjects> Customization::currentObject;
@@ -33,9 +34,7 @@ constexpr int kRimsBeforeAll = 1;
 constexpr int kOfferPaints[] = {2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17};
 constexpr int kOfferRims[] = {2, 4};
 
-void Show(const engine::ObjectHandle& object, bool shown) {
-  if (GameObject* o = object.get()) o->SetActive(shown);
-}
+using engine::Show;
 
 // A price label as a whole number of coins: text that is not one costs nothing; one too large for
 // the balance to ever reach costs more than any balance.

@@ -12,6 +12,7 @@
 #include "platform/analytics.h"
 #include "platform/audio.h"
 #include "platform/cross_promotion.h"
+#include "platform/object_helpers.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui_widgets.h"
@@ -38,33 +39,15 @@ namespace {
 
 bool InScene(int buildIndex) { return engine::SceneManager::GetActiveScene().buildIndex == buildIndex; }
 
-void Show(const engine::ObjectHandle& h, bool shown) {
-  if (GameObject* o = h.get()) o->SetActive(shown);
-}
+using engine::Show;
 
-// Shows and hides children of a panel by index; a panel without such a child is a scene fault,
-// logged and skipped.
+// Shows and hides children of a panel by index.
 void LayOut(GameObject* panel, std::initializer_list<int> shown, std::initializer_list<int> hidden) {
-  if (!panel) return;
-  auto set = [&](int i, bool on) {
-    if (i < panel->transform().childCount()) {
-      panel->transform().GetChild(i)->gameObject()->SetActive(on);
-    } else {
-      engine::log::Warning("panel '{}' has no child {}", panel->name(), i);
-    }
-  };
-  for (int i : shown) set(i, true);
-  for (int i : hidden) set(i, false);
+  for (int i : shown) engine::SetChildShown(panel, i, true);
+  for (int i : hidden) engine::SetChildShown(panel, i, false);
 }
 
 SoundsManager* Sounds() { return SoundsManager::instance.get(); }
-
-// Writes the text label at a child path of a panel (0/2/0: child 0 of child 2 of child 0).
-void SetPanelLabel(GameObject* panel, std::initializer_list<int> path, const std::string& text) {
-  engine::Transform* t = panel ? &panel->transform() : nullptr;
-  for (int i : path) t = t && i < t->childCount() ? t->GetChild(i) : nullptr;
-  if (auto* label = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr) label->text = text;
-}
 
 void Announce(LevelEvent::Kind kind, int penalty = 0, int crashNumber = 0) {
   LevelEvents::Announce({kind, penalty, Wallet::Coins(), crashNumber});
@@ -164,7 +147,7 @@ void GameManager::CheckCrashCount() {
       Wallet::Take(d.penalty);
       // The popup hides itself at the end of its animation; showing it again restarts it.
       if (GameObject* popup = collisiondeductiontext.get()) {
-        SetPanelLabel(popup, {0}, "-" + std::to_string(d.penalty));
+        engine::SetLabel(popup, {0}, "-" + std::to_string(d.penalty));
         popup->SetActive(false);
         popup->SetActive(true);
       }
@@ -381,13 +364,13 @@ void GameManager::StopLevelSounds() {
 
 void GameManager::WriteCompletePanelTexts(int coinsBefore) {
   GameObject* panel = CompletePanel.get();
-  SetPanelLabel(panel, {0, 2, 0}, std::to_string(LevelRules::kCompletionReward));
-  SetPanelLabel(panel, {0, 3, 0}, std::to_string(Wallet::Plus(coinsBefore, LevelRules::kCompletionReward)));
-  SetPanelLabel(panel, {3, 0}, std::to_string(Wallet::Coins()));
+  engine::SetLabel(panel, {0, 2, 0}, std::to_string(LevelRules::kCompletionReward));
+  engine::SetLabel(panel, {0, 3, 0}, std::to_string(Wallet::Plus(coinsBefore, LevelRules::kCompletionReward)));
+  engine::SetLabel(panel, {3, 0}, std::to_string(Wallet::Coins()));
 }
 
 void GameManager::WriteAiFailPanelTexts(int coinsBefore) {
   GameObject* panel = FailPanel.get();
-  SetPanelLabel(panel, {0, 2, 0}, std::to_string(bet));
-  SetPanelLabel(panel, {0, 3, 0}, std::to_string(Wallet::Minus(coinsBefore, bet)));
+  engine::SetLabel(panel, {0, 2, 0}, std::to_string(bet));
+  engine::SetLabel(panel, {0, 3, 0}, std::to_string(Wallet::Minus(coinsBefore, bet)));
 }

@@ -11,6 +11,7 @@
 #include "level/LevelEvents.h"
 #include "menu/MainMenuManager.h"
 #include "platform/audio.h"
+#include "platform/object_helpers.h"
 #include "platform/physics.h"
 #include "platform/ui_widgets.h"
 #include "settings/SoundsManager.h"
@@ -31,9 +32,7 @@ namespace {
 
 AdsManager_AdmobMediation* Ads() { return AdsManager_AdmobMediation::Instance(); }
 
-void Show(const engine::ObjectHandle& h, bool shown) {
-  if (GameObject* o = h.get()) o->SetActive(shown);
-}
+using engine::Show;
 
 void ResumeGameClockAndAudio() {
   engine::AudioListener::SetPause(false);
@@ -44,20 +43,7 @@ void LoadScene(int buildIndex) { engine::SceneManager::LoadScene(buildIndex); }
 
 int ActiveScene() { return engine::SceneManager::GetActiveScene().buildIndex; }
 
-// The text label at a child path of a panel (0/2/0: child 0 of child 2 of child 0), or null.
-engine::Text* LabelAt(GameObject* panel, std::initializer_list<int> path) {
-  engine::Transform* t = panel ? &panel->transform() : nullptr;
-  for (int i : path) t = t && i < t->childCount() ? t->GetChild(i) : nullptr;
-  return t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
-}
-
-void SetLabel(GameObject* panel, std::initializer_list<int> path, const std::string& text) {
-  if (engine::Text* label = LabelAt(panel, path)) {
-    label->text = text;
-  } else {
-    engine::log::Warning("panel '{}' has no text label at the expected child", panel ? panel->name() : "?");
-  }
-}
+using engine::SetLabel;
 
 void RaiseProgressForCurrentLevel() {
   std::string key = PrefKeys::ModeLevels(PlayerPrefs::GetString(PrefKeys::Mode));

@@ -7,6 +7,7 @@
 #include "menu/MainMenuManager.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
+#include "platform/object_helpers.h"
 #include "platform/physics.h"
 #include "platform/ui_widgets.h"
 #include "platform/vehicle.h"
@@ -48,29 +49,13 @@ namespace {
 
 bool InScene(int buildIndex) { return engine::SceneManager::GetActiveScene().buildIndex == buildIndex; }
 
-void Show(const ObjectHandle& h, bool shown) {
-  if (GameObject* o = h.get()) o->SetActive(shown);
-}
-
-void SetChildActive(GameObject& panel, int i, bool shown) {
-  if (i < panel.transform().childCount()) {
-    panel.transform().GetChild(i)->gameObject()->SetActive(shown);
-  } else {
-    engine::log::Warning("panel '{}' has no child {}", panel.name(), i);
-  }
-}
+using engine::LabelOf;
+using engine::Show;
 
 void SetAnchors(const ObjectHandle& element, const HudManager::Anchors& anchors) {
   GameObject* o = element.get();
   auto* rect = o ? o->GetComponent<engine::RectTransform>() : nullptr;
   if (rect) rect->SetAnchors(anchors.min, anchors.max);
-}
-
-// The text of a label object: its own Text, else the first one below it.
-engine::Text* LabelOf(GameObject* o) {
-  if (!o) return nullptr;
-  if (auto* t = o->GetComponent<engine::Text>()) return t;
-  return o->GetComponentInChildren<engine::Text>(true);
 }
 
 engine::Rigidbody* PlayerBody() {
@@ -174,9 +159,9 @@ void HudManager::myPauseGame() {
 }
 
 void HudManager::ShowPausePanelChildren(GameObject& panel) {
-  SetChildActive(panel, 0, true);
-  SetChildActive(panel, 2, true);
-  SetChildActive(panel, 1, false);
+  engine::SetChildShown(&panel, 0, true);
+  engine::SetChildShown(&panel, 2, true);
+  engine::SetChildShown(&panel, 1, false);
 }
 
 void HudManager::OpenPause() {

@@ -4,5 +4,5 @@
 #include "state/PrefKeys.h"
 
 void CheckMultiplayerUnlock::OnEnable() {
-  if (engine::PlayerPrefs::GetInt(PrefKeys::MultiplayerModeUnlock) != 0) menu::SetShown(MultiplayerLock, false);
+  if (engine::PlayerPrefs::GetInt(PrefKeys::MultiplayerModeUnlock) != 0) engine::Show(MultiplayerLock, false);
 }

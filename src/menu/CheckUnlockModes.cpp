@@ -13,7 +13,7 @@ void CheckUnlockModes::OnEnable() {
   };
   for (const auto& [key, image] : locks) {
     if (engine::PlayerPrefs::GetInt(key) != 0) {
-      menu::SetShown(*image, false);
+      engine::Show(*image, false);
       return;
     }
   }

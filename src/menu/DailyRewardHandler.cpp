@@ -8,7 +8,7 @@ namespace {
 // The strip's tables hold fewer entries than the days a counter can reach; a day without an entry
 // shows nothing.
 void ShowEntry(const std::vector<engine::ObjectHandle>& table, int i, bool shown) {
-  if (i >= 0 && i < int(table.size())) menu::SetShown(table[size_t(i)], shown);
+  if (i >= 0 && i < int(table.size())) engine::Show(table[size_t(i)], shown);
 }
 }  // namespace
 

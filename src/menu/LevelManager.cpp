@@ -10,7 +10,7 @@ int LevelManager::PageCount() const {
 }
 
 void LevelManager::ShowPage(int i, bool shown) {
-  if (i >= 0 && i < PageCount()) menu::SetShown(CurrentLevel->levels[size_t(i)], shown);
+  if (i >= 0 && i < PageCount()) engine::Show(CurrentLevel->levels[size_t(i)], shown);
 }
 
 void LevelManager::Forward() {
@@ -19,11 +19,11 @@ void LevelManager::Forward() {
   if (LevelPanelCounter < pages) {
     ShowPage(LevelPanelCounter, true);
     ShowPage(LevelPanelCounter - 1, false);
-    menu::SetShown(backward, true);
+    engine::Show(backward, true);
   }
   if (LevelPanelCounter + 1 == pages) {
-    menu::SetShown(backward, true);
-    menu::SetShown(forward, false);
+    engine::Show(backward, true);
+    engine::Show(forward, false);
   }
 }
 
@@ -33,10 +33,10 @@ void LevelManager::Backward() {
   if (LevelPanelCounter >= 0) {
     ShowPage(old, false);
     ShowPage(LevelPanelCounter, true);
-    menu::SetShown(forward, true);
+    engine::Show(forward, true);
   }
   if (PageCount() > 0 && CurrentLevel->levels[0] && CurrentLevel->levels[0]->activeSelf()) {
-    menu::SetShown(backward, false);
-    menu::SetShown(forward, true);
+    engine::Show(backward, false);
+    engine::Show(forward, true);
   }
 }

@@ -65,7 +65,7 @@ void LevelPanelsOpening::OnDisable() {
 void LevelPanelsOpening::StopAnim() {
   SetAnimationOn(gameObject()->handle(), false);
   if (PlayerPrefs::GetInt(PrefKeys::Tutorial) != 1) return;
-  menu::SetShown(Page(a), true);
+  engine::Show(Page(a), true);
   lastpanel = Page(a);
   MoveHighlightTo(a);
   engine::Transform* button = ChildAt(Content ? &Content->transform() : nullptr, a);
@@ -75,13 +75,13 @@ void LevelPanelsOpening::StopAnim() {
 
 void LevelPanelsOpening::OpenLevels(int panelnum) {
   if (PlayerPrefs::GetInt(PrefKeys::Tutorial) != 0) {
-    menu::SetShown(lastpanel, false);
+    engine::Show(lastpanel, false);
   } else {
     lastpanel = Page(0);
-    menu::SetShown(lastpanel, false);
+    engine::Show(lastpanel, false);
   }
   lastpanel = Page(panelnum);
-  menu::SetShown(lastpanel, true);
+  engine::Show(lastpanel, true);
   // The tapped mode is the current one from now on: the end of an opening still running opens
   // this page, not the one the panel opened with.
   if (panelnum >= 0 && panelnum < int(LevelPanels.size())) a = panelnum;

@@ -86,8 +86,8 @@ void MainMenuManager::OnDisable() {
 
 void MainMenuManager::ShowCoins() {
   std::string coins = std::to_string(Wallet::Coins());
-  menu::SetLabel(MainCashText, coins);
-  menu::SetLabel(MainCashTextAi, coins);
+  engine::SetLabel(MainCashText, coins);
+  engine::SetLabel(MainCashTextAi, coins);
 }
 
 // -- Panels ----------------------------------------------------------------------------------------
@@ -102,16 +102,16 @@ void MainMenuManager::Back() {
   GameObject* current = CurrentPanel.get();
   if (!current) return;
   current->SetActive(false);
-  if (auto* info = current->GetComponent<PanelInfo>()) menu::SetShown(info->PreviousPanel, true);
+  if (auto* info = current->GetComponent<PanelInfo>()) engine::Show(info->PreviousPanel, true);
 }
 
 void MainMenuManager::AndroidBackButton() {
-  if (menu::IsShown(quitPanel)) {
+  if (engine::IsShown(quitPanel)) {
     noArkamkiGamechalnydo();
     return;
   }
   for (const engine::ObjectHandle& overlay : backClosesFirst) {
-    if (menu::IsShown(overlay)) {
+    if (engine::IsShown(overlay)) {
       overlay->SetActive(false);
       return;
     }
@@ -138,12 +138,12 @@ void MainMenuManager::OverlayProperties(bool tapdown) {
 }
 
 void MainMenuManager::chekcforLocks() {
-  menu::SetShown(SnowModelockimg, PlayerPrefs::GetInt(PrefKeys::ModeUnlocked(ModeNames::SnowMode)) != 1);
-  menu::SetShown(TimerModelockimg, PlayerPrefs::GetInt(PrefKeys::ModeUnlocked(ModeNames::TimeAttackMode)) != 1);
+  engine::Show(SnowModelockimg, PlayerPrefs::GetInt(PrefKeys::ModeUnlocked(ModeNames::SnowMode)) != 1);
+  engine::Show(TimerModelockimg, PlayerPrefs::GetInt(PrefKeys::ModeUnlocked(ModeNames::TimeAttackMode)) != 1);
 }
 
 void MainMenuManager::ShowTutorial() {
-  if (PlayerPrefs::GetInt(PrefKeys::Tutorial) == 0) menu::SetShown(TutorialPanel, true);
+  if (PlayerPrefs::GetInt(PrefKeys::Tutorial) == 0) engine::Show(TutorialPanel, true);
 }
 
 void MainMenuManager::OneGBRamEvent() {
@@ -170,12 +170,12 @@ void MainMenuManager::level_selection(int n) {
 
 void MainMenuManager::AiLevel_selection(int n) {
   if (!Wallet::CanPay(CurrentBet)) {
-    menu::SetShown(NoCoinAiPanel, true);
+    engine::Show(NoCoinAiPanel, true);
     return;
   }
   mode = PlayerPrefs::GetString(PrefKeys::Mode);
   currentLevel = n;
-  menu::SetShown(AiloadingPanel, true);
+  engine::Show(AiloadingPanel, true);
   Invoke("LoadLevel", kAiLoadLevelDelay, [this] { LoadLevel(); });
   if (auto* ads = menu::Ads()) ads->HideSmallBanner(false);
 }
@@ -243,7 +243,7 @@ void MainMenuManager::RequestCurrencyReward(int amount) {
 }
 
 void MainMenuManager::GiveCurrencyReward() {
-  menu::SetLabel(MainCashText, std::to_string(Wallet::Add(rewardMoney)));
+  engine::SetLabel(MainCashText, std::to_string(Wallet::Add(rewardMoney)));
 }
 
 void MainMenuManager::BackButtonAdCalling() {
@@ -280,7 +280,7 @@ void MainMenuManager::HideBanner() {
 // -- Quit ------------------------------------------------------------------------------------------
 
 void MainMenuManager::Quitbtn() {
-  menu::SetShown(quitPanel, true);
+  engine::Show(quitPanel, true);
   if (!backAdshown) {
     Invoke("ShowIntrstitial", kShowInterstitialDelay, [this] { ShowIntrstitial(); });
   } else {
@@ -290,7 +290,7 @@ void MainMenuManager::Quitbtn() {
 }
 
 void MainMenuManager::noArkamkiGamechalnydo() {
-  menu::SetShown(quitPanel, false);
+  engine::Show(quitPanel, false);
   Invoke("LoadIntrstitial", kLoadInterstitialDelay, [this] { LoadIntrstitial(); });
 }
 

@@ -15,14 +15,14 @@ std::string StoredModeUnlockedKey() { return PrefKeys::ModeUnlocked(PlayerPrefs:
 void ModeLocker::CheckStatus() {
   std::string unlocked = StoredModeUnlockedKey();
   if (PlayerPrefs::GetInt(unlocked) == 1) {
-    menu::SetShown(LevelPanel, true);
+    engine::Show(LevelPanel, true);
     if (MainMenuManager* m = MainMenuManager::instance.get()) m->ShowBanner();
     return;
   }
-  menu::SetShown(NotiPanel, true);
+  engine::Show(NotiPanel, true);
   std::string price = std::to_string(ModePrice);
-  if (engine::Text* label = menu::LabelOf(priceBtn.get())) label->text = price;
-  if (engine::Text* note = menu::LabelOf(Note.get()))
+  if (engine::Text* label = engine::LabelOf(priceBtn.get())) label->text = price;
+  if (engine::Text* note = engine::LabelOf(Note.get()))
     note->text = "UNLOCK " + mode + " BY " + price + "   \r\nOR\r\nUNLOCK " + mode + " BY A VIDEO AD";
   PlayerPrefs::SetInt(unlocked, 0);
   // The mode cannot be played yet: the level buttons on screen are still the shown page's.
@@ -32,10 +32,10 @@ void ModeLocker::CheckStatus() {
 void ModeLocker::BuyMode() {
   MainMenuManager* menuManager = MainMenuManager::instance.get();
   if (!Wallet::Pay(ModePrice)) {
-    if (menuManager) menu::SetShown(menuManager->LessCoinsPopup, true);
+    if (menuManager) engine::Show(menuManager->LessCoinsPopup, true);
     return;
   }
-  if (menuManager) menu::SetLabel(menuManager->MainCashText, std::to_string(Wallet::Coins()));
+  if (menuManager) engine::SetLabel(menuManager->MainCashText, std::to_string(Wallet::Coins()));
   UnLockit();
 }
 
@@ -52,13 +52,13 @@ void ModeLocker::WatchAdForAllCars() {
 void ModeLocker::GetModefree() { UnLockit(); }
 
 void ModeLocker::UnLockit() {
-  menu::SetShown(NotiPanel, false);
+  engine::Show(NotiPanel, false);
   // This locker's own mode: "Mode" went back to the shown page when the offer opened, and a
   // rewarded unlock may arrive after other cards were pressed.
   PlayerPrefs::SetInt(PrefKeys::ModeUnlocked(mode), 1);
   MainMenuManager* menuManager = MainMenuManager::instance.get();
   if (!menuManager) return;
-  if (mode == ModeNames::TimeAttackMode) menu::SetShown(menuManager->TimerModelockimg, false);
-  if (mode == ModeNames::SnowMode) menu::SetShown(menuManager->SnowModelockimg, false);
+  if (mode == ModeNames::TimeAttackMode) engine::Show(menuManager->TimerModelockimg, false);
+  if (mode == ModeNames::SnowMode) engine::Show(menuManager->SnowModelockimg, false);
   menuManager->chekcforLocks();
 }

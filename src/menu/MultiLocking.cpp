@@ -15,10 +15,10 @@ void MultiLocking::chekLock() {
     return engine::PlayerPrefs::GetInt(PrefKeys::ModeLevels(mode)) >= kLevelsToOpen;
   });
   if (!open) {
-    menu::SetShown(NotiPanel, true);
+    engine::Show(NotiPanel, true);
     LevelPanelsOpening::PointModeAtShownPage();
     return;
   }
-  menu::SetShown(AiLevelPanle, true);
+  engine::Show(AiLevelPanle, true);
   gameObject()->SetActive(false);
 }

@@ -10,7 +10,7 @@ namespace {
 const RunStateReset kRunState(RandomAvatat::spriteNo, RandomAvatat::NameNo);
 }  // namespace
 
-void RandomAvatat::Start() { menu::SetLabel(BettingText, std::to_string(MainMenuManager::CurrentBet)); }
+void RandomAvatat::Start() { engine::SetLabel(BettingText, std::to_string(MainMenuManager::CurrentBet)); }
 
 void RandomAvatat::Update() {
   if (timeElapsed > delay) {

@@ -19,7 +19,7 @@ void TutorialManager::OnEnable() {
   SetGarageCameraOn(false);
   if (engine::Button* start = ButtonOf(StartBtn)) {
     start->onClick.AddListener(this, [self = engine::Handle<TutorialManager>(this)] {
-      menu::SetShown(self->StartGesture, false);
+      engine::Show(self->StartGesture, false);
       self->ShowPointer();
     });
   }
@@ -27,12 +27,12 @@ void TutorialManager::OnEnable() {
 
 void TutorialManager::ShowPointer() {
   SetGarageCameraOn(true);
-  menu::SetShown(LevelGesture, true);
+  engine::Show(LevelGesture, true);
   if (engine::Button* classic = ButtonOf(ClassicModeBtn)) {
     classic->onClick.AddListener(this, [self = engine::Handle<TutorialManager>(this)] {
       menu::SetDrawOrderOverride(self->ClassicModeBtn, false);
-      menu::SetShown(self->LevelGesture, false);
-      menu::SetShown(self->NextGesture, true);
+      engine::Show(self->LevelGesture, false);
+      engine::Show(self->NextGesture, true);
     });
   }
 }

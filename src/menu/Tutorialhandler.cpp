@@ -5,6 +5,6 @@
 
 void Tutorialhandler::Start() {
   bool firstRun = engine::PlayerPrefs::GetInt(PrefKeys::Tutorial) == 0;
-  if (firstRun) menu::SetShown(tutorial, true);
+  if (firstRun) engine::Show(tutorial, true);
   if (engine::GameObject* bar = topbar.get()) bar->transform().SetSiblingIndex(firstRun ? 0 : 2);
 }

@@ -2,6 +2,7 @@
 
 #include "ads/AdsManager_AdmobMediation.h"
 #include "platform/audio.h"
+#include "platform/object_helpers.h"
 #include "settings/SoundsManager.h"
 #include "state/PrefKeys.h"
 #include "state/RunState.h"
@@ -20,9 +21,7 @@ namespace {
 
 constexpr std::string_view kMainMenuSceneName = "Mainmenu";
 
-void Show(const engine::ObjectHandle& h, bool shown) {
-  if (engine::GameObject* o = h.get()) o->SetActive(shown);
-}
+using engine::Show;
 
 void SetVolume(const engine::Handle<engine::AudioSource>& source, float volume) {
   if (engine::AudioSource* s = source.get()) s->volume = volume;
