@@ -742,17 +742,22 @@ void AdsManager_AdmobMediation::HideLoadingAdBG() {
 }
 
 GameObject* AdsManager_AdmobMediation::LoadingAdBG() {
-  if (GameObject* cached = LoadingAdsBGRef.get()) return cached;
+  return CachedChild(LoadingAdsBGRef, "loadingAdBG", 0, "loadingAdBG", "LoadingAdBG");
+}
+
+GameObject* AdsManager_AdmobMediation::CachedChild(engine::ObjectHandle& cache, const char* name, int index,
+                                                   const char* nameAtIndex, const char* what) {
+  if (GameObject* cached = cache.get()) return cached;
   engine::Transform& t = transform();
   GameObject* found = nullptr;
-  if (engine::Transform* child = t.Find("loadingAdBG")) found = child->gameObject();
-  if (!found && t.childCount() > 0 && t.GetChild(0)->gameObject()->name() == "loadingAdBG")
-    found = t.GetChild(0)->gameObject();
+  if (engine::Transform* child = t.Find(name)) found = child->gameObject();
+  if (!found && t.childCount() > index && t.GetChild(index)->gameObject()->name() == nameAtIndex)
+    found = t.GetChild(index)->gameObject();
   if (!found) {
-    engine::log::Error("LoadingAdBG cannot be found under the children of the ad manager");
+    engine::log::Error("{} cannot be found under the children of the ad manager", what);
     return nullptr;
   }
-  LoadingAdsBGRef = found;
+  cache = found;
   return found;
 }
 
@@ -841,18 +846,7 @@ void AdsManager_AdmobMediation::RewardedAdCall() {
 }
 
 GameObject* AdsManager_AdmobMediation::RewardedTimer() {
-  if (GameObject* cached = RewardedTimerRef.get()) return cached;
-  engine::Transform& t = transform();
-  GameObject* found = nullptr;
-  if (engine::Transform* child = t.Find("RewardedTimer")) found = child->gameObject();
-  if (!found && t.childCount() > 2 && t.GetChild(2)->gameObject()->name() == "Reward Timer")
-    found = t.GetChild(2)->gameObject();
-  if (!found) {
-    engine::log::Error("\"Reward Timer\" cannot be found under the children of the ad manager");
-    return nullptr;
-  }
-  RewardedTimerRef = found;
-  return found;
+  return CachedChild(RewardedTimerRef, "RewardedTimer", 2, "Reward Timer", "\"Reward Timer\"");
 }
 
 void AdsManager_AdmobMediation::LoadRewardedAd(RewardedType rewardedType) {

@@ -209,6 +209,10 @@ class AdsManager_AdmobMediation : public engine::ComponentOf<AdsManager_AdmobMed
   void ShowBannerBG(BannerType banner, AdPosition pos, const ads::AdSize& adSize);
   void HideBannerBG(const ads::AdSize& adSize);
   void RestoreAfterFailedShow();
+  // The child named `name`, else child `index` when it is named `nameAtIndex`; cached. An error
+  // line names `what` when there is none.
+  engine::GameObject* CachedChild(engine::ObjectHandle& cache, const char* name, int index, const char* nameAtIndex,
+                                  const char* what);
   bool InternetReachable() const;
   engine::Routine StartUp();
 
