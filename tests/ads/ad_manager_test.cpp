@@ -1,11 +1,27 @@
 // The ad manager's guards and its start-up: free memory, ad unit validity, when the SDK starts.
 #include "ads_fixture.h"
+#include "platform/analytics.h"
 #include "platform/audio.h"
 
 using namespace ads_test;
 
 namespace {
+
 struct AdManagerTest : AdsTest {};
+
+// The Firebase SDK as a list of the "lowMemory" labels of the MemoryInfo events it was sent.
+struct MemoryEvents : engine::AnalyticsSdk {
+  std::vector<std::string> labels;
+  void CheckAndFixDependencies(std::function<void(engine::DependencyStatus)>) override {}
+  void SetCollectionEnabled(bool) override {}
+  void SetUserProperty(std::string_view, std::string_view) override {}
+  void SetSessionTimeout(std::chrono::seconds) override {}
+  void LogEvent(std::string_view name, const std::vector<engine::FirebaseParameter>* parameters) override {
+    if (name == "MemoryInfo" && parameters && parameters->size() == 1 && (*parameters)[0].name == "lowMemory")
+      labels.push_back((*parameters)[0].value);
+  }
+};
+
 }  // namespace
 
 TEST_F(AdManagerTest, TheMemoryGuardComparesWholeMegabytesWithTheFloor) {
@@ -23,16 +39,27 @@ TEST_F(AdManagerTest, TheMemoryGuardComparesWholeMegabytesWithTheFloor) {
       {240 * 1024, 250, true, "less than 250"},
       {251 * 1024, 250, false, ""},
   };
+  auto events = std::make_shared<MemoryEvents>();
+  engine::SetAnalyticsSdk(events);
   for (bool analytics : {true, false}) {
     ads->isLowMemoryAnalytics = analytics;
     for (const Case& c : cases) {
       SetFreeMemoryKB(c.freeKB);
+      events->labels.clear();
       EXPECT_EQ(ads->IsLowMemory(c.threshold), c.low) << c.freeKB << " kB against " << c.threshold;
-      if (c.low) {
-        EXPECT_EQ(AdsManager_AdmobMediation::MemoryLabel(c.freeKB), c.label);
-      }
+      std::vector<std::string> sent;
+      if (analytics) sent.push_back(c.low ? c.label : "greater than 500");
+      EXPECT_EQ(events->labels, sent) << c.freeKB << " kB";
     }
   }
+  // Without a figure to read the event says so and nothing is refused.
+  device->memoryInfoText.reset();
+  device->memoryInfoPath = "/nonexistent/meminfo";
+  ads->isLowMemoryAnalytics = true;
+  events->labels.clear();
+  EXPECT_FALSE(ads->IsLowMemory(300));
+  EXPECT_EQ(events->labels, std::vector<std::string>{"defaultValue"});
+  engine::SetAnalyticsSdk(nullptr);
   ads->isMemoryThreshold = false;
   SetFreeMemoryKB(10);
   EXPECT_FALSE(ads->IsLowMemory(300)) << "with the guard off nothing is refused for memory";

@@ -53,23 +53,26 @@ std::vector<std::string> Events(const std::string& out) {
 
 }  // namespace
 
+// Backs into the cone, pulls away, backs into it again: the second crash is the limit.
+constexpr const char* kCrashTwice =
+    "0 press GearBox\n"
+    "0.3 throttle 0.5\n"
+    "2.0 throttle 0\n"
+    "2.0 press GearBox\n"
+    "2.3 throttle 0.4\n"
+    "3.0 throttle 0\n"
+    "3.0 brake 1\n"
+    "3.3 brake 0\n"
+    "3.3 press GearBox\n"
+    "3.6 throttle 0.5\n"
+    "5.0 throttle 0\n";
+
 TEST(LevelScript, CrashToTheReviveOfferWatchTheAdReviveParkDoubleTheCashAndGoOn) {
   TempDir dir;
   std::string data = (dir / "data").string();
   std::string levels = LevelsWithAConeBehindTheStart(dir);
   std::string script = Write(dir, "revive_and_next.txt",
-                             "# back into the cone, pull away, back into it again: the second crash is the limit\n"
-                             "0 press GearBox\n"
-                             "0.3 throttle 0.5\n"
-                             "2.0 throttle 0\n"
-                             "2.0 press GearBox\n"
-                             "2.3 throttle 0.4\n"
-                             "3.0 throttle 0\n"
-                             "3.0 brake 1\n"
-                             "3.3 brake 0\n"
-                             "3.3 press GearBox\n"
-                             "3.6 throttle 0.5\n"
-                             "5.0 throttle 0\n"
+                             std::string(kCrashTwice) +
                              "# the revive's ad: 7 s of please-wait, then a 5 s video; back on the start point, drive\n"
                              "# forward into the bay\n"
                              "5.5 press ReviveBtn\n"
@@ -106,6 +109,39 @@ TEST(LevelScript, CrashToTheReviveOfferWatchTheAdReviveParkDoubleTheCashAndGoOn)
   EXPECT_NE(r.out.find(watched, first + watched.size()), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("RESULT outcome=complete coins=190 progress=1 crashes=2 "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(" scene=13 level=2\n"), std::string::npos) << r.out;
+}
+
+// REVIVE when no ad can pay: no fill, no network, too little memory for a rewarded ad, or a video
+// closed before its end. The offer stays up and nothing is paid.
+TEST(LevelScript, AReviveWhoseAdCannotPayLeavesTheOfferUp) {
+  TempDir dir;
+  std::string levels = LevelsWithAConeBehindTheStart(dir);
+  std::string noFill = Write(dir, "no_fill.json", R"({"formats": {"rewarded": {"fill": 0}}})");
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    std::string extra;  // script lines after the press
+    bool shown;         // a video came on screen
+  } cases[] = {
+      {"no fill", {"--ad-network", noFill}, "", false},
+      {"offline", {"--offline"}, "", false},
+      {"low memory", {"--free-memory", "330"}, "", false},
+      {"closed early", {}, "14 press AdCloseBtn\n", true},
+  };
+  for (const Case& c : cases) {
+    std::string data = (dir / c.what).string();
+    std::string script = Write(dir, std::string(c.what) + ".txt",
+                               std::string(kCrashTwice) + "5.5 press ReviveBtn\n" + c.extra + "24 press GearBox\n");
+    ASSERT_EQ(RunBinary({"prefs", "set", "Coins", "int", "100", "--data-dir", data}).exitCode, 0);
+    std::vector<std::string> args{"play", "--headless", "--mode", "ChallengeMode", "--level", "1", "--car", "0",
+                                  "--input", script, "--level-file", levels, "--data-dir", data};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    auto r = RunBinary(args);
+    ASSERT_EQ(r.exitCode, 0) << c.what << r.err;
+    EXPECT_EQ(r.out.find("ad rewarded earned_reward"), std::string::npos) << c.what << r.out;
+    EXPECT_EQ(r.out.find("ad rewarded opening") != std::string::npos, c.shown) << c.what << r.out;
+    EXPECT_NE(r.out.find("RESULT outcome=revive coins=90 "), std::string::npos) << c.what << r.out;
+  }
 }
 
 TEST(LevelScript, PressingAButtonThatIsNotThereOrNotClickableIsReported) {
