@@ -1,5 +1,16 @@
 // The renderer. GPU copies of meshes and images are cached by their source object and refreshed
 // when its version rises; entries whose source is gone are released every few seconds.
+//
+// [SECTION] Index
+//   Shaders and GPU records       programs, meshes and textures as the GPU holds them, draw items
+//   Culling and static batches    frustum tests, the merged meshes of static props
+//   Start-up and shutdown         context state, programs, the sky dome
+//   GPU caches                    meshes, textures and the multisampled scene target, on demand
+//   Collecting the frame          what the camera sees, sorted into opaque and transparent lists
+//   Shadows                       the static and dynamic shadow maps of the sun
+//   Drawing                       lit items, particles, the interface
+//   The frame                     RenderFrame: collect, shadows, opaque, sky, blended, resolve, UI
+//   Reading back                  ReadPixels for screenshots
 #include "runtime/renderer.h"
 
 #include <epoxy/gl.h>
@@ -25,6 +36,9 @@
 #include "runtime/gl_shaders.h"
 
 namespace engine {
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Shaders and GPU records
 
 namespace {
 
@@ -114,6 +128,9 @@ struct DrawItem {
 };
 
 // Planes of a view-projection matrix, inward facing (ax + by + cz + d ≥ 0 inside).
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Culling and static batches
+
 std::array<Vec4, 6> FrustumPlanes(const Mat4& m) {
   Mat4 t = glm::transpose(m);
   std::array<Vec4, 6> planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
@@ -257,6 +274,14 @@ struct Renderer::Impl {
   void DrawItems(const std::vector<DrawItem>& items, const Mat4& viewProj);
   void DrawParticles(const Mat4& viewProj, const Camera& cam);
   void DrawUi(int w, int h);
+  // The passes of RenderFrame, in their order.
+  struct FrameView;
+  void ClearTarget(int width, int height, Color clear, bool msaa);
+  void DrawOpaquePass(const FrameView& f);
+  void DrawSkyPass(const FrameView& f);
+  void DrawTransparentPass(const FrameView& f);
+  void DrawParticlePass(const FrameView& f);
+  void ResolveSceneTarget(int width, int height);
   void CollectGarbage();
   void MakeSkyDome();
 };
@@ -272,6 +297,9 @@ const std::string& Renderer::glRenderer() const { return impl_->glRenderer; }
 bool Renderer::software() const { return impl_->software; }
 int Renderer::msaaSamples() const { return impl_->options.msaaSamples; }
 const RenderStats& Renderer::stats() const { return impl_->stats; }
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Start-up and shutdown
 
 bool Renderer::Impl::Init() {
   const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -387,6 +415,9 @@ void Renderer::Impl::Release() {
   glDeleteVertexArrays(1, &uiVao);
   glDeleteBuffers(1, &uiVbo);
 }
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] GPU caches
 
 const GpuMesh& Renderer::Impl::MeshFor(const MeshPtr& mesh) {
   GpuMesh& g = meshes[mesh.get()];
@@ -504,6 +535,9 @@ void Renderer::Impl::EnsureSceneTarget(int w, int h) {
   sceneH = h;
 }
 
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Collecting the frame
+
 void Renderer::Impl::Collect(const Mat4& viewProj, const Vec3& camPos, const Vec3& camForward) {
   opaque.clear();
   transparent.clear();
@@ -595,6 +629,9 @@ void Renderer::Impl::Collect(const Mat4& viewProj, const Vec3& camPos, const Vec
   std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
   std::sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 }
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Shadows
 
 bool Renderer::Impl::MakeShadowMap(ShadowMap& map, int size) {
   map.size = size;
@@ -744,6 +781,9 @@ void Renderer::Impl::ShadowPasses(const Vec3& camPos, const Vec3& toLight) {
   glDisable(GL_POLYGON_OFFSET_FILL);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Drawing
 
 void Renderer::Impl::SetFrameUniforms(Program& p, const Vec3& toLight, const Vec3& sunColor) {
   const RenderSettings& rs = RenderSettings::current();
@@ -929,6 +969,7 @@ void Renderer::Impl::DrawUi(int w, int h) {
   glDisable(GL_BLEND);
 }
 
+// The sky dome belongs to start-up; it sits here beside the sky pass that draws it.
 void Renderer::Impl::MakeSkyDome() {
   // Elevations in degrees: below the horizon for the ground haze, dense round the horizon.
   const float rings[] = {-90, -12, -4, 0, 2, 5, 9, 15, 24, 36, 52, 70, 90};
@@ -1007,6 +1048,92 @@ struct PassTimer {
 };
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------
+// [SECTION] The frame
+
+// What every pass of one frame needs to know about the camera and the sun.
+struct Renderer::Impl::FrameView {
+  Camera& cam;
+  const RenderSettings& settings;
+  Mat4 viewProj;
+  Vec3 camPos;
+  Light* sun;
+  Vec3 toLight;
+  Vec3 sunColor;
+};
+
+void Renderer::Impl::ClearTarget(int width, int height, Color clear, bool msaa) {
+  glBindFramebuffer(GL_FRAMEBUFFER, msaa ? sceneFbo : 0);
+  glViewport(0, 0, width, height);
+  glClearColor(clear.r, clear.g, clear.b, 1);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Renderer::Impl::DrawOpaquePass(const FrameView& f) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glFrontFace(GL_CW);  // the game's triangles face where cross(b − a, c − a) points; the view flip mirrors them
+  glCullFace(GL_BACK);
+  glDisable(GL_BLEND);
+
+  glUseProgram(lit.id);
+  SetFrameUniforms(lit, f.toLight, f.sunColor);
+  glUniformMatrix4fv(lit["uViewProj"], 1, GL_FALSE, glm::value_ptr(f.viewProj));
+  glUniformMatrix4fv(lit["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(staticShadow.matrix));
+  glUniformMatrix4fv(lit["uShadowMatrix2"], 1, GL_FALSE, glm::value_ptr(dynamicShadow.matrix));
+  glUniform2f(lit["uShadowOn"], staticShadow.on ? 1.0f : 0.0f, dynamicShadow.on ? 1.0f : 0.0f);
+  glUniform1f(lit["uShadowStrength"], f.sun ? std::clamp(f.sun->shadowStrength, 0.0f, 1.0f) : 0.0f);
+  glUniform3fv(lit["uCamPos"], 1, glm::value_ptr(f.camPos));
+  glUniform3fv(lit["uFogColor"], 1, glm::value_ptr(Linear(f.settings.fogColor)));
+  glUniform3f(lit["uFog"], f.settings.fogStart, f.settings.fogEnd, f.settings.fog ? 1.0f : 0.0f);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, staticShadow.tex);
+  glBindSampler(1, 0);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, dynamicShadow.tex);
+  glBindSampler(2, 0);
+  DrawItems(opaque, f.viewProj);
+}
+
+void Renderer::Impl::DrawSkyPass(const FrameView& f) {
+  if (f.cam.clearFlags != CameraClear::Sky) return;
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glUseProgram(sky.id);
+  SetFrameUniforms(sky, f.toLight, f.sunColor);
+  glUniformMatrix4fv(sky["uViewProj"], 1, GL_FALSE, glm::value_ptr(f.viewProj));
+  glUniform3fv(sky["uCamPos"], 1, glm::value_ptr(f.camPos));
+  glUniform1f(sky["uSunDisc"], f.settings.sunDisc && f.sun ? 1.0f : 0.0f);
+  glBindVertexArray(skyVao);
+  glDrawElements(GL_TRIANGLES, skyIndices, GL_UNSIGNED_INT, nullptr);
+  ++stats.drawCalls;
+}
+
+void Renderer::Impl::DrawTransparentPass(const FrameView& f) {
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  if (transparent.empty()) return;
+  glUseProgram(lit.id);
+  DrawItems(transparent, f.viewProj);
+}
+
+void Renderer::Impl::DrawParticlePass(const FrameView& f) {
+  glUseProgram(particle.id);
+  SetFrameUniforms(particle, f.toLight, f.sunColor);
+  DrawParticles(f.viewProj, f.cam);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void Renderer::Impl::ResolveSceneTarget(int width, int height) {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void Renderer::RenderFrame(int width, int height) {
   PassTimer timer;
   Impl& r = *impl_;
@@ -1019,12 +1146,9 @@ void Renderer::RenderFrame(int width, int height) {
   if (msaa) r.EnsureSceneTarget(width, height);
   msaa = r.options.msaaSamples > 0;
 
-  Color clear = cam && cam->clearFlags == CameraClear::SolidColor ? cam->backgroundColor : rs.skyHorizonColor;
   if (cam) {
     Vec3 camPos = cam->transform().position(), camForward = cam->transform().forward();
-    float aspect = float(width) / float(height);
-    Mat4 view = cam->viewMatrix(), proj = cam->projectionMatrix(aspect);
-    Mat4 viewProj = proj * view;
+    Mat4 viewProj = cam->projectionMatrix(float(width) / float(height)) * cam->viewMatrix();
     r.Collect(viewProj, camPos, camForward);
     timer.Mark("collect");
 
@@ -1038,84 +1162,31 @@ void Renderer::RenderFrame(int width, int height) {
     }
     timer.Mark("shadow");
 
-    glBindFramebuffer(GL_FRAMEBUFFER, msaa ? r.sceneFbo : 0);
-    glViewport(0, 0, width, height);
-    glClearColor(clear.r, clear.g, clear.b, 1);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glFrontFace(GL_CW);  // the game's triangles face where cross(b − a, c − a) points; the view flip mirrors them
-    glCullFace(GL_BACK);
-    glDisable(GL_BLEND);
-
-    Program& lit = r.lit;
-    glUseProgram(lit.id);
-    r.SetFrameUniforms(lit, toLight, sunColor);
-    glUniformMatrix4fv(lit["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(lit["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(r.staticShadow.matrix));
-    glUniformMatrix4fv(lit["uShadowMatrix2"], 1, GL_FALSE, glm::value_ptr(r.dynamicShadow.matrix));
-    glUniform2f(lit["uShadowOn"], r.staticShadow.on ? 1.0f : 0.0f, r.dynamicShadow.on ? 1.0f : 0.0f);
-    glUniform1f(lit["uShadowStrength"], sun ? std::clamp(sun->shadowStrength, 0.0f, 1.0f) : 0.0f);
-    glUniform3fv(lit["uCamPos"], 1, glm::value_ptr(camPos));
-    glUniform3fv(lit["uFogColor"], 1, glm::value_ptr(Linear(rs.fogColor)));
-    glUniform3f(lit["uFog"], rs.fogStart, rs.fogEnd, rs.fog ? 1.0f : 0.0f);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, r.staticShadow.tex);
-    glBindSampler(1, 0);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, r.dynamicShadow.tex);
-    glBindSampler(2, 0);
-    r.DrawItems(r.opaque, viewProj);
+    const Impl::FrameView frame{*cam, rs, viewProj, camPos, sun, toLight, sunColor};
+    r.ClearTarget(width, height, cam->clearFlags == CameraClear::SolidColor ? cam->backgroundColor : rs.skyHorizonColor,
+                  msaa);
+    r.DrawOpaquePass(frame);
     timer.Mark("opaque");
-
-    if (cam->clearFlags == CameraClear::Sky) {
-      glDisable(GL_CULL_FACE);
-      glDepthMask(GL_FALSE);
-      glUseProgram(r.sky.id);
-      r.SetFrameUniforms(r.sky, toLight, sunColor);
-      glUniformMatrix4fv(r.sky["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
-      glUniform3fv(r.sky["uCamPos"], 1, glm::value_ptr(camPos));
-      glUniform1f(r.sky["uSunDisc"], rs.sunDisc && sun ? 1.0f : 0.0f);
-      glBindVertexArray(r.skyVao);
-      glDrawElements(GL_TRIANGLES, r.skyIndices, GL_UNSIGNED_INT, nullptr);
-      ++r.stats.drawCalls;
-    }
-
+    r.DrawSkyPass(frame);
     timer.Mark("sky");
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    if (!r.transparent.empty()) {
-      glUseProgram(lit.id);
-      r.DrawItems(r.transparent, viewProj);
-    }
+    r.DrawTransparentPass(frame);
     timer.Mark("transparent");
-    glUseProgram(r.particle.id);
-    r.SetFrameUniforms(r.particle, toLight, sunColor);
-    r.DrawParticles(viewProj, *cam);
+    r.DrawParticlePass(frame);
     timer.Mark("particles");
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
   } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, msaa ? r.sceneFbo : 0);
-    glViewport(0, 0, width, height);
-    glClearColor(0.05f, 0.05f, 0.07f, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    r.ClearTarget(width, height, {0.05f, 0.05f, 0.07f, 1}, msaa);
   }
 
-  if (msaa) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.sceneFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  }
+  if (msaa) r.ResolveSceneTarget(width, height);
   timer.Mark("resolve");
   glViewport(0, 0, width, height);
   r.DrawUi(width, height);
   timer.Mark("ui");
   glBindVertexArray(0);
 }
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Reading back
 
 bool Renderer::ReadPixels(int width, int height, Image& out) {
   if (!impl_->ok || width <= 0 || height <= 0) return false;
