@@ -1,5 +1,16 @@
 // The main-menu scene: the show room in 3D and the menu interface over it. Child indices, names and
 // the wiring of every button are here; the behaviour is in the menu components.
+//
+// [SECTION] Index
+//   Look                 colours, boxes and buttons of the menu's style
+//   Interface helpers    click wiring, coins, padlocks, pointers and popups the panels share
+//   3D show room         the room, its cars and the orbit camera
+//   The menu interface   top bar (coin balance, settings) and the main panel
+//   Modes and levels     the mode cards, the opponent panel, the level pages and their locks
+//   Popups               not enough coins, quit, daily reward and the other small panels
+//   Tutorial             the first-run pointers
+//   Garage entry         the garage button and panel
+//   The scene            the car templates and BuildMainMenuScene, which puts it all together
 #include "content/menu_scene.h"
 
 #include <algorithm>
@@ -55,7 +66,8 @@ namespace content {
 
 namespace {
 
-// -- Look -------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Look
 
 constexpr Color kText{0.97f, 0.97f, 1.0f, 1};
 constexpr Color kMuted{0.72f, 0.76f, 0.84f, 1};
@@ -97,7 +109,8 @@ constexpr std::array<ModeCard, 8> kModeCards = {{
 }};
 constexpr int kMultiPlayerCard = 7;
 
-// -- Interface helpers -------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Interface helpers
 
 void Passive(Graphic* g) { g->raycastTarget = false; }
 
@@ -234,7 +247,8 @@ struct Menu {
   ShowSelectedCar* showCars = nullptr;
 };
 
-// -- 3D show room -----------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
+// [SECTION] 3D show room
 
 MaterialPtr Emissive(std::string name, Color color, Color glow) {
   MaterialPtr m = MakeMaterial(std::move(name), color);
@@ -310,7 +324,8 @@ Orbit* BuildShowRoom(Menu& m) {
   return orbit;
 }
 
-// -- The menu interface -------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
+// [SECTION] The menu interface
 
 const Component* Owner(const Menu& m) { return m.manager; }
 
@@ -418,6 +433,9 @@ void LevelGrid(Menu& m, Transform& parent, std::string_view mode, int first, int
     }
   }
 }
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Modes and levels
 
 // The page of one mode: its title and its levels, in sets of 20 turned by LevelManager.
 GameObject* BuildPage(Menu& m, Transform& pages, int number) {
@@ -686,6 +704,9 @@ void WireLocks(Menu& m) {
   multi->gameObject()->AddComponent<CheckMultiplayerUnlock>()->MultiplayerLock = lock->gameObject();
 }
 
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Popups
+
 void BuildPopups(Menu& m) {
   Popup less = MakePopup("LessCoinsPopup", *m.popups, "NOT ENOUGH COINS", "Finish levels to earn 50 coins each.");
   HideOnClick(PopupButton(less, "OkBtn", "OK", kGreen, 0), Owner(m), less.root);
@@ -779,6 +800,9 @@ void BuildPopups(Menu& m) {
     m.manager->backClosesFirst.push_back(o);
 }
 
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Tutorial
+
 void BuildTutorial(Menu& m) {
   UiImage* dim = Box("TutorialPanel", *m.overlay, ui::Place::Fill(), {0, 0, 0, 0.6f}, 0, false);
   Transform& t = dim->transform();
@@ -810,6 +834,9 @@ void BuildTutorial(Menu& m) {
   order->topbar = m.overlay->Find("TopBar")->gameObject();
 }
 
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Garage entry
+
 // The garage and the menu's way in: the garage button opens its panel in place of the main panel.
 void BuildGarageEntry(Menu& m) {
   GarageLinks links;
@@ -830,6 +857,9 @@ void BuildGarageEntry(Menu& m) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] The scene
 
 std::vector<ObjectHandle> MenuCarTemplates() {
   static std::vector<ObjectHandle> templates;
