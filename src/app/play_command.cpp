@@ -10,6 +10,7 @@
 #include "app/ad_services.h"
 #include "app/data_dir.h"
 #include "app/input_script.h"
+#include "app/scene_failure.h"
 #include "app/services_setup.h"
 #include "app/screenshot_command.h"
 #include "content/game_start.h"
@@ -226,6 +227,7 @@ int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSou
   GameServices services(engine, common.dataDir);
   std::unique_ptr<AdServices> adServices = AdServices::Start(args.ads, args.headless);
   if (!adServices) return kExitUsage;
+  SceneFailureWatch sceneFailure(engine);
   // The window first: what the level builds depends on whether it is drawn.
   std::unique_ptr<engine::GameWindow> window;
   if (!args.headless) {
@@ -293,6 +295,10 @@ int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSou
   }
   engine::SceneManager::RemoveSceneLoadedListener(sceneToken);
   LevelEvents::Unsubscribe(token);
+  if (!sceneFailure.failure().empty()) {
+    PrintError(sceneFailure.failure());
+    return kExitFailed;
+  }
   if (window && !args.screenshot.empty() && !WriteScreenshot(engine, *window, args.screenshot)) return kExitFailed;
 
   std::string outcome = record.outcome;

@@ -9,6 +9,7 @@
 #include "app/ad_services.h"
 #include "app/data_dir.h"
 #include "app/input_script.h"
+#include "app/scene_failure.h"
 #include "app/services_setup.h"
 #include "app/screenshot_command.h"
 #include "content/game_start.h"
@@ -187,6 +188,7 @@ int RunGame(const CommonOptions& common, const RunArgs& args) {
   GameServices services(engine, common.dataDir);
   std::unique_ptr<AdServices> adServices = AdServices::Start(args.ads, !windowed);
   if (!adServices) return kExitUsage;
+  SceneFailureWatch sceneFailure(engine);
   std::unique_ptr<engine::GameWindow> window;
   std::unique_ptr<engine::InputSystem> headlessInput;
   if (windowed) {
@@ -235,6 +237,10 @@ int RunGame(const CommonOptions& common, const RunArgs& args) {
     }
   }
   LevelEvents::Unsubscribe(events);
+  if (!sceneFailure.failure().empty()) {
+    PrintError(sceneFailure.failure());
+    return kExitFailed;
+  }
   if (engine.quitRequested()) fmt::print("t={:.2f} quit\n", engine::Time::realtimeSinceStartup());
   PrintSummary();
   if (args.stats) fmt::print("{}", frameStats.Summary());

@@ -20,6 +20,17 @@ struct Scene {
   bool IsValid() const { return handle.value != 0; }
 };
 
+// A scene that did not start: its check refused the load (the current scene stays), or its builder
+// failed part-way.
+struct SceneFailure {
+  int buildIndex = -1;
+  std::string name;
+  std::string reason;
+  bool refused = false;  // by the check, before anything was unloaded
+  // "scene 3 'Classic1' failed to build: REASON" or "... not started: REASON".
+  std::string Text() const;
+};
+
 struct SceneEntry {
   std::string name;
   // Creates the scene's objects; runs with the new scene active.
@@ -57,6 +68,10 @@ struct SceneManager {
   // Called after each scene became active (its awake and on-enable hooks ran). Returns a token.
   static int AddSceneLoadedListener(std::function<void(const Scene&)> listener);
   static void RemoveSceneLoadedListener(int token);
+  // Called when a scene does not start. While any is listening the failure is theirs to report;
+  // with none it goes to the log. Returns a token.
+  static int AddSceneFailedListener(std::function<void(const SceneFailure&)> listener);
+  static void RemoveSceneFailedListener(int token);
 };
 
 }  // namespace engine

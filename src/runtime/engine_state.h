@@ -94,6 +94,7 @@ struct EngineState {
   std::optional<int> requestedScene;
   std::shared_ptr<AsyncOperation> asyncLoad;
   std::vector<std::pair<int, std::function<void(const Scene&)>>> sceneLoadedListeners;
+  std::vector<std::pair<int, std::function<void(const SceneFailure&)>>> sceneFailedListeners;
   int nextListenerToken = 1;
 
   std::vector<EngineSystem*> systems;

@@ -1,5 +1,6 @@
 // The build list and scene changes.
 #include <algorithm>
+#include <optional>
 
 #include "runtime/engine_state.h"
 
@@ -73,6 +74,31 @@ void SceneManager::RemoveSceneLoadedListener(int token) {
   std::erase_if(EngineCore::S().sceneLoadedListeners, [&](auto& p) { return p.first == token; });
 }
 
+int SceneManager::AddSceneFailedListener(std::function<void(const SceneFailure&)> listener) {
+  EngineState& s = EngineCore::S();
+  int token = s.nextListenerToken++;
+  s.sceneFailedListeners.push_back({token, std::move(listener)});
+  return token;
+}
+
+void SceneManager::RemoveSceneFailedListener(int token) {
+  std::erase_if(EngineCore::S().sceneFailedListeners, [&](auto& p) { return p.first == token; });
+}
+
+std::string SceneFailure::Text() const {
+  return fmt::format("scene {} '{}' {}: {}", buildIndex, name, refused ? "not started" : "failed to build", reason);
+}
+
+namespace {
+
+void ReportSceneFailure(const SceneFailure& failure) {
+  auto listeners = EngineCore::S().sceneFailedListeners;
+  if (listeners.empty()) log::Error("{}", failure.Text());
+  for (auto& [token, listener] : listeners) listener(failure);
+}
+
+}  // namespace
+
 void EngineCore::UnloadActiveScene() {
   EngineState& s = S();
   for (EngineSystem* sys : s.systems) sys->OnSceneUnloading();
@@ -92,7 +118,7 @@ void EngineCore::PerformSceneLoad(int buildIndex) {
       reason = e.what();
     }
     if (!reason.empty()) {
-      log::Error("scene {} '{}' not started: {}", buildIndex, entry.name, reason);
+      ReportSceneFailure({buildIndex, entry.name, reason, true});
       return;
     }
   }
@@ -100,10 +126,13 @@ void EngineCore::PerformSceneLoad(int buildIndex) {
   s.active.info = {buildIndex, entry.name, SceneHandle{s.nextSceneHandle++}};
   size_t survivorsBefore = s.survivors.roots.size();
   ++s.batchDepth;
+  std::optional<SceneFailure> failure;
   try {
     if (entry.build) entry.build();
   } catch (const std::exception& e) {
-    log::Error("scene {} '{}' failed to build: {}", buildIndex, entry.name, e.what());
+    failure = SceneFailure{buildIndex, entry.name, e.what(), false};
+  } catch (...) {
+    failure = SceneFailure{buildIndex, entry.name, "an error that says nothing of itself", false};
   }
   --s.batchDepth;
   std::vector<ObjectHandle> roots(s.active.roots.begin(), s.active.roots.end());
@@ -111,6 +140,8 @@ void EngineCore::PerformSceneLoad(int buildIndex) {
   for (size_t i = survivorsBefore; i < s.survivors.roots.size(); ++i) roots.push_back(s.survivors.roots[i]->handle());
   for (ObjectHandle& h : roots)
     if (GameObject* o = h.get()) EndBatch(o);
+  // Reported once the batch is over: a listener may look at what was built.
+  if (failure) ReportSceneFailure(*failure);
   Scene info = s.active.info;
   auto listeners = s.sceneLoadedListeners;
   for (auto& [token, listener] : listeners) listener(info);

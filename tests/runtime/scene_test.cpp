@@ -1,6 +1,7 @@
 // Build list, scene changes at the end of the frame, survival, background loads.
 #include <gmock/gmock.h>
 
+#include "app/scene_failure.h"
 #include "engine_fixture.h"
 
 using namespace engine;
@@ -39,6 +40,10 @@ struct SceneTest : EngineTest {
            GameObject* kept = GameObject::Create("kept");
            kept->AddComponent<Marker>("kept");
            DontDestroyOnLoad(kept);
+         }},
+        {"Throws", [] {
+           GameObject::Create("half");
+           throw std::runtime_error("clip 'x' is a folder");
          }},
     });
   }
@@ -103,6 +108,27 @@ TEST_F(SceneTest, RefusedSceneKeepsTheCurrentOneAndSaysWhy) {
   EXPECT_NE(GameObject::Find("loading"), nullptr);
   ASSERT_FALSE(logLines.empty());
   EXPECT_NE(logLines.back().find("level file is broken"), std::string::npos);
+}
+
+// A scene that does not start, refused or half-built, is told to the listeners (a command ends its
+// run with one line and exit 1 on it), or logged when nobody listens.
+TEST_F(SceneTest, AFailedSceneIsReportedWithItsNameAndReason) {
+  SceneManager::LoadScene("Throws");
+  runner.Step();
+  ASSERT_EQ(logLines.size(), 1u);
+  EXPECT_EQ(logLines[0], "error: scene 4 'Throws' failed to build: clip 'x' is a folder");
+
+  logLines.clear();
+  for (const char* scene : {"Broken", "Throws"}) {
+    cli::SceneFailureWatch watch(engine);
+    SceneManager::LoadScene(scene);
+    runner.Step();
+    EXPECT_EQ(watch.failure(), std::string(scene) == "Broken"
+                                   ? "scene 2 'Broken' not started: level file is broken"
+                                   : "scene 4 'Throws' failed to build: clip 'x' is a folder");
+  }
+  EXPECT_TRUE(engine.quitRequested()) << "the watch ends the run";
+  EXPECT_TRUE(logLines.empty()) << "the listener reports it";
 }
 
 TEST_F(SceneTest, UnknownScenesAreRefusedWithAnError) {
