@@ -21,9 +21,11 @@ void Disc(Image& img, float cx, float cy, float r, Rgba8 c) {
       if (std::hypot(x + 0.5f - cx, y + 0.5f - cy) <= r) img.SetPixel(x, y, c);
 }
 
+// Paints only inside the icon's rounded square (where something is drawn already).
 void Box(Image& img, int x0, int y0, int x1, int y1, Rgba8 c) {
   for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) img.SetPixel(x, y, c);
+    for (int x = x0; x < x1; ++x)
+      if (img.GetPixel(x, y).a != 0) img.SetPixel(x, y, c);
 }
 
 // A rounded square in the game's colour with a picture drawn by `draw`.
