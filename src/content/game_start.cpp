@@ -4,6 +4,7 @@
 
 #include "content/ad_objects.h"
 #include "content/level_scene.h"
+#include "content/service_objects.h"
 #include "state/LevelRules.h"
 #include "menu/MainMenuManager.h"
 #include "state/GlobalManager.h"
@@ -26,8 +27,9 @@ std::string StartLevel(std::string_view mode, int level, engine::GameObject* car
   engine::PlayerPrefs::SetString(PrefKeys::Mode, std::string(mode));
   MainMenuManager::currentLevel = level;
   GlobalManager::Player = car;
-  // The ad objects the first scene would have made.
+  // What the first scene would have left running: the ad objects, the analytics and the toast.
   BuildAdObjects();
+  BuildRunServices();
   StartScene(scene);
   return {};
 }

@@ -102,10 +102,12 @@ void BuildRunServices() {
   DontDestroyOnLoad(analytics);
   analytics->AddComponent<FirebaseAnalyticsManager>();
   analytics->AddComponent<CustomEventsManager>();
-  GameObject::Create("OnlineServices")->AddComponent<OnlineServicesInitialization>();
-  // Before the menu's reminders: its second send clears every notification of the app.
-  GameObject::Create("MyMobileNotification")->AddComponent<MyMobileNotification>();
+  analytics->AddComponent<OnlineServicesInitialization>();
   BuildToast();
+}
+
+void BuildGenericNotification() {
+  GameObject::Create("MyMobileNotification")->AddComponent<MyMobileNotification>();
 }
 
 void BuildMenuServices(Transform& overlay) {

@@ -6,9 +6,14 @@
 
 namespace content {
 
-// The splash scene's part: the analytics wrapper and the app-start counter on one surviving object,
-// the online services' start, the toast canvas (surviving too) and the generic notification.
+// What lives for the whole run, made when it starts (by the splash scene, or by a level started
+// without the menu): the analytics wrapper, the app-start counter and the online services' start on
+// one surviving object, and the surviving toast canvas.
 void BuildRunServices();
+
+// The splash scene's generic notification. It must start before the menu's reminders: its second
+// send clears every notification of the app.
+void BuildGenericNotification();
 
 // The main menu's part: the reminders (replaced each time the menu starts), the menu's analytics
 // hooks, the event buttons on the menu's side buttons and the thank-you note when the player quits.

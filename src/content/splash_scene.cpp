@@ -56,6 +56,7 @@ void BuildSplashScene() {
   GameObject::Create("PlayerPrefManager")->AddComponent<PlayerPrefManager>();
   BuildRunServices();
   BuildAdObjects();
+  BuildGenericNotification();
   Camera2D();
   Canvas* canvas = ui::CreateCanvas("SplashCanvas");
   ui::CreateImage("Backdrop", canvas->transform(), ui::Place::Fill(), kBackdrop)->raycastTarget = false;

@@ -46,6 +46,14 @@ class AnalyticsRun : public ::testing::Test {
     return lines;
   }
 
+  // The listed level events: the ad manager's memory events may come between them.
+  std::vector<std::string> LevelEvents(std::vector<std::string> args = {}) {
+    std::vector<std::string> out;
+    for (const std::string& line : Listed(std::move(args)))
+      if (line.find("level_") != std::string::npos) out.push_back(line);
+    return out;
+  }
+
   TempDir dir_;
   std::filesystem::path data_ = dir_ / "data";
 };
@@ -82,7 +90,7 @@ TEST_F(AnalyticsRun, EachModesLevelPathSendsItsCatalogueEvents) {
     ASSERT_THAT(run.out, HasSubstr(" complete coins=")) << run.out;
 
     std::string level = "1" + std::string(c.suffix);
-    EXPECT_THAT(Listed(), ElementsAre("firebase level_start_" + level,
+    EXPECT_THAT(LevelEvents(), ElementsAre("firebase level_start_" + level,
                                       fmt::format("engine {} levelnum={} {}=0", c.completeEvent, c.levelnum, c.mode),
                                       "firebase level_end_" + level));
     // The menu put the three reminders in place.
@@ -104,10 +112,10 @@ TEST_F(AnalyticsRun, WithoutItsDependenciesTheSdkRefusesWhatReachesItAndTheLogSa
   ASSERT_EQ(run.exitCode, 0);
   EXPECT_THAT(run.err, HasSubstr("Could not resolve all Firebase dependencies: Missing"));
   // The wrapper sends nothing; the modern mode's level end goes straight to the SDK, which refuses it.
-  EXPECT_THAT(Listed(), ElementsAre("engine level_complete_ levelnum=41 ModernMode=0",
+  EXPECT_THAT(LevelEvents(), ElementsAre("engine level_complete_ levelnum=41 ModernMode=0",
                                     "firebase level_end_1_modern_mode rejected: the SDK's dependencies are not "
                                     "available (Missing)"));
-  EXPECT_THAT(Listed({"--rejected"}), ElementsAre(HasSubstr("level_end_1_modern_mode")));
+  EXPECT_THAT(LevelEvents({"--rejected"}), ElementsAre(HasSubstr("level_end_1_modern_mode")));
 }
 
 TEST_F(AnalyticsRun, DamagedLogsAreMovedAsideAndTheGameGoesOn) {
@@ -125,7 +133,7 @@ TEST_F(AnalyticsRun, DamagedLogsAreMovedAsideAndTheGameGoesOn) {
       aside.push_back(entry.path().filename().string().substr(0, entry.path().filename().string().find(".corrupt-")));
   std::sort(aside.begin(), aside.end());
   EXPECT_THAT(aside, ElementsAre("events.db", "notifications.db"));
-  EXPECT_EQ(Listed().size(), 3u) << "the fresh log took this run's events";
+  EXPECT_EQ(LevelEvents().size(), 3u) << "the fresh log took this run's events";
   std::string reminders = Curbside({"notifications", "list"}).out;
   EXPECT_EQ(std::count(reminders.begin(), reminders.end(), '\n'), 3) << reminders;
 }
