@@ -3,31 +3,16 @@
 // service's look at the clock each frame.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include "latency.h"
+#include "bench_support.h"
 #include "sdk/event_log.h"
 #include "sdk/local_analytics.h"
 #include "sdk/local_notifications.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// A fresh folder of the real disk (the system temp folder, or $CURBSIDE_BENCH_DIR).
-struct BenchDir {
-  BenchDir() {
-    const char* base = std::getenv("CURBSIDE_BENCH_DIR");
-    std::string pattern = ((base ? fs::path(base) : fs::temp_directory_path()) / "curbside-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    path = pattern;
-  }
-  ~BenchDir() { fs::remove_all(path); }
-  fs::path path;
-};
 
 void BM_FirebaseEventLogged(benchmark::State& state) {
   BenchDir dir;
@@ -56,7 +41,7 @@ BENCHMARK(BM_EngineEventLogged)->MinTime(2.0);
 // The first event of a run, on a log that already holds range(0) events from earlier runs.
 void BM_FirstWriteOpensTheLog(benchmark::State& state) {
   BenchDir dir;
-  fs::path file = dir.path / "events.db";
+  std::filesystem::path file = dir.path / "events.db";
   {
     sdk::EventLog earlier(file);
     for (int64_t i = 0; i < state.range(0); ++i) earlier.Write(sdk::Network::Firebase, "level_start_1_classic_mode", std::nullopt, "");

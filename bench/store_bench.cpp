@@ -2,28 +2,19 @@
 // percentile (counters median_us, p99_us) besides the mean.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <vector>
 
+#include "bench_support.h"
 #include "runtime/sqlite_prefs_store.h"
 #include "state/PrefKeys.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A fresh store file in a folder of the real disk (the system temp folder, or $CURBSIDE_BENCH_DIR).
+// A fresh store file in a folder of the real disk (see BenchDir).
 struct BenchStore {
   BenchStore() {
-    const char* base = std::getenv("CURBSIDE_BENCH_DIR");
-    std::string pattern = ((base ? fs::path(base) : fs::temp_directory_path()) / "curbside-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    dir = pattern;
-    auto opened = engine::SqlitePrefsStore::Open(dir / "prefs.db");
+    auto opened = engine::SqlitePrefsStore::Open(dir.path / "prefs.db");
     if (!opened.store) std::abort();
     store = std::move(opened.store);
     // About as many keys as a player who has seen every mode and car holds.
@@ -42,33 +33,16 @@ struct BenchStore {
     store->SetFloat(PrefKeys::Music, 0.5f);
     store->SetInt(PrefKeys::Coins, 100);
   }
-  ~BenchStore() {
-    store.reset();
-    fs::remove_all(dir);
-  }
-  fs::path dir;
+  BenchDir dir;  // declared first: removed after the store closed its file
   std::unique_ptr<engine::SqlitePrefsStore> store;
 };
 
 void BM_StoreWriteCommitted(benchmark::State& state) {
   BenchStore bench;
-  std::vector<double> micros;
-  micros.reserve(1 << 20);
+  Latencies latencies;
   int32_t coins = 0;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    bench.store->SetInt(PrefKeys::Coins, ++coins);
-    auto end = std::chrono::steady_clock::now();
-    if (micros.size() < micros.capacity())
-      micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-  }
-  std::sort(micros.begin(), micros.end());
-  auto at = [&](double q) {
-    return micros.empty() ? 0.0 : micros[std::min(micros.size() - 1, size_t(q * double(micros.size())))];
-  };
-  state.counters["median_us"] = at(0.5);
-  state.counters["p99_us"] = at(0.99);
-  state.counters["max_us"] = micros.empty() ? 0.0 : micros.back();
+  for (auto _ : state) latencies.Time([&] { bench.store->SetInt(PrefKeys::Coins, ++coins); });
+  latencies.Report(state);
 }
 BENCHMARK(BM_StoreWriteCommitted)->MinTime(2.0);
 

@@ -1,12 +1,32 @@
-// Per-call latencies of a benchmark loop, reported as counters (median_us, p99_us, max_us) besides
-// the mean: what a frame waits for in the worst case matters more than the average.
+// Helpers of the benchmarks that touch the disk: per-call latencies of a loop, reported as counters
+// (median_us, p99_us, max_us) besides the mean, since what a frame waits for in the worst case
+// matters more than the average; and a fresh folder on the real disk.
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
+
+// A fresh folder under the system temp folder (or $CURBSIDE_BENCH_DIR), removed at the end of scope.
+struct BenchDir {
+  BenchDir() {
+    const char* base = std::getenv("CURBSIDE_BENCH_DIR");
+    namespace fs = std::filesystem;
+    std::string pattern = ((base ? fs::path(base) : fs::temp_directory_path()) / "curbside-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    path = pattern;
+  }
+  ~BenchDir() { std::filesystem::remove_all(path); }
+  BenchDir(const BenchDir&) = delete;
+  BenchDir& operator=(const BenchDir&) = delete;
+  std::filesystem::path path;
+};
 
 class Latencies {
  public:
