@@ -138,6 +138,15 @@ TEST_F(AnalyticsRun, DamagedLogsAreMovedAsideAndTheGameGoesOn) {
   EXPECT_EQ(std::count(reminders.begin(), reminders.end(), '\n'), 3) << reminders;
 }
 
+TEST_F(AnalyticsRun, TheMenusSideButtonsSendTheirEvent) {
+  std::string script = (dir_ / "buttons.txt").string();
+  std::ofstream(script) << "4 press garrageBtn\n5 press SettingsBtn\n";
+  ASSERT_EQ(Curbside({"run", "--headless", "--run-for", "6", "--input", script}).exitCode, 0);
+  EXPECT_THAT(Listed({"--name", "menu_"}),
+              ElementsAre("engine menu_button garage=1", "firebase menu_button garage=1",
+                          "engine menu_button settings=1", "firebase menu_button settings=1"));
+}
+
 TEST_F(AnalyticsRun, TheListShowsOneEventALineFilteredAsAsked) {
   {
     sdk::EventLog log(cli::EventLogFile(data_));

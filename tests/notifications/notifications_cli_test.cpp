@@ -1,5 +1,8 @@
-// `curbside notifications list` and `cancel-all` on a schedule that another process wrote.
+// `curbside notifications list` and `cancel-all` on a schedule that another process wrote; the
+// schedule a run of the game leaves for the next one.
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include "app/data_dir.h"
 #include "sdk/local_notifications.h"
@@ -36,4 +39,34 @@ TEST(NotificationsCli, ListsPendingAndDeliveredSoonestFirstThenCancelsAll) {
 
   ASSERT_EQ(RunBinary({"notifications", "cancel-all", "--data-dir", data}).exitCode, 0);
   EXPECT_EQ(RunBinary({"notifications", "list", "--data-dir", data}).out, "");
+}
+
+TEST(NotificationsCli, QuittingLeavesTheThankYouNoteAndTheNextStartReplacesTheSchedule) {
+  TempDir dir;
+  std::string data = (dir / "data").string(), script = (dir / "quit.txt").string();
+  std::ofstream(script) << "4 press QuitBtn\n5 press YesBtn\n";
+  auto Pending = [&] {
+    std::vector<std::string> titles;
+    std::istringstream in(RunBinary({"notifications", "list", "--data-dir", data}).out);
+    for (std::string line; std::getline(in, line);) {
+      // "DUE CHANNEL STATUS TITLE — BODY": the channel and the title.
+      std::istringstream words(line);
+      std::string due, channel, status;
+      words >> due >> channel >> status;
+      std::string rest;
+      std::getline(words, rest);
+      titles.push_back(channel + rest.substr(0, rest.find(" \u2014")));
+    }
+    return titles;
+  };
+  ASSERT_EQ(RunBinary({"run", "--headless", "--input", script, "--data-dir", data}).exitCode, 0);
+  std::vector<std::string> first = Pending();
+  ASSERT_EQ(first.size(), 4u);
+  // Due ten seconds after quitting (on display already, should the listing come later than that).
+  EXPECT_EQ(first[0], "game_channel0 Thanks for playing!");
+
+  ASSERT_EQ(RunBinary({"run", "--headless", "--run-for", "5", "--data-dir", data}).exitCode, 0);
+  std::vector<std::string> second = Pending();
+  ASSERT_EQ(second.size(), 3u) << "three reminders, not six, and no note";
+  for (const std::string& line : second) EXPECT_EQ(line.find("Thanks"), std::string::npos) << line;
 }
