@@ -32,7 +32,8 @@ class AnalyticsRun : public ::testing::Test {
   // From the splash scene through the menu into level 1 of the mode, which the autopilot parks.
   BinaryResult PlayLevelOne(const std::string& mode, const std::map<std::string, std::string>& env = {}) {
     std::string script = (dir_ / "script.txt").string();
-    std::ofstream(script) << "4 press StartBtn\n5 press " << mode << "\n6 press Level1\n7 autoplay\n";
+    // The mode is chosen once the level panel has opened (it takes 1.6 s).
+    std::ofstream(script) << "4 press StartBtn\n6 press " << mode << "\n7 press Level1\n8 autoplay\n";
     return Curbside({"run", "--headless", "--offline", "--run-for", "40", "--input", script}, env);
   }
   // The event log as `analytics list` prints it, without the times.
