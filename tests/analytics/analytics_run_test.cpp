@@ -142,7 +142,7 @@ TEST_F(AnalyticsRun, DamagedLogsAreMovedAsideAndTheGameGoesOn) {
 TEST_F(AnalyticsRun, TheMenusSideButtonsSendTheirEvent) {
   std::string script = (dir_ / "buttons.txt").string();
   std::ofstream(script) << "4 press garrageBtn\n5 press SettingsBtn\n";
-  ASSERT_EQ(Curbside({"run", "--headless", "--run-for", "6", "--input", script}).exitCode, 0);
+  ASSERT_EQ(Curbside({"run", "--headless", "--offline", "--run-for", "6", "--input", script}).exitCode, 0);
   EXPECT_THAT(Listed({"--name", "menu_"}),
               ElementsAre("engine menu_button garage=1", "firebase menu_button garage=1",
                           "engine menu_button settings=1", "firebase menu_button settings=1"));

@@ -59,13 +59,13 @@ TEST(NotificationsCli, QuittingLeavesTheThankYouNoteAndTheNextStartReplacesTheSc
     }
     return titles;
   };
-  ASSERT_EQ(RunBinary({"run", "--headless", "--input", script, "--data-dir", data}).exitCode, 0);
+  ASSERT_EQ(RunBinary({"run", "--headless", "--offline", "--input", script, "--data-dir", data}).exitCode, 0);
   std::vector<std::string> first = Pending();
   ASSERT_EQ(first.size(), 4u);
   // Due ten seconds after quitting (on display already, should the listing come later than that).
   EXPECT_EQ(first[0], "game_channel0 Thanks for playing!");
 
-  ASSERT_EQ(RunBinary({"run", "--headless", "--run-for", "5", "--data-dir", data}).exitCode, 0);
+  ASSERT_EQ(RunBinary({"run", "--headless", "--offline", "--run-for", "5", "--data-dir", data}).exitCode, 0);
   std::vector<std::string> second = Pending();
   ASSERT_EQ(second.size(), 3u) << "three reminders, not six, and no note";
   for (const std::string& line : second) EXPECT_EQ(line.find("Thanks"), std::string::npos) << line;
