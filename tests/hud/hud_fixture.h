@@ -27,72 +27,38 @@
 #include "state/LevelRules.h"
 #include "state/PrefKeys.h"
 #include "state/RunState.h"
+#include "support/game_harness.h"
+#include "support/scripted_ads.h"
 
 namespace hud_test {
 
-// An ad manager whose rewarded ads pay when the test says so, and which counts what was asked.
-class ScriptedAds : public engine::ComponentOf<ScriptedAds, AdsManager_AdmobMediation> {
- public:
-  int rewardedCalls = 0;
-  int interstitialShows = 0;
-  int interstitialChecks = 0;
-  bool interstitialLoaded = true;
-  bool paysRewards = true;
+using testing_support::ScriptedAds;
 
-  bool IsInterstitialLoaded(InterstitialType) const override {
-    ++const_cast<ScriptedAds*>(this)->interstitialChecks;
-    return interstitialLoaded;
-  }
-  void ShowInterstitial(InterstitialType, float) override { ++interstitialShows; }
-  void RewardedAdCall() override {
-    ++rewardedCalls;
-    if (paysRewards) {
-      GetRewards.Invoke();
-      GetRewards.Clear();
-    }
-  }
-};
-
-class HudTest : public ::testing::Test {
+class HudTest : public testing_support::GameTest {
  protected:
-  engine::Engine engine;
-  engine::PhysicsWorld world{engine};
-  engine::HeadlessRunner runner{engine, 0.02f};
   engine::UiSystem ui;
   engine::ObjectHandle carTemplate;
 
   void SetUp() override {
-    ResetSharedRunState();
-    AdsManager_AdmobMediation::GetRewards.Clear();
+    GameTest::SetUp();
     engine::Time::setTimeScale(1);
     engine::Screen::SetSize(1920, 1080);
     ui.Install();
-    content::SetAssetRoot(CURBSIDE_ASSET_DIR);
-    content::SetLevelFileOverride({});
-    engine::SceneManager::SetBuildList(content::BuildList());
     carTemplate = content::LevelCarTemplate(0);
     GlobalManager::Player = carTemplate;
   }
   void TearDown() override {
     ui.Uninstall();
     engine::Screen::SetSize(1280, 720);
-    AdsManager_AdmobMediation::GetRewards.Clear();
-    ResetSharedRunState();
+    GameTest::TearDown();
   }
 
-  // Starts level `level` of `mode` as the menu would and runs until its controller has started.
-  void StartLevel(const std::string& mode, int level, int coins = 100) {
-    engine::PlayerPrefs::SetString(PrefKeys::Mode, mode);
-    engine::PlayerPrefs::SetInt(PrefKeys::Coins, coins);
-    MainMenuManager::currentLevel = level;
-    const ModeEntry* entry = LevelRules::FindMode(mode);
-    ASSERT_NE(entry, nullptr);
-    engine::SceneManager::LoadScene(LevelRules::SceneFor(*entry, level));
-    Frames(2);
-  }
-  // A scripted ad manager in the running scene, found by the game as the ad manager.
+  // A scripted ad manager in the running scene, found by the game as the ad manager: its
+  // interstitials are ready and its rewarded ads pay unless the test says otherwise.
   ScriptedAds& AddAds() {
     auto* ads = engine::GameObject::Create("AdsManager")->AddComponent<ScriptedAds>();
+    ads->interstitialReady = true;
+    ads->paysRewards = true;
     return *ads;
   }
 
@@ -101,7 +67,6 @@ class HudTest : public ::testing::Test {
   }
   void Seconds(double s) { runner.RunFor(s); }
   int Scene() const { return engine::SceneManager::GetActiveScene().buildIndex; }
-  int Coins() const { return engine::PlayerPrefs::GetInt(PrefKeys::Coins); }
 
   engine::ClickResult Click(std::string_view name) { return ui.ClickByName(name); }
   GameManager& gm() { return *GameManager::gm; }

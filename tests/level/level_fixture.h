@@ -23,6 +23,7 @@
 #include "state/LevelRules.h"
 #include "state/PrefKeys.h"
 #include "state/RunState.h"
+#include "support/game_harness.h"
 
 namespace level_test {
 
@@ -44,21 +45,15 @@ struct Recorded {
   unsigned long long step;
 };
 
-class LevelTest : public ::testing::Test {
+class LevelTest : public testing_support::GameTest {
  protected:
-  engine::Engine engine;
-  engine::PhysicsWorld world{engine};
-  engine::HeadlessRunner runner{engine, 0.02f};
   std::vector<Recorded> events;
   int token = 0;
   engine::ObjectHandle carTemplate;
   engine::ObjectHandle confetti;
 
   void SetUp() override {
-    ResetSharedRunState();
-    content::SetAssetRoot(CURBSIDE_ASSET_DIR);
-    content::SetLevelFileOverride({});
-    engine::SceneManager::SetBuildList(content::BuildList());
+    GameTest::SetUp();
     token = LevelEvents::Subscribe([this](const LevelEvent& e) {
       events.push_back({e, engine::Time::time(), world.stepCount()});
     });
@@ -67,8 +62,7 @@ class LevelTest : public ::testing::Test {
   }
   void TearDown() override {
     LevelEvents::Unsubscribe(token);
-    content::SetLevelFileOverride({});
-    ResetSharedRunState();
+    GameTest::TearDown();
   }
 
   // A 1.8 × 1.2 × 4.2 m box car on a body that cannot tip, with its collider on a "Player" child.
@@ -88,18 +82,6 @@ class LevelTest : public ::testing::Test {
     return car;
   }
 
-  // Starts level `level` of `mode` as the menu would, and runs the frame that builds its scene.
-  void StartLevel(const std::string& mode, int level, int coins = 100) {
-    engine::PlayerPrefs::SetString(PrefKeys::Mode, mode);
-    engine::PlayerPrefs::SetInt(PrefKeys::Coins, coins);
-    MainMenuManager::currentLevel = level;
-    const ModeEntry* entry = LevelRules::FindMode(mode);
-    ASSERT_NE(entry, nullptr);
-    engine::SceneManager::LoadScene(LevelRules::SceneFor(*entry, level));
-    runner.Step(0.02f);
-    runner.Step(0.02f);
-  }
-
   GameManager& gm() { return *GameManager::gm; }
   engine::GameObject& car() { return *gm().Player; }
   void Drive(float speed) { car().GetComponent<Cruise>()->speed = speed; }
@@ -111,7 +93,6 @@ class LevelTest : public ::testing::Test {
       if (r.event.kind == kind) found.push_back(r);
     return found;
   }
-  int Coins() const { return engine::PlayerPrefs::GetInt(PrefKeys::Coins); }
 };
 
 }  // namespace level_test

@@ -13,6 +13,7 @@
 #include "analytics/FirebaseAnalyticsManager.h"
 #include "platform/analytics.h"
 #include "support/analytics_log.h"
+#include "support/scripted_ads.h"
 #include "platform/cross_promotion.h"
 #include "platform/quit_plugin.h"
 #include "platform/screen.h"
@@ -21,60 +22,7 @@
 #include "runtime/ui_system.h"
 #include "state/RunState.h"
 
-// An ad manager that records every call and whose interstitial and rewarded results the test sets.
-class ScriptedAds : public engine::ComponentOf<ScriptedAds, AdsManager_AdmobMediation> {
- public:
-  std::vector<std::string> calls;
-  bool interstitialReady = false;
-  bool withoutFBReady = false;
-
-  bool IsInterstitialLoaded(InterstitialType type) const override {
-    return type == InterstitialType::interstitial_withoutFB ? withoutFBReady : interstitialReady;
-  }
-  void LoadInterstitial(InterstitialType type) override { calls.push_back("Load " + Kind(type)); }
-  void ShowInterstitial(InterstitialType type, float scale) override {
-    calls.push_back("Show " + Kind(type) + " " + std::to_string(int(scale * 10)));
-  }
-  void ShowBanner(BannerType type, AdPosition position) override {
-    calls.push_back("Banner " + Banner(type) + " " + Position(position));
-  }
-  void HideSmallBanner(bool) override { calls.push_back("HideSmall"); }
-  void HideLargeBanner(bool) override { calls.push_back("HideLarge"); }
-  void DestroyBannerAndReload(BannerType type) override { calls.push_back("Reload " + Banner(type)); }
-  void RewardedAdCall() override { calls.push_back("Rewarded"); }
-  void SetNull() override {
-    calls.push_back("SetNull");
-    AdsManager_AdmobMediation::SetNull();
-  }
-
-  // The rewarded ad ends: earned runs the registered handlers once, as the network does.
-  void FinishRewarded(bool earned) {
-    if (!earned) return;
-    GetRewards.Invoke();
-    GetRewards.Clear();
-  }
-  int Count(std::string_view call) const { return int(std::count(calls.begin(), calls.end(), call)); }
-  int Shows() const { return Count("Show interstitial 10"); }
-
- private:
-  static std::string Kind(InterstitialType t) {
-    switch (t) {
-      case InterstitialType::interstitial:
-        return "interstitial";
-      case InterstitialType::interstitialStatic:
-        return "interstitialStatic";
-      case InterstitialType::interstitial_withoutFB:
-        return "interstitial_withoutFB";
-    }
-    return "?";
-  }
-  static std::string Banner(BannerType t) {
-    return t == BannerType::SmallBannerType ? "Small" : t == BannerType::LargeBannerType ? "Large" : "Other";
-  }
-  static std::string Position(AdPosition p) {
-    return p == AdPosition::Top ? "Top" : p == AdPosition::TopRight ? "TopRight" : "Other";
-  }
-};
+using testing_support::ScriptedAds;
 
 class ScriptedPromotion : public Vexa_Handler {
  public:

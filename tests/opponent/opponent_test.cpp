@@ -22,23 +22,18 @@
 #include "state/GlobalManager.h"
 #include "state/PrefKeys.h"
 #include "state/RunState.h"
+#include "support/game_harness.h"
 
 namespace {
 
-class Opponent : public ::testing::Test {
+class Opponent : public testing_support::GameTest {
  protected:
-  engine::Engine engine;
-  engine::PhysicsWorld physics{engine};
-  engine::HeadlessRunner runner{engine, 0.02f};
   std::vector<std::pair<LevelEvent::Kind, double>> events;
   int token = 0;
   double arrival = -1;
 
   void SetUp() override {
-    ResetSharedRunState();
-    content::SetAssetRoot(CURBSIDE_ASSET_DIR);
-    content::SetLevelFileOverride({});
-    engine::SceneManager::SetBuildList(content::BuildList());
+    GameTest::SetUp();
     token = LevelEvents::Subscribe([this](const LevelEvent& e) { events.emplace_back(e.kind, engine::Time::time()); });
     GlobalManager::Player = content::LevelCarTemplate(0);
     // The opponent car is drawn from the clock's milliseconds: a fixed clock makes the draw repeatable.
@@ -47,20 +42,14 @@ class Opponent : public ::testing::Test {
   void TearDown() override {
     LevelEvents::Unsubscribe(token);
     engine::WallClock::SetSource({});
-    ResetSharedRunState();
+    GameTest::TearDown();
   }
 
   void StartLevel(int level, int coins, int bet) {
-    engine::PlayerPrefs::SetString(PrefKeys::Mode, "MultiPlayerParking");
-    engine::PlayerPrefs::SetInt(PrefKeys::Coins, coins);
-    MainMenuManager::currentLevel = level;
     MainMenuManager::CurrentBet = bet;
-    engine::SceneManager::LoadScene(15);
-    runner.Step();
-    runner.Step();
+    GameTest::StartLevel("MultiPlayerParking", level, coins);
   }
   AiManager& ai() { return *AiManager::Instance; }
-  int Coins() { return engine::PlayerPrefs::GetInt(PrefKeys::Coins); }
   double TimeOf(LevelEvent::Kind kind) {
     for (auto& [k, t] : events)
       if (k == kind) return t;

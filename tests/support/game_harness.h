@@ -1,0 +1,55 @@
+// The game's own build list on a headless engine with physics, for the fixtures that start levels
+// as the menu does: the shared run state back at its start values before and after each test, the
+// shipped assets and no level-file override. Fixtures derive from it and add what they watch.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "content/BuildList.h"
+#include "content/level_file.h"
+#include "menu/MainMenuManager.h"
+#include "platform/engine.h"
+#include "runtime/engine.h"
+#include "runtime/headless_runner.h"
+#include "runtime/physics_world.h"
+#include "state/LevelRules.h"
+#include "state/PrefKeys.h"
+#include "state/RunState.h"
+
+namespace testing_support {
+
+class GameTest : public ::testing::Test {
+ protected:
+  engine::Engine engine;
+  engine::PhysicsWorld world{engine};
+  engine::HeadlessRunner runner{engine, 0.02f};
+
+  void SetUp() override {
+    ResetSharedRunState();
+    content::SetAssetRoot(CURBSIDE_ASSET_DIR);
+    content::SetLevelFileOverride({});
+    engine::SceneManager::SetBuildList(content::BuildList());
+  }
+  void TearDown() override {
+    content::SetLevelFileOverride({});
+    ResetSharedRunState();
+  }
+
+  // Starts level `level` of `mode` as the menu would (the mode text, the balance, the level
+  // number), and runs the two frames that build its scene and start its controller.
+  void StartLevel(const std::string& mode, int level, int coins = 100) {
+    engine::PlayerPrefs::SetString(PrefKeys::Mode, mode);
+    engine::PlayerPrefs::SetInt(PrefKeys::Coins, coins);
+    MainMenuManager::currentLevel = level;
+    const ModeEntry* entry = LevelRules::FindMode(mode);
+    ASSERT_NE(entry, nullptr) << mode;
+    engine::SceneManager::LoadScene(LevelRules::SceneFor(*entry, level));
+    runner.Step(0.02f);
+    runner.Step(0.02f);
+  }
+  int Coins() const { return engine::PlayerPrefs::GetInt(PrefKeys::Coins); }
+};
+
+}  // namespace testing_support
