@@ -354,15 +354,14 @@ void OnClick(Button* b, const Component* owner, F action) {
   b->onClick.AddListener(owner, std::move(action));
 }
 
-// The header: the back button in the place of the menu's exit, the title; the menu's coin pill
-// stays in view on the right.
+// The header: the back button in the place of the menu's exit; the menu's coin pill stays in view
+// on the right, and the middle is left to the menu's banner.
 void BuildHeader(Panel& p) {
   Button* back = style::ActionButton("GarageBackBtn", *p.root, ui::Place::At({0, 1}, {40, -15}, {230, 100}, {0, 1}),
                                      "BACK", style::Tone::Quiet, art::ArrowIcon(false), 38);
   OnClick(back, p.garage, [menu = Handle<MainMenuManager>(p.links->menu)] {
     if (menu) menu->Back();
   });
-  style::Title("Title", *p.root, ui::Place::At({0, 1}, {660, -20}, {700, 100}, {0.5f, 1}), "GARAGE", 80, kHighlight);
 }
 
 // The shown car's name between the previous and next buttons, its price plate, and the buy controls.
@@ -372,8 +371,10 @@ void BuildCarBrowser(Panel& p, Transform* carsParent) {
   Transform& b = bar->transform();
   Button* prev = style::RoundButton("PrevCarBtn", b, ui::Place::At({0, 0}, {0, 0}, {130, 130}, {0, 0}), art::ArrowIcon(false));
   Button* next = style::RoundButton("NextCarBtn", b, ui::Place::At({1, 0}, {0, 0}, {130, 130}, {1, 0}), art::ArrowIcon(true));
+  ui::CreateImage("NamePlate", b, ui::Place::At({0.5f, 0}, {0, 0}, {440, 140}, {0.5f, 0}), {0.03f, 0.04f, 0.07f, 0.6f}, 36)
+      ->raycastTarget = false;
   Text* name = Label("CarName", b, ui::Place::At({0.5f, 0}, {0, 50}, {600, 80}, {0.5f, 0}), "", 64);
-  Text* count = Label("CarCount", b, ui::Place::At({0.5f, 0}, {0, 10}, {600, 40}, {0.5f, 0}), "", 30, style::kMuted);
+  Text* count = Label("CarCount", b, ui::Place::At({0.5f, 0}, {0, 12}, {600, 40}, {0.5f, 0}), "", 30, {0.85f, 0.88f, 0.95f, 1});
   auto* labels = bar->gameObject()->AddComponent<ShownCarLabel>();
   labels->CarsParent = carsParent;
   labels->nameLabel = name;
