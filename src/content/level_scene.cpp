@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "content/HidesDrivingControls.h"
 #include "content/chase_camera.h"
 #include "content/level_file.h"
 #include "content/level_hud.h"
@@ -84,6 +85,8 @@ void BuildLevelScene(int buildIndex) {
   LevelPanels panels;
   BuildLevelNotices(ui, panels);
   BuildLevelModals(ui, buildIndex, panels);
+  for (GameObject* result : {panels.revive, panels.fail, panels.complete})
+    result->AddComponent<HidesDrivingControls>()->hud = hud.panel;
   SettingsPanel settings = BuildSettingsPanel(ui);
   BuildSoundsManager("music_level");
   if (buildIndex == LevelRules::kOpponentScene) {

@@ -171,8 +171,10 @@ TEST_F(ResultPanelTest, ReviveHidesTheOfferAndPutsTheCarBackOnTheStart) {
   gm().crasheAllowed = 1;
   gm().CheckCrashCount();
   ASSERT_TRUE(Shown(gm().RevivePanel));
+  EXPECT_FALSE(Shown(gm().HudPanel)) << "the driving controls under the offer";
   ASSERT_EQ(Click("ReviveBtn"), engine::ClickResult::Clicked);
   EXPECT_FALSE(Shown(gm().RevivePanel));
+  EXPECT_TRUE(Shown(gm().HudPanel)) << "back to driving";
   EXPECT_LT(glm::length(car.transform().position() - gm().StartPos->position()), 1e-4f);
   EXPECT_GT(std::abs(glm::dot(car.transform().rotation(), gm().StartPos->rotation())), 0.9999f);
   EXPECT_FALSE(car.GetComponent<engine::Rigidbody>()->isKinematic());
@@ -182,6 +184,7 @@ TEST_F(ResultPanelTest, ReviveHidesTheOfferAndPutsTheCarBackOnTheStart) {
   ASSERT_EQ(Click("GiveUpBtn"), engine::ClickResult::Clicked);
   EXPECT_FALSE(Shown(gm().RevivePanel));
   EXPECT_TRUE(Shown(gm().FailPanel));
+  EXPECT_FALSE(Shown(gm().HudPanel)) << "the offer closed, the fail panel still covers the controls";
 }
 
 TEST_F(ResultPanelTest, OpponentRetryNeedsCoinsForTheBet) {
