@@ -4,11 +4,13 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <mutex>
 #include <numbers>
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/render.h"
 #include "platform/ui.h"
 
 namespace content::art {
@@ -175,11 +177,21 @@ Shade Vertical(Color top, Color bottom, float y0 = 0, float y1 = 1) {
 
 constexpr Color kWhite{1, 1, 1, 1};
 
-// One picture per process, made on first use.
+// One picture per process, made on first use. Painting is drawing work: a run that draws no frames
+// (headless) gets an unpainted stand-in per picture instead (one transparent pixel, its own for
+// each, so the interface is built and behaves the same), and the picture is painted once drawing
+// is on.
 template <class Make>
 ImagePtr Once(ImagePtr& slot, Make make) {
   static std::mutex mutex;
+  static std::map<const ImagePtr*, ImagePtr> standIns;
   std::lock_guard lock(mutex);
+  if (!engine::Drawing::enabled()) {
+    if (slot) return slot;
+    ImagePtr& standIn = standIns[&slot];
+    if (!standIn) standIn = std::make_shared<const engine::Image>(1, 1);
+    return standIn;
+  }
   if (!slot) slot = make();
   return slot;
 }

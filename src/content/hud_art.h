@@ -1,7 +1,8 @@
 // The pictures of the level interface, drawn in code: the coin, the driving controls (steering
 // wheel, pedals, arrows, speed gauges) and the button icons. Each is made once per process and
 // shared; icons are white on transparent so an image's colour tints them, the rest carry their
-// own colours.
+// own colours. Without drawing (engine::Drawing, a headless run) nothing is painted: each is an
+// unpainted stand-in of its own.
 #pragma once
 
 #include <memory>
