@@ -276,6 +276,7 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
 
   void OnEnable() override;
   void OnDisable() override;
+  // Simulates the frame's game time while frames are drawn (Drawing); headless runs skip it.
   void Update() override;
   // One step of dt seconds (Update uses the frame's game time).
   void Simulate(float dt);

@@ -7,6 +7,7 @@
 
 #include "platform/dispatcher.h"
 #include "platform/log.h"
+#include "platform/render.h"
 #include "platform/time.h"
 
 namespace engine {
@@ -190,7 +191,8 @@ float AudioMixer::masterVolume() const {
 }
 
 void AudioMixer::Render() {
-  if (!triedDevice_ && SDL_WasInit(SDL_INIT_VIDEO)) OpenDevice();
+  // A window is open only while frames are drawn; asking SDL before that would load it for nothing.
+  if (!triedDevice_ && Drawing::enabled() && SDL_WasInit(SDL_INIT_VIDEO)) OpenDevice();
   {
     std::lock_guard lock(mutex_);
     // Sources read afresh each frame: the game sets volumes and pitch as plain fields.

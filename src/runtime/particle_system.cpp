@@ -79,7 +79,10 @@ void ParticleSystem::Simulate(float dt) {
   }
 }
 
-void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
+// Particles are only ever drawn: a run that draws no frames (headless) leaves them where they are.
+void ParticleSystem::Update() {
+  if (Drawing::enabled()) Simulate(Time::deltaTime());
+}
 
 void ParticleSystem::ConfigureRain(ParticleSystem& p, Vec3 area) {
   p.playOnAwake = true;

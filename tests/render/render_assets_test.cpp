@@ -171,6 +171,7 @@ TEST_F(SceneTest, RegistryFollowsEnableAndHide) {
 }
 
 TEST_F(SceneTest, RainKeepsFallingAndConfettiBurstsThenSettles) {
+  engine::Drawing::SetEnabled(true);  // particles move only in runs that draw them
   // Set up hidden, as scenes and effect templates do; showing them starts them.
   auto* rainObject = engine::GameObject::Create("Rain");
   rainObject->SetActive(false);
@@ -202,6 +203,13 @@ TEST_F(SceneTest, RainKeepsFallingAndConfettiBurstsThenSettles) {
   rain->Stop();
   runner.RunFor(1.5);
   EXPECT_EQ(rain->particleCount(), 0);
+  // Without drawing (headless) nothing is simulated: what is there stays, nothing is born or dies.
+  engine::Drawing::SetEnabled(false);
+  rain->Emit(10);
+  Vec3 at = rain->particles()[0].position;
+  runner.RunFor(2);
+  EXPECT_EQ(rain->particleCount(), 10);
+  EXPECT_EQ(rain->particles()[0].position, at);
 }
 
 }  // namespace
