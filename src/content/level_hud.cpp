@@ -1,5 +1,6 @@
 #include "content/level_hud.h"
 
+#include "content/HintBesidePedal.h"
 #include "content/PressScale.h"
 #include "content/hud_art.h"
 #include "content/ui_style.h"
@@ -66,8 +67,9 @@ Button* Pedal(const char* name, Transform& parent, const HudManager::Anchors& an
 
 // Child 2 of the gas pedal: a pulsing "hold to drive" bubble shown on the very first level.
 void TutorialHint(Transform& gas) {
-  UiImage* bubble = ui::CreateImage("TutorialHint", gas, {{0.5f, 1}, {0.5f, 1}, {-40, 30}, {330, 104}, {0.5f, 0}}, st::kGold, 30);
+  UiImage* bubble = ui::CreateImage("TutorialHint", gas, ui::Place::At({0, 1}, {-20, 0}, {360, 104}, {1, 1}), st::kGold, 30);
   bubble->raycastTarget = false;
+  bubble->gameObject()->AddComponent<HintBesidePedal>();
   Picture("Hand", bubble->transform(), ui::Place::At({0, 0.5f}, {14, 0}, {70, 70}, {0, 0.5f}), art::HandIcon(),
           {0.35f, 0.22f, 0.02f, 1});
   Text* text = ui::CreateText("Text", bubble->transform(), ui::Place::Fill(), "HOLD TO DRIVE", 32, {0.25f, 0.15f, 0.0f, 1},

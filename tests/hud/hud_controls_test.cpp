@@ -58,6 +58,28 @@ TEST_F(HudControlsTest, SidesFollowTheSettingAndTheRightHandGasHangsOffTheLeftEd
   ExpectLayout(hud(), HudManager::kRightLayout);
 }
 
+TEST_F(HudControlsTest, TheFirstLevelsHintSitsBesideTheGasPedalOnScreenOnEitherSide) {
+  auto overlap = [](engine::Rect a, engine::Rect b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+  };
+  for (bool left : {true, false}) {
+    SCOPED_TRACE(left ? "pedals on the right" : "pedals on the left");
+    ResetSharedRunState();
+    engine::PlayerPrefs::SetInt(PrefKeys::Tutorial, 0);
+    GlobalManager::Player = carTemplate;
+    Settings::isLeft = left;
+    StartLevel("ClassicMode", 1);
+    engine::GameObject* hint = hud().GasBtn->transform().GetChild(2)->gameObject();
+    ASSERT_TRUE(hint->activeInHierarchy()) << "level 1 before the tutorial shows the hint";
+    Frames(1);
+    engine::Rect bubble = hint->GetComponent<engine::RectTransform>()->ScreenRect();
+    EXPECT_GE(bubble.x, 0.0f);
+    EXPECT_LE(bubble.x + bubble.width, 1920.0f);
+    for (const engine::ObjectHandle& control : {hud().GearBox, hud().GasBtn, hud().BrakeBtn})
+      EXPECT_FALSE(overlap(bubble, RectOf(control).ScreenRect())) << control->name();
+  }
+}
+
 TEST_F(HudControlsTest, TheOpponentSceneKeepsTheLayoutItWasBuiltWith) {
   Settings::isLeft = false;
   MainMenuManager::CurrentBet = 10;
