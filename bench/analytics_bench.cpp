@@ -44,7 +44,8 @@ void BM_FirstWriteOpensTheLog(benchmark::State& state) {
   std::filesystem::path file = dir.path / "events.db";
   {
     sdk::EventLog earlier(file);
-    for (int64_t i = 0; i < state.range(0); ++i) earlier.Write(sdk::Network::Firebase, "level_start_1_classic_mode", std::nullopt, "");
+    for (int64_t i = 0; i < state.range(0); ++i)
+      earlier.Write(sdk::Network::Firebase, "level_start_1_classic_mode", std::nullopt, "");
   }
   Latencies latencies;
   for (auto _ : state) {

@@ -11,8 +11,10 @@ const RunStateReset AEM::runStateReset_(s_);
 
 std::string EventNameText(Events_Names name) {
   switch (name) {
-    case Events_Names::None: return "None";
-    case Events_Names::menu_button: return "menu_button";
+    case Events_Names::None:
+      return "None";
+    case Events_Names::menu_button:
+      return "menu_button";
   }
   return std::to_string(int32_t(name));
 }
@@ -90,7 +92,8 @@ void AEM::SubmitEvent(bool carriedParameters) {
   CopyGlobalSwitches();
   std::string name = EventNameText(s_.eventToSend);
   if (carriedParameters) {
-    if (!s_._dataDictionaryEngine.empty() && s_.EngineActiveGlobal) engine::Analytics::CustomEvent(name, s_._dataDictionaryEngine);
+    if (!s_._dataDictionaryEngine.empty() && s_.EngineActiveGlobal)
+      engine::Analytics::CustomEvent(name, s_._dataDictionaryEngine);
     if (!s_._dataList.empty() && s_.FirebaseActiveGlobal) engine::FirebaseAnalytics::LogEvent(name, s_._dataList);
   } else {
     if (s_.EngineActiveGlobal) engine::Analytics::CustomEvent(name);

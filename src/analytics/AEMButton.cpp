@@ -25,13 +25,11 @@ std::vector<std::string> SplitAtCommas(const std::string& text) {
 
 void AEMButton::Awake() {
   engine::Handle<AEMButton> self(this);
-  if (auto* button = GetComponent<engine::Button>())
-    button->onClick.AddListener(this, [self] { self->SendEvent(); });
+  if (auto* button = GetComponent<engine::Button>()) button->onClick.AddListener(this, [self] { self->SendEvent(); });
   // Only the first pointer-click entry: further ones would send the event again for one click.
   if (auto* trigger = GetComponent<engine::EventTrigger>()) {
-    auto entry = std::find_if(trigger->triggers.begin(), trigger->triggers.end(), [](const auto& e) {
-      return e.eventID == engine::EventTriggerType::PointerClick;
-    });
+    auto entry = std::find_if(trigger->triggers.begin(), trigger->triggers.end(),
+                              [](const auto& e) { return e.eventID == engine::EventTriggerType::PointerClick; });
     if (entry != trigger->triggers.end())
       entry->callback.AddListener(this, [self](const engine::PointerEventData&) { self->SendEvent(); });
   }

@@ -33,6 +33,6 @@ class AEMButton : public engine::ComponentOf<AEMButton> {
                                                        const std::vector<Data>& targetArray);
 
  private:
-  int selectedIndex = 0;   // for the editor; the send does not read it
-  std::string paramName;   // comma-separated parameter names
+  int selectedIndex = 0;  // for the editor; the send does not read it
+  std::string paramName;  // comma-separated parameter names
 };

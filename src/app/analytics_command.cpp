@@ -70,7 +70,8 @@ int List(const CommonOptions& common, const ListArgs& args) {
   filter.namePrefix = args.name;
   filter.rejectedOnly = args.rejected;
   return WithLog(common, [&](sdk::EventLog& log, std::string& error) {
-    return log.Read(filter, [](const sdk::LoggedEvent& e) { fmt::print("{}\n", EventLine(e)); }, error);
+    return log.Read(
+        filter, [](const sdk::LoggedEvent& e) { fmt::print("{}\n", EventLine(e)); }, error);
   });
 }
 
@@ -87,8 +88,9 @@ void AddAnalyticsCommand(CLI::App& app, const CommonOptions& common, Action& act
   analytics->require_subcommand(1);
 
   CLI::App* list = analytics->add_subcommand(
-      "list", "Print the events, oldest first, one a line: 'TIME NETWORK NAME key=value ...'; a refused event ends "
-              "with 'rejected: REASON'");
+      "list",
+      "Print the events, oldest first, one a line: 'TIME NETWORK NAME key=value ...'; a refused event ends "
+      "with 'rejected: REASON'");
   list->add_option("--network", args->network, "Only this network's events")
       ->check(CLI::IsMember({"engine", "firebase"}));
   list->add_option("--name", args->name, "Only events whose name starts with PREFIX (exact text, case-sensitive)");

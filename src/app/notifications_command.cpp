@@ -34,8 +34,9 @@ int List(const CommonOptions& common) {
     std::vector<std::pair<engine::WallTime, std::string>> lines;
     for (const engine::NotificationRecord& r : service.List()) {
       auto line = [&](engine::WallTime when, std::string_view status) {
-        lines.emplace_back(when, fmt::format("{} {} {} {} \u2014 {}", sdk::UtcText(when), Printable(r.notification.group),
-                                             status, Printable(r.notification.title), Printable(r.notification.body)));
+        lines.emplace_back(
+            when, fmt::format("{} {} {} {} \u2014 {}", sdk::UtcText(when), Printable(r.notification.group), status,
+                              Printable(r.notification.title), Printable(r.notification.body)));
       };
       if (r.shown) line(*r.shown, "delivered");
       if (r.due) line(*r.due, "pending");
@@ -56,12 +57,14 @@ int CancelAll(const CommonOptions& common) {
 
 void AddNotificationsCommand(CLI::App& app, const CommonOptions& common, Action& action) {
   CLI::App* notifications = app.add_subcommand(
-      "notifications", "The game's local notifications, as the local notification service keeps them (notifications.db)");
+      "notifications",
+      "The game's local notifications, as the local notification service keeps them (notifications.db)");
   notifications->require_subcommand(1);
   CLI::App* list = notifications->add_subcommand(
       "list", "Print pending and delivered notifications, soonest first: 'DUE CHANNEL STATUS TITLE \u2014 BODY' (UTC)");
   list->callback([&] { action = [&common] { return List(common); }; });
-  CLI::App* cancel = notifications->add_subcommand("cancel-all", "Cancel every pending notification and dismiss the delivered ones");
+  CLI::App* cancel =
+      notifications->add_subcommand("cancel-all", "Cancel every pending notification and dismiss the delivered ones");
   cancel->callback([&] { action = [&common] { return CancelAll(common); }; });
 }
 

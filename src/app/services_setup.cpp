@@ -44,8 +44,10 @@ fs::path UsableDataDir(const std::string& option) {
 GameServices::GameServices(engine::Engine& engine, const std::string& dataDirOption) : engine_(engine) {
   fs::path dir = UsableDataDir(dataDirOption);
   auto events = dir.empty() ? sdk::EventLog::InMemory() : std::make_shared<sdk::EventLog>(EventLogFile(dir));
-  engine::SetAnalyticsSdk(std::make_shared<sdk::LocalAnalyticsSdk>(events, sdk::LocalAnalyticsSdk::Options{DependencyAnswer()}));
-  engine::SetAnalyticsService(std::make_shared<sdk::LocalAnalyticsService>(events, sdk::LocalAnalyticsService::Options{}));
+  engine::SetAnalyticsSdk(
+      std::make_shared<sdk::LocalAnalyticsSdk>(events, sdk::LocalAnalyticsSdk::Options{DependencyAnswer()}));
+  engine::SetAnalyticsService(
+      std::make_shared<sdk::LocalAnalyticsService>(events, sdk::LocalAnalyticsService::Options{}));
 
   if (!dir.empty()) {
     std::string error;

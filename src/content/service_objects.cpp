@@ -24,8 +24,8 @@ namespace content {
 
 namespace {
 
-constexpr int kToastLayer = 90;          // over every scene's interface
-constexpr float kToastSeconds = 4;       // how long a toast stays
+constexpr int kToastLayer = 90;     // over every scene's interface
+constexpr float kToastSeconds = 4;  // how long a toast stays
 constexpr float kToastWidth = 1100;
 
 // A descendant by name, anywhere below `root`.
@@ -43,18 +43,20 @@ void BuildToast() {
   Canvas* canvas = ui::CreateCanvas("NotificationCanvas", kToastLayer);
   DontDestroyOnLoad(canvas->gameObject());
   auto* toast = canvas->gameObject()->AddComponent<NotificationToast>();
-  UiImage* card = st::Card("Toast", canvas->transform(), ui::Place::At({0.5f, 1}, {0, -36}, {kToastWidth, 170}, {0.5f, 1}));
+  UiImage* card =
+      st::Card("Toast", canvas->transform(), ui::Place::At({0.5f, 1}, {0, -36}, {kToastWidth, 170}, {0.5f, 1}));
   card->raycastTarget = false;
   UiImage* icon = ui::CreateImage("Icon", card->transform(), ui::Place::At({0, 0.5f}, {30, 0}, {110, 110}, {0, 0.5f}),
                                   st::kBlue, 26);
   icon->raycastTarget = false;
   ui::CreateText("P", icon->transform(), ui::Place::Fill(), "P", 80, st::kText, TextAnchor::MiddleCenter, true)
       ->raycastTarget = false;
-  Text* title = ui::CreateText("Title", card->transform(),
-                               ui::Place::At({0, 1}, {170, -26}, {kToastWidth - 200, 56}, {0, 1}), "", 44, st::kText,
-                               TextAnchor::MiddleLeft, true);
-  Text* body = ui::CreateText("Body", card->transform(), ui::Place::At({0, 0}, {170, 26}, {kToastWidth - 200, 70}, {0, 0}),
-                              "", 36, st::kMuted, TextAnchor::MiddleLeft);
+  Text* title =
+      ui::CreateText("Title", card->transform(), ui::Place::At({0, 1}, {170, -26}, {kToastWidth - 200, 56}, {0, 1}), "",
+                     44, st::kText, TextAnchor::MiddleLeft, true);
+  Text* body =
+      ui::CreateText("Body", card->transform(), ui::Place::At({0, 0}, {170, 26}, {kToastWidth - 200, 70}, {0, 0}), "",
+                     36, st::kMuted, TextAnchor::MiddleLeft);
   title->raycastTarget = false;
   body->raycastTarget = false;
   auto* hide = card->gameObject()->AddComponent<noti_destroyer>();
@@ -106,9 +108,7 @@ void BuildRunServices() {
   BuildToast();
 }
 
-void BuildGenericNotification() {
-  GameObject::Create("MyMobileNotification")->AddComponent<MyMobileNotification>();
-}
+void BuildGenericNotification() { GameObject::Create("MyMobileNotification")->AddComponent<MyMobileNotification>(); }
 
 void BuildMenuServices(Transform& overlay) {
   GameObject* reminders = GameObject::Create("NotificationManager");

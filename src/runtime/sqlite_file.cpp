@@ -97,25 +97,20 @@ struct Attempt {
 
 bool HasTable(sqlite3* db, const char* name, int& rc) {
   bool found = false;
-  sqlite3_stmt* stmt = nullptr;
-  rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1", -1, &stmt, nullptr);
-  if (rc != SQLITE_OK) return false;
-  BindText(stmt, 1, name);
-  rc = sqlite3_step(stmt);
-  found = rc == SQLITE_ROW;
-  if (rc == SQLITE_ROW || rc == SQLITE_DONE) rc = SQLITE_OK;
-  sqlite3_finalize(stmt);
+  rc = RunBound(
+      db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1",
+      [&](sqlite3_stmt* s) { BindText(s, 1, name); }, [&](sqlite3_stmt*) { found = true; });
   return found;
 }
 
 Attempt TryOpen(const fs::path& file, const FileKind& kind) {
   Attempt a;
-  int rc = sqlite3_open_v2(file.c_str(), &a.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(file.c_str(), &a.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   auto fail = [&](Outcome outcome, int code, std::string_view what) {
     a.outcome = IsCorruption(code) ? Outcome::Corrupt : outcome;
-    a.reason = code ? fmt::format("{} ({})", what, a.db ? sqlite3_errmsg(a.db) : sqlite3_errstr(code))
-                    : std::string(what);
+    a.reason =
+        code ? fmt::format("{} ({})", what, a.db ? sqlite3_errmsg(a.db) : sqlite3_errstr(code)) : std::string(what);
     sqlite3_close(a.db);
     a.db = nullptr;
     return a;
@@ -147,7 +142,8 @@ Attempt TryOpen(const fs::path& file, const FileKind& kind) {
   rc = Run(a.db, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* row) { mode = std::string(ColumnText(row, 0)); });
   if (rc != SQLITE_OK) return fail(Outcome::Failed, rc, "cannot set up the journal");
   if (mode != "wal") return fail(Outcome::Failed, 0, "cannot keep a write-ahead journal next to the file");
-  if ((rc = Run(a.db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(Outcome::Failed, rc, "cannot set the sync mode");
+  if ((rc = Run(a.db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK)
+    return fail(Outcome::Failed, rc, "cannot set the sync mode");
   if ((rc = sqlite3_exec(a.db, kind.schema, nullptr, nullptr, nullptr)) != SQLITE_OK)
     return fail(Outcome::Failed, rc, "cannot create the tables");
   // Takes the write lock and lets it go: a file that cannot be written shows here, not at the first write.

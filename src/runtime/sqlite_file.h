@@ -38,6 +38,17 @@ int Run(sqlite3* db, const char* sql, RowFn row) {
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 int Run(sqlite3* db, const char* sql);
+// The same with values bound first: `bind` gets the prepared statement.
+template <class BindFn, class RowFn>
+int RunBound(sqlite3* db, const char* sql, BindFn bind, RowFn row) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  bind(stmt);
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) row(stmt);
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
 
 // Renames a damaged file and its journal files to "<file>.corrupt-YYYYMMDD-HHMMSS" (local time of the
 // wall clock; "-2", "-3"... when that name is taken) and returns the new name of the file; empty with

@@ -12,20 +12,28 @@ std::atomic<std::shared_ptr<AnalyticsSdk>> g_sdk;
 
 std::string_view ServicesStateName(ServicesState state) {
   switch (state) {
-    case ServicesState::Uninitialized: return "Uninitialized";
-    case ServicesState::Initializing: return "Initializing";
-    case ServicesState::Initialized: return "Initialized";
+    case ServicesState::Uninitialized:
+      return "Uninitialized";
+    case ServicesState::Initializing:
+      return "Initializing";
+    case ServicesState::Initialized:
+      return "Initialized";
   }
   return "?";
 }
 
 std::string_view DependencyStatusName(DependencyStatus status) {
   switch (status) {
-    case DependencyStatus::Available: return "Available";
-    case DependencyStatus::Missing: return "Missing";
-    case DependencyStatus::Outdated: return "Outdated";
-    case DependencyStatus::Disabled: return "Disabled";
-    case DependencyStatus::Unavailable: return "Unavailable";
+    case DependencyStatus::Available:
+      return "Available";
+    case DependencyStatus::Missing:
+      return "Missing";
+    case DependencyStatus::Outdated:
+      return "Outdated";
+    case DependencyStatus::Disabled:
+      return "Disabled";
+    case DependencyStatus::Unavailable:
+      return "Unavailable";
   }
   return "?";
 }

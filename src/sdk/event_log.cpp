@@ -22,7 +22,8 @@ constexpr const char* kSchema =
     "id INTEGER PRIMARY KEY, time TEXT NOT NULL, network TEXT NOT NULL, name TEXT NOT NULL, "
     "parameters TEXT, rejected TEXT)";
 constexpr const char* kColumns = "SELECT id, time, network, name, parameters, rejected FROM events";
-constexpr const char* kInsert = "INSERT INTO events(time, network, name, parameters, rejected) VALUES(?1, ?2, ?3, ?4, ?5)";
+constexpr const char* kInsert =
+    "INSERT INTO events(time, network, name, parameters, rejected) VALUES(?1, ?2, ?3, ?4, ?5)";
 // Every value comes in bound, the name prefix too: it is compared as plain text, never as a pattern.
 constexpr const char* kSelect =
     "SELECT time, network, name, parameters, rejected FROM events "
@@ -108,9 +109,7 @@ bool EventLog::Read(const EventFilter& filter, const std::function<void(const Lo
                     std::string& error) {
   std::lock_guard lock(mutex_);
   if (!Open(error)) return false;
-  sqlite3_stmt* select = nullptr;
-  int rc = sqlite3_prepare_v2(db_, kSelect, -1, &select, nullptr);
-  if (rc == SQLITE_OK) {
+  auto bind = [&](sqlite3_stmt* select) {
     if (filter.network) {
       BindText(select, 1, NetworkName(*filter.network));
     } else {
@@ -118,15 +117,14 @@ bool EventLog::Read(const EventFilter& filter, const std::function<void(const Lo
     }
     BindText(select, 2, filter.namePrefix);
     sqlite3_bind_int(select, 3, filter.rejectedOnly ? 1 : 0);
-    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-      LoggedEvent e{std::string(ColumnText(select, 0)), std::string(ColumnText(select, 1)),
-                    std::string(ColumnText(select, 2)), std::nullopt, std::string(ColumnText(select, 4))};
-      if (sqlite3_column_type(select, 3) != SQLITE_NULL) e.parameters = std::string(ColumnText(select, 3));
-      each(e);
-    }
-  }
-  sqlite3_finalize(select);
-  if (rc == SQLITE_DONE) return true;
+  };
+  int rc = engine::sqlite::RunBound(db_, kSelect, bind, [&](sqlite3_stmt* row) {
+    LoggedEvent e{std::string(ColumnText(row, 0)), std::string(ColumnText(row, 1)), std::string(ColumnText(row, 2)),
+                  std::nullopt, std::string(ColumnText(row, 4))};
+    if (sqlite3_column_type(row, 3) != SQLITE_NULL) e.parameters = std::string(ColumnText(row, 3));
+    each(e);
+  });
+  if (rc == SQLITE_OK) return true;
   error = fmt::format("event log {}: cannot read it: {}", file_.string(), sqlite3_errmsg(db_));
   return false;
 }

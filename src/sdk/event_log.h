@@ -22,8 +22,8 @@ enum class Network { Engine, Firebase };
 std::string_view NetworkName(Network network);
 
 struct LoggedEvent {
-  std::string time;                       // UTC, "2025-01-31T12:00:00.000Z"
-  std::string network;                    // "engine" or "firebase"
+  std::string time;     // UTC, "2025-01-31T12:00:00.000Z"
+  std::string network;  // "engine" or "firebase"
   std::string name;
   std::optional<std::string> parameters;  // a JSON object; none: sent by name alone
   std::string rejected;                   // why the network refused it; empty when accepted
@@ -66,7 +66,7 @@ class EventLog {
   bool inMemory_ = false;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
-  std::string openError_;    // set once opening failed; later writes do not try again
+  std::string openError_;      // set once opening failed; later writes do not try again
   bool writeFailing_ = false;  // a write failed; reported once until one succeeds
 };
 

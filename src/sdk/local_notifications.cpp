@@ -69,10 +69,14 @@ engine::NotificationRecord ReadRecord(sqlite3_stmt* row) {
 }
 
 Json ChannelSettings(const engine::NotificationChannel& c) {
-  return {{"importance", int(c.importance)},     {"canBypassDnd", c.canBypassDnd},
-          {"canShowBadge", c.canShowBadge},      {"enableLights", c.enableLights},
-          {"enableVibration", c.enableVibration}, {"highPriority", c.highPriority},
-          {"popUp", c.popUp},                    {"lockScreenVisibility", int(c.lockScreenVisibility)},
+  return {{"importance", int(c.importance)},
+          {"canBypassDnd", c.canBypassDnd},
+          {"canShowBadge", c.canShowBadge},
+          {"enableLights", c.enableLights},
+          {"enableVibration", c.enableVibration},
+          {"highPriority", c.highPriority},
+          {"popUp", c.popUp},
+          {"lockScreenVisibility", int(c.lockScreenVisibility)},
           {"vibrationPattern", c.vibrationPattern}};
 }
 
@@ -107,7 +111,7 @@ LocalNotificationService::LocalNotificationService(std::filesystem::path file, s
 LocalNotificationService::~LocalNotificationService() { sqlite3_close(db_); }
 
 std::shared_ptr<LocalNotificationService> LocalNotificationService::Open(const std::filesystem::path& file,
-                                                                       std::string& error) {
+                                                                         std::string& error) {
   engine::sqlite::OpenedFile opened = engine::sqlite::OpenChecked(file, kScheduleFile);
   if (!opened.db) {
     error = opened.error;
@@ -126,14 +130,13 @@ std::shared_ptr<LocalNotificationService> LocalNotificationService::InMemory() {
 }
 
 bool LocalNotificationService::Change(const char* sql, const std::function<void(sqlite3_stmt*)>& bind) {
-  sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr);
+  int rc = engine::sqlite::RunBound(
+      db_, sql,
+      [&](sqlite3_stmt* s) {
+        if (bind) bind(s);
+      },
+      [](sqlite3_stmt*) {});
   if (rc == SQLITE_OK) {
-    if (bind) bind(stmt);
-    rc = sqlite3_step(stmt);
-  }
-  sqlite3_finalize(stmt);
-  if (rc == SQLITE_DONE) {
     failing_ = false;
     return true;
   }
@@ -144,15 +147,16 @@ bool LocalNotificationService::Change(const char* sql, const std::function<void(
 
 void LocalNotificationService::RegisterChannel(const engine::NotificationChannel& channel) {
   std::string settings = ChannelSettings(channel).dump();
-  Change("INSERT INTO channels(id, name, description, settings) VALUES(?1, ?2, ?3, ?4) "
-         "ON CONFLICT(id) DO UPDATE SET name = excluded.name, description = excluded.description, "
-         "settings = excluded.settings",
-         [&](sqlite3_stmt* s) {
-           BindText(s, 1, channel.id);
-           BindText(s, 2, channel.name);
-           BindText(s, 3, channel.description);
-           BindText(s, 4, settings);
-         });
+  Change(
+      "INSERT INTO channels(id, name, description, settings) VALUES(?1, ?2, ?3, ?4) "
+      "ON CONFLICT(id) DO UPDATE SET name = excluded.name, description = excluded.description, "
+      "settings = excluded.settings",
+      [&](sqlite3_stmt* s) {
+        BindText(s, 1, channel.id);
+        BindText(s, 2, channel.name);
+        BindText(s, 3, channel.description);
+        BindText(s, 4, settings);
+      });
 }
 
 std::vector<engine::NotificationChannel> LocalNotificationService::Channels() {
@@ -164,12 +168,9 @@ std::vector<engine::NotificationChannel> LocalNotificationService::Channels() {
 
 engine::NotificationId LocalNotificationService::Schedule(const engine::LocalNotification& n) {
   bool known = false;
-  sqlite3_stmt* find = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT 1 FROM channels WHERE id = ?1", -1, &find, nullptr) == SQLITE_OK) {
-    BindText(find, 1, n.group);
-    known = sqlite3_step(find) == SQLITE_ROW;
-  }
-  sqlite3_finalize(find);
+  engine::sqlite::RunBound(
+      db_, "SELECT 1 FROM channels WHERE id = ?1", [&](sqlite3_stmt* s) { BindText(s, 1, n.group); },
+      [&](sqlite3_stmt*) { known = true; });
   if (!known) {
     engine::log::Warning("notification '{}' refused: there is no channel '{}'", n.title, n.group);
     return 0;
@@ -196,16 +197,14 @@ engine::NotificationId LocalNotificationService::Schedule(const engine::LocalNot
 
 engine::NotificationStatus LocalNotificationService::Status(engine::NotificationId id) {
   auto status = engine::NotificationStatus::Unknown;
-  sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT due IS NOT NULL, shown IS NOT NULL FROM notifications WHERE id = ?1", -1,
-                         &stmt, nullptr) == SQLITE_OK) {
-    sqlite3_bind_int64(stmt, 1, id);
-    if (sqlite3_step(stmt) == SQLITE_ROW)
-      status = sqlite3_column_int(stmt, 0)   ? engine::NotificationStatus::Scheduled
-               : sqlite3_column_int(stmt, 1) ? engine::NotificationStatus::Delivered
-                                             : engine::NotificationStatus::Unknown;
-  }
-  sqlite3_finalize(stmt);
+  engine::sqlite::RunBound(
+      db_, "SELECT due IS NOT NULL, shown IS NOT NULL FROM notifications WHERE id = ?1",
+      [&](sqlite3_stmt* s) { sqlite3_bind_int64(s, 1, id); },
+      [&](sqlite3_stmt* row) {
+        status = sqlite3_column_int(row, 0)   ? engine::NotificationStatus::Scheduled
+                 : sqlite3_column_int(row, 1) ? engine::NotificationStatus::Delivered
+                                              : engine::NotificationStatus::Unknown;
+      });
   return status;
 }
 
@@ -244,12 +243,9 @@ void LocalNotificationService::DeliverDue(engine::WallTime now, bool announce) {
   int64_t nowMs = ToMs(now);
   std::vector<engine::NotificationRecord> due;
   std::string sql = std::string(kNotificationColumns) + " WHERE due <= ?1 ORDER BY due, id";
-  sqlite3_stmt* select = nullptr;
-  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &select, nullptr) == SQLITE_OK) {
-    sqlite3_bind_int64(select, 1, nowMs);
-    while (sqlite3_step(select) == SQLITE_ROW) due.push_back(ReadRecord(select));
-  }
-  sqlite3_finalize(select);
+  engine::sqlite::RunBound(
+      db_, sql.c_str(), [&](sqlite3_stmt* s) { sqlite3_bind_int64(s, 1, nowMs); },
+      [&](sqlite3_stmt* row) { due.push_back(ReadRecord(row)); });
   bool allSaved = true;
   for (engine::NotificationRecord& r : due) {
     int64_t shown = ToMs(*r.due);

@@ -91,9 +91,10 @@ TEST_F(AnalyticsRun, EachModesLevelPathSendsItsCatalogueEvents) {
     ASSERT_THAT(run.out, HasSubstr(" complete coins=")) << run.out;
 
     std::string level = "1" + std::string(c.suffix);
-    EXPECT_THAT(LevelEvents(), ElementsAre("firebase level_start_" + level,
-                                      fmt::format("engine {} levelnum={} {}=0", c.completeEvent, c.levelnum, c.mode),
-                                      "firebase level_end_" + level));
+    EXPECT_THAT(LevelEvents(),
+                ElementsAre("firebase level_start_" + level,
+                            fmt::format("engine {} levelnum={} {}=0", c.completeEvent, c.levelnum, c.mode),
+                            "firebase level_end_" + level));
     // The menu put the three reminders in place.
     BinaryResult reminders = Curbside({"notifications", "list"});
     EXPECT_EQ(std::count(reminders.out.begin(), reminders.out.end(), '\n'), 3) << reminders.out;
@@ -114,8 +115,8 @@ TEST_F(AnalyticsRun, WithoutItsDependenciesTheSdkRefusesWhatReachesItAndTheLogSa
   EXPECT_THAT(run.err, HasSubstr("Could not resolve all Firebase dependencies: Missing"));
   // The wrapper sends nothing; the modern mode's level end goes straight to the SDK, which refuses it.
   EXPECT_THAT(LevelEvents(), ElementsAre("engine level_complete_ levelnum=41 ModernMode=0",
-                                    "firebase level_end_1_modern_mode rejected: the SDK's dependencies are not "
-                                    "available (Missing)"));
+                                         "firebase level_end_1_modern_mode rejected: the SDK's dependencies are not "
+                                         "available (Missing)"));
   EXPECT_THAT(LevelEvents({"--rejected"}), ElementsAre(HasSubstr("level_end_1_modern_mode")));
 }
 
@@ -157,13 +158,14 @@ TEST_F(AnalyticsRun, TheListShowsOneEventALineFilteredAsAsked) {
     log.Write(sdk::Network::Engine, "level_complete_", R"({"levelnum":142,"SnowMode":0})", "");
     log.Write(sdk::Network::Firebase, "bad\nname", R"({"a b":"x\ty"})", "event name 'bad\nname' may hold only letters");
   }
-  EXPECT_THAT(Listed(), ElementsAre("firebase level_start_2_snow_mode", "firebase levelXstart",
-                                    "firebase MemoryInfo lowMemory=\"less than 50\"",
-                                    "engine level_complete_ levelnum=142 SnowMode=0",
-                                    R"(firebase "bad\nname" "a b"="x\ty" rejected: event name 'bad\nname' may hold only letters)"));
+  EXPECT_THAT(
+      Listed(),
+      ElementsAre("firebase level_start_2_snow_mode", "firebase levelXstart",
+                  "firebase MemoryInfo lowMemory=\"less than 50\"", "engine level_complete_ levelnum=142 SnowMode=0",
+                  R"(firebase "bad\nname" "a b"="x\ty" rejected: event name 'bad\nname' may hold only letters)"));
   EXPECT_THAT(Listed({"--network", "engine"}), ElementsAre("engine level_complete_ levelnum=142 SnowMode=0"));
-  EXPECT_THAT(Listed({"--name", "level_"}), ElementsAre("firebase level_start_2_snow_mode",
-                                                        "engine level_complete_ levelnum=142 SnowMode=0"));
+  EXPECT_THAT(Listed({"--name", "level_"}),
+              ElementsAre("firebase level_start_2_snow_mode", "engine level_complete_ levelnum=142 SnowMode=0"));
   EXPECT_THAT(Listed({"--rejected", "--network", "firebase"}), ElementsAre(HasSubstr("rejected:")));
   EXPECT_EQ(Curbside({"analytics", "list", "--network", "web"}).exitCode, 2);
 

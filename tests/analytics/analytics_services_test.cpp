@@ -59,7 +59,14 @@ TEST(AnalyticsRules, FirebaseRefusesWhatItsRulesForbid) {
       {"ok", {{"a", std::string(100, 'x')}}, ""},
       {"ok", {{"a", std::string(101, 'x')}}, "value of 101 characters; at most 100"},
       // Characters, not bytes: 100 two-byte letters are allowed.
-      {"ok", {{"a", [] { std::string s; for (int i = 0; i < 100; ++i) s += "\u00e9"; return s; }()}}, ""},
+      {"ok",
+       {{"a",
+         [] {
+           std::string s;
+           for (int i = 0; i < 100; ++i) s += "\u00e9";
+           return s;
+         }()}},
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

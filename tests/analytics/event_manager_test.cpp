@@ -4,8 +4,8 @@
 
 #include "analytics/AEM.h"
 #include "analytics/AEMButton.h"
-#include "runtime/engine_fixture.h"
 #include "platform/ui_build.h"
+#include "runtime/engine_fixture.h"
 #include "runtime/ui_system.h"
 #include "state/RunState.h"
 #include "support/analytics_log.h"
@@ -59,7 +59,8 @@ struct EventManagerTest : EngineTest {
   }
   static std::string Json(int count) {
     std::string out = "{";
-    for (int i = 1; i <= count; ++i) out += (i > 1 ? "," : "") + ("\"p" + std::to_string(i) + "\":") + std::to_string(i);
+    for (int i = 1; i <= count; ++i)
+      out += (i > 1 ? "," : "") + ("\"p" + std::to_string(i) + "\":") + std::to_string(i);
     return out + "}";
   }
   static std::string JsonText(int count) {
@@ -99,7 +100,12 @@ TEST_F(EventManagerTest, SwitchesDecideWhichNetworksHearAnEventWithoutParameters
     std::vector<std::string> fromButton, fromSendEvent;
   };
   const Case cases[] = {
-      {true, true, true, true, {"engine menu_button", "firebase menu_button"}, {"engine menu_button", "firebase menu_button"}},
+      {true,
+       true,
+       true,
+       true,
+       {"engine menu_button", "firebase menu_button"},
+       {"engine menu_button", "firebase menu_button"}},
       {true, true, false, true, {"firebase menu_button"}, {"engine menu_button", "firebase menu_button"}},
       {true, true, true, false, {"engine menu_button"}, {"engine menu_button", "firebase menu_button"}},
       {false, true, true, true, {"firebase menu_button"}, {"firebase menu_button"}},
@@ -151,8 +157,8 @@ TEST_F(EventManagerTest, NoneSendsNothingAndLeavesNothingForTheNextEvent) {
 }
 
 TEST_F(EventManagerTest, ValuesReachFirebaseAsText) {
-  AEM::SendEvent(kEvent, {Data::AddData("n", 7), Data::AddData("x", 0.25), Data::AddData("on", true),
-                          Data::AddData("s", "text")});
+  AEM::SendEvent(
+      kEvent, {Data::AddData("n", 7), Data::AddData("x", 0.25), Data::AddData("on", true), Data::AddData("s", "text")});
   EXPECT_THAT(Sent(), ElementsAre(R"(engine menu_button {"n":7,"x":0.25,"on":true,"s":"text"})",
                                   R"(firebase menu_button {"n":"7","x":"0.25","on":"true","s":"text"})"));
 }
@@ -177,7 +183,8 @@ struct EventButtonTest : EventManagerTest {
   // An event button on a pressable element of the screen.
   AEMButton* MakeButton(std::string name, std::string paramNames, bool withTrigger = false) {
     if (!canvas) canvas = engine::ui::CreateCanvas("Canvas");
-    engine::Button* b = engine::ui::CreateButton(name, canvas->transform(), engine::ui::Place::At({0.5f, 0.5f}, {0, 0}, {200, 100}), "");
+    engine::Button* b = engine::ui::CreateButton(name, canvas->transform(),
+                                                 engine::ui::Place::At({0.5f, 0.5f}, {0, 0}, {200, 100}), "");
     if (withTrigger) b->gameObject()->AddComponent<engine::EventTrigger>()->Add(engine::EventTriggerType::PointerClick);
     auto* button = b->gameObject()->AddComponent<AEMButton>();
     button->eventName = kEvent;
@@ -229,6 +236,6 @@ TEST_F(EventButtonTest, TheButtonsOwnSwitchesAndNoneApply) {
 
 TEST_F(EventButtonTest, AButtonWithAPointerClickEntryTooSendsTwicePerClick) {
   Click(MakeButton("Both", "", /*withTrigger=*/true));
-  EXPECT_THAT(Sent(), ElementsAre("engine menu_button", "firebase menu_button", "engine menu_button",
-                                  "firebase menu_button"));
+  EXPECT_THAT(Sent(),
+              ElementsAre("engine menu_button", "firebase menu_button", "engine menu_button", "firebase menu_button"));
 }

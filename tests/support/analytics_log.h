@@ -36,7 +36,8 @@ class AnalyticsLog {
   std::vector<sdk::LoggedEvent> Events(const sdk::EventFilter& filter = {}) const {
     std::vector<sdk::LoggedEvent> out;
     std::string error;
-    log->Read(filter, [&](const sdk::LoggedEvent& e) { out.push_back(e); }, error);
+    log->Read(
+        filter, [&](const sdk::LoggedEvent& e) { out.push_back(e); }, error);
     return out;
   }
   // The names of the events the networks accepted, oldest first.
