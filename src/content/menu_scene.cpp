@@ -425,6 +425,8 @@ void LevelGrid(Menu& m, Transform& parent, std::string_view mode, int first, int
                              std::to_string(level), face, 64, 28);
       b->interactable = false;
       if (complete) Label("Done", b->transform(), ui::Place::At({1, 1}, {-10, -8}, {50, 50}, {1, 1}), "\u2713", 40);
+      // Levels beyond the next one wait for progress (LevelUnlocking opens them by the same rule).
+      if (level > done + 1) Padlock("Lock", b->transform(), ui::Place::At({1, 1}, {-8, -8}, {52, 52}, {1, 1}));
       if (next) b->gameObject()->AddComponent<UiAnimation>()->pulse = true;
       if (mode == ModeNames::ClassicMode && level == 1) m.classicLevel1 = b;
       OnClick(b, Owner(m), [menu = Handle<MainMenuManager>(m.manager), level, mode = std::string(mode)] {
@@ -548,7 +550,8 @@ void WireLockedMode(Menu& m, int number, int price) {
 }
 
 void BuildOpponentPanel(Menu& m) {
-  UiImage* panel = Box("AiLevelPanel", *m.overlay, ui::Place::Fill(), kDim, 0, false);
+  // Opaque: the level selection it opens over must not show through between its buttons.
+  UiImage* panel = Box("AiLevelPanel", *m.overlay, ui::Place::Fill(), {kDim.r, kDim.g, kDim.b, 1}, 0, false);
   panel->GetComponent<RectTransform>()->Stretch(0, 0, 0, kTopStrip);
   m.aiPanel = panel->gameObject();
   Transform& p = panel->transform();

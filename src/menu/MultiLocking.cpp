@@ -10,11 +10,18 @@ namespace {
 constexpr int kLevelsToOpen = 10;
 }
 
-void MultiLocking::chekLock() {
-  bool open = std::ranges::any_of(ModeNames::SinglePlayer, [](std::string_view mode) {
+bool MultiLocking::Open() {
+  return std::ranges::any_of(ModeNames::SinglePlayer, [](std::string_view mode) {
     return engine::PlayerPrefs::GetInt(PrefKeys::ModeLevels(mode)) >= kLevelsToOpen;
   });
-  if (!open) {
+}
+
+void MultiLocking::OnEnable() {
+  if (Open()) gameObject()->SetActive(false);
+}
+
+void MultiLocking::chekLock() {
+  if (!Open()) {
     engine::Show(NotiPanel, true);
     LevelPanelsOpening::PointModeAtShownPage();
     return;

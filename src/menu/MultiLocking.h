@@ -1,4 +1,5 @@
 // On the opponent-mode lock: the opponent mode opens once any single-player mode has ten levels done.
+// Once it is open the lock (with its padlock) is not shown any more, so the card reads as open.
 #pragma once
 
 #include "platform/engine.h"
@@ -8,6 +9,10 @@ class MultiLocking : public engine::ComponentOf<MultiLocking> {
   engine::ObjectHandle NotiPanel;     // tells the player the mode is still closed
   engine::ObjectHandle AiLevelPanle;  // the opponent-mode level panel
 
+  void OnEnable() override;
   // Bound to the opponent-mode button.
   void chekLock();
+
+ private:
+  static bool Open();
 };

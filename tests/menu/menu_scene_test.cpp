@@ -151,7 +151,7 @@ TEST_F(MenuSceneTest, ALevelButtonStartsThePagesModeWhateverCardWasPressedLast) 
   };
   for (const Case& c : {Case{"a locked mode's offer", ModeNames::SnowMode, "CloseBtn", false},
                         Case{"the opponent mode's not-yet panel", "MultiLock", "OkBtn", false},
-                        Case{"the opponent mode's level panel", "MultiLock", "AiBackBtn", true}}) {
+                        Case{"the opponent mode's level panel", ModeNames::MultiPlayerParking, "AiBackBtn", true}}) {
     SCOPED_TRACE(c.name);
     PlayerPrefs::SetInt(PrefKeys::Tutorial, 1);
     PlayerPrefs::SetString(PrefKeys::Mode, ModeNames::ClassicMode);
@@ -174,6 +174,34 @@ TEST_F(MenuSceneTest, ALevelButtonStartsThePagesModeWhateverCardWasPressedLast) 
     EXPECT_EQ(PlayerPrefs::GetString(PrefKeys::Mode), ModeNames::ClassicMode);
     EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::ModeUnlocked(ModeNames::SnowMode)), 0);
   }
+}
+
+TEST_F(MenuSceneTest, LocksShowOnlyOnWhatIsStillClosed) {
+  PlayerPrefs::SetInt(PrefKeys::Tutorial, 1);
+  PlayerPrefs::SetInt(PrefKeys::ModeLevels(ModeNames::ClassicMode), 3);
+  OpenMenu();
+  Press("StartBtn");
+  runner.RunFor(1.7);
+  ASSERT_TRUE(Shown("PageClassicMode"));
+  // Levels 1 to 4 are open (three done and the next); the rest carry a padlock.
+  GameObject* page = GameObject::Find("PageClassicMode");
+  for (int level : {1, 4, 5, 20}) {
+    engine::Transform* button = page->transform().Find("Sets/Levels1/Row" + std::to_string((level - 1) / 5 + 1) +
+                                                      "/Level" + std::to_string(level));
+    ASSERT_TRUE(button) << level;
+    bool pressable = button->gameObject()->GetComponent<engine::Button>()->interactable;
+    EXPECT_EQ(pressable, level <= 4) << level;
+    EXPECT_EQ(button->Find("Lock") != nullptr, !pressable) << "level " << level;
+  }
+  EXPECT_TRUE(Shown("MultiLock")) << "the opponent mode is closed below ten levels";
+
+  // Ten levels in a mode open the opponent mode: its card shows no lock, and opens its panel.
+  PlayerPrefs::SetInt(PrefKeys::ModeLevels(ModeNames::QuickMode), 10);
+  OpenMenu();
+  Press("StartBtn");
+  EXPECT_FALSE(Shown("MultiLock"));
+  EXPECT_EQ(Press(ModeNames::MultiPlayerParking), ClickResult::Clicked);
+  EXPECT_TRUE(Shown("AiLevelPanel"));
 }
 
 TEST_F(MenuSceneTest, TheBackKeyWalksBackAndAtTheTopAsksToQuit) {
