@@ -11,6 +11,9 @@
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#include <limits>
+
+#include "platform/files.h"
 #include "platform/log.h"
 
 namespace engine {
@@ -28,8 +31,13 @@ bool WritePng(const Image& image, const std::string& path) {
 }
 
 bool ReadPng(const std::string& path, Image& out) {
+  // Pictures come from catalogues and tests: a named pipe or a folder under the name is refused, not
+  // waited on.
+  FileText file = ReadRegularFile(path);
+  if (!file.text || file.text->size() > size_t(std::numeric_limits<int>::max())) return false;
   int w = 0, h = 0, n = 0;
-  unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+  unsigned char* data = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(file.text->data()),
+                                              int(file.text->size()), &w, &h, &n, 4);
   if (!data) return false;
   out.Reset(w, h);
   std::copy_n(data, size_t(w) * size_t(h) * 4, out.mutablePixels().data());

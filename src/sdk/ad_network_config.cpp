@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "platform/files.h"
 
 namespace sdk {
 
@@ -89,11 +89,9 @@ AdNetworkConfigResult ParseAdNetworkConfig(std::string_view text) {
 }
 
 AdNetworkConfigResult LoadAdNetworkConfig(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {std::nullopt, fmt::format("cannot read '{}'", path)};
-  std::ostringstream text;
-  text << in.rdbuf();
-  AdNetworkConfigResult result = ParseAdNetworkConfig(text.str());
+  engine::FileText text = engine::ReadRegularFile(path);
+  if (!text.text) return {std::nullopt, fmt::format("cannot read '{}': {}", path, text.reason)};
+  AdNetworkConfigResult result = ParseAdNetworkConfig(*text.text);
   if (!result.config) result.error = fmt::format("{}: {}", path, result.error);
   return result;
 }

@@ -5,10 +5,9 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/ui_build.h"
@@ -57,14 +56,12 @@ bool PromotionPackage::IsAllowedLink(const std::string& address, const std::vect
 }
 
 std::shared_ptr<PromotionPackage> PromotionPackage::Load(const std::string& catalogueFile) {
-  std::ifstream in(catalogueFile, std::ios::binary);
-  if (!in) {
-    log::Error("promotions: cannot read '{}'; no promotions this run", catalogueFile);
+  FileText text = ReadRegularFile(catalogueFile);
+  if (!text.text) {
+    log::Error("promotions: cannot read '{}' ({}); no promotions this run", catalogueFile, text.reason);
     return std::make_shared<PromotionPackage>();
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), std::filesystem::path(catalogueFile).parent_path().string());
+  return Parse(*text.text, std::filesystem::path(catalogueFile).parent_path().string());
 }
 
 std::shared_ptr<PromotionPackage> PromotionPackage::Parse(const std::string& json, const std::string& folder) {
