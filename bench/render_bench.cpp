@@ -1,6 +1,7 @@
 // The windowed game's figures at 1280×720 with Mesa's software rasteriser (llvmpipe):
 //   BM_DemoLotFrame, BM_LevelFrame   one whole frame (game, physics, render, swap) of the demo lot
-//                                    and of a level; counters median_ms and p90_ms
+//                                    and of a level (at render scales 100, 75 and 50 %); counters
+//                                    median_ms and p90_ms
 //   BM_StartToFirstFrame             a fresh `curbside screenshot` process: milliseconds from its
 //                                    start to its first drawn frame and to the first frame that
 //                                    shows the scene; and the peak memory of `curbside window` playing
@@ -82,7 +83,8 @@ double Percentile(std::vector<double> v, double q) {
   return v[std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5))];
 }
 
-void RunFrames(benchmark::State& state, bool level) {
+// `percentScale`: the 3D view's render scale in percent of the window (100: full size).
+void RunFrames(benchmark::State& state, bool level, int percentScale = 100) {
   TheDisplay();
   engine::Engine engine;
   engine::Random::InitState(4);  // a dry day in both scenes
@@ -97,6 +99,7 @@ void RunFrames(benchmark::State& state, bool level) {
     state.SkipWithError("no window (no display or no OpenGL 3.3)");
     return;
   }
+  window->renderer().SetRenderScale(float(percentScale) / 100.0f);
   if (level) {
     content::SetAssetRoot(CURBSIDE_ASSET_DIR);
     content::StartLevel("ClassicMode", 1, content::LevelCarTemplate(1));
@@ -122,8 +125,9 @@ void RunFrames(benchmark::State& state, bool level) {
 void BM_DemoLotFrame(benchmark::State& state) { RunFrames(state, false); }
 BENCHMARK(BM_DemoLotFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
 
-void BM_LevelFrame(benchmark::State& state) { RunFrames(state, true); }
-BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
+// At the render scales the quality levels pick: 100 (level 2 and up), 75 (level 1), 50 (level 0).
+void BM_LevelFrame(benchmark::State& state) { RunFrames(state, true, int(state.range(0))); }
+BENCHMARK(BM_LevelFrame)->Arg(100)->Arg(75)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 // Runs the game binary and reads the figures it prints with --stats.
 void BM_StartToFirstFrame(benchmark::State& state) {

@@ -153,6 +153,7 @@ int RunScreenshotCommand(const CommonOptions& /*common*/, const ScreenshotArgs& 
   options.vsync = false;
   options.resizable = false;
   options.renderer.msaaSamples = args.msaa;
+  options.renderer.renderScale = float(args.renderScale) / 100.0f;
   options.gles = args.gles;
   auto window = engine::GameWindow::Open(engine, options);
   if (!window) {
@@ -230,6 +231,7 @@ int RunWindow(const CommonOptions& common, const ScreenshotArgs& args) {
   options.width = args.width;
   options.height = args.height;
   options.renderer.msaaSamples = args.msaa;
+  options.renderer.renderScale = float(args.renderScale) / 100.0f;
   options.gles = args.gles;
   auto window = engine::GameWindow::Open(engine, options);
   if (!window) {
@@ -272,6 +274,9 @@ void AddSceneOptions(CLI::App* cmd, ScreenshotArgs& a) {
   cmd->add_flag("--gles", a.gles, "Render through an OpenGL ES 3.0 context, as on a phone");
   cmd->add_option("--msaa", a.msaa, "Multisampling samples, 0 for none (default: 4, none on a software rasteriser)")
       ->check(CLI::Range(0, 16));
+  cmd->add_option("--render-scale", a.renderScale,
+                  "Draw the 3D view at PERCENT of the window and scale it up (default: as the quality level picks)")
+      ->check(CLI::Range(25, 100));
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ struct ScreenshotArgs {
   int width = 1280, height = 720;
   uint32_t seed = 1;  // the shared random stream (rain, level choices)
   int msaa = -1;  // -1: the renderer's choice (none on a software rasteriser)
+  int renderScale = 0;  // percent of the window the 3D view is drawn at; 0: as the quality level picks
   bool stats = false;  // print frame times, the first frame's time and peak memory
   bool gles = false;   // render through an OpenGL ES 3.0 context, as on a phone
   double runFor = 0;   // window: quit after this many seconds (0: when the window closes)

@@ -29,6 +29,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/device.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/render.h"
@@ -246,10 +247,17 @@ struct Renderer::Impl {
   uint64_t staticCasterSignature = 0;
   Bounds staticCasterBounds;
   bool hasStaticCasters = false;
-  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
-  int sceneW = 0, sceneH = 0;
+  // The offscreen 3D view: multisampled, or smaller than the window, or both; a multisampled one
+  // that is also smaller is resolved into the second target before it is scaled up.
+  // A multisampled view draws into renderbuffers; a single-sampled one into a texture, which a
+  // full-window quad scales up (a software rasteriser blits far slower than it draws a quad).
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0, sceneTex = 0;
+  int sceneW = 0, sceneH = 0, sceneSamples = -1;
+  GLuint resolveFbo = 0, resolveTex = 0;
+  int resolveW = 0, resolveH = 0;
   GLuint particleVao = 0, particleVbo = 0;
   GLuint uiVao = 0, uiVbo = 0;
+  GLuint quadVao = 0, quadVbo = 0;  // the scaled-up view: its own buffer, so the interface's upload waits on nothing
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Image*, GpuTexture> textures[2];  // [srgb]
   long long frame = 0;
@@ -265,7 +273,10 @@ struct Renderer::Impl {
   void Release();
   const GpuMesh& MeshFor(const MeshPtr& mesh);
   GLuint TextureFor(const std::shared_ptr<const Image>& image, bool srgb);
-  void EnsureSceneTarget(int w, int h);
+  void EnsureSceneTarget(int w, int h, bool multisampled);
+  void EnsureResolveTarget(int w, int h);
+  GLuint MakeColorTexture(GLuint tex, int w, int h);
+  void DrawScaledUp(GLuint tex, int width, int height);
   void Collect(const Mat4& viewProj, const Vec3& camPos, const Vec3& camForward);
   bool MakeShadowMap(ShadowMap& map, int size);
   void DrawCasters(const Mat4& lightViewProj, bool statics);
@@ -276,12 +287,12 @@ struct Renderer::Impl {
   void DrawUi(int w, int h);
   // The passes of RenderFrame, in their order.
   struct FrameView;
-  void ClearTarget(int width, int height, Color clear, bool msaa);
+  void ClearTarget(int width, int height, Color clear, bool offscreen);
   void DrawOpaquePass(const FrameView& f);
   void DrawSkyPass(const FrameView& f);
   void DrawTransparentPass(const FrameView& f);
   void DrawParticlePass(const FrameView& f);
-  void ResolveSceneTarget(int width, int height);
+  void ResolveSceneTarget(int sceneWidth, int sceneHeight, int width, int height, bool multisampled);
   void CollectGarbage();
   void MakeSkyDome();
 };
@@ -370,6 +381,7 @@ bool Renderer::Impl::Init() {
   };
   makeStream(particleVao, particleVbo, {{0, 3, 0}, {2, 3, 3}, {3, 4, 6}}, 10 * sizeof(float));
   makeStream(uiVao, uiVbo, {{0, 2, 0}, {1, 2, 2}, {2, 4, 4}}, 8 * sizeof(float));
+  makeStream(quadVao, quadVbo, {{0, 2, 0}, {1, 2, 2}, {2, 4, 4}}, 8 * sizeof(float));
 
   glUseProgram(lit.id);
   glUniform1i(lit["uMainTex"], 0);
@@ -406,6 +418,9 @@ void Renderer::Impl::Release() {
   if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
   if (sceneColor) glDeleteRenderbuffers(1, &sceneColor);
   if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
+  if (sceneTex) glDeleteTextures(1, &sceneTex);
+  if (resolveFbo) glDeleteFramebuffers(1, &resolveFbo);
+  if (resolveTex) glDeleteTextures(1, &resolveTex);
   glDeleteVertexArrays(1, &emptyVao);
   glDeleteVertexArrays(1, &skyVao);
   glDeleteBuffers(1, &skyVbo);
@@ -414,6 +429,8 @@ void Renderer::Impl::Release() {
   glDeleteBuffers(1, &particleVbo);
   glDeleteVertexArrays(1, &uiVao);
   glDeleteBuffers(1, &uiVbo);
+  glDeleteVertexArrays(1, &quadVao);
+  glDeleteBuffers(1, &quadVbo);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -509,8 +526,9 @@ GLuint Renderer::Impl::TextureFor(const std::shared_ptr<const Image>& image, boo
   return t.id;
 }
 
-void Renderer::Impl::EnsureSceneTarget(int w, int h) {
-  if (sceneFbo && sceneW == w && sceneH == h) return;
+void Renderer::Impl::EnsureSceneTarget(int w, int h, bool multisampled) {
+  int wanted = multisampled ? options.msaaSamples : 0;
+  if (sceneFbo && sceneW == w && sceneH == h && sceneSamples == wanted) return;
   if (!sceneFbo) {
     glGenFramebuffers(1, &sceneFbo);
     glGenRenderbuffers(1, &sceneColor);
@@ -518,21 +536,59 @@ void Renderer::Impl::EnsureSceneTarget(int w, int h) {
   }
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  int samples = std::min(options.msaaSamples, int(maxSamples));
-  glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+  int samples = std::min(wanted, int(maxSamples));
+  sceneSamples = wanted;
   glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
   glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+  if (samples > 0) {
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+  } else {
+    sceneTex = MakeColorTexture(sceneTex, w, h);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTex, 0);
+  }
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     log::Warning("renderer: multisampled target incomplete; drawing without multisampling");
     options.msaaSamples = 0;
+    sceneSamples = -1;  // made again without samples
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   sceneW = w;
   sceneH = h;
+}
+
+// A colour texture of w × h for a framebuffer (made when `tex` is 0), sampled bilinearly.
+GLuint Renderer::Impl::MakeColorTexture(GLuint tex, int w, int h) {
+  if (!tex) glGenTextures(1, &tex);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return tex;
+}
+
+void Renderer::Impl::EnsureResolveTarget(int w, int h) {
+  if (resolveFbo && resolveW == w && resolveH == h) return;
+  if (!resolveFbo) glGenFramebuffers(1, &resolveFbo);
+  resolveTex = MakeColorTexture(resolveTex, w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTex, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  resolveW = w;
+  resolveH = h;
+}
+
+float Renderer::RenderScaleFor(int qualityLevel) { return qualityLevel <= 0 ? 0.5f : qualityLevel == 1 ? 0.75f : 1.0f; }
+void Renderer::SetRenderScale(float scale) { impl_->options.renderScale = std::isfinite(scale) ? std::max(scale, 0.0f) : 0.0f; }
+float Renderer::renderScale() const {
+  float scale = impl_->options.renderScale;
+  return scale > 0 ? std::clamp(scale, 0.25f, 1.0f) : RenderScaleFor(device().QualityLevel());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1062,8 +1118,8 @@ struct Renderer::Impl::FrameView {
   Vec3 sunColor;
 };
 
-void Renderer::Impl::ClearTarget(int width, int height, Color clear, bool msaa) {
-  glBindFramebuffer(GL_FRAMEBUFFER, msaa ? sceneFbo : 0);
+void Renderer::Impl::ClearTarget(int width, int height, Color clear, bool offscreen) {
+  glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? sceneFbo : 0);
   glViewport(0, 0, width, height);
   glClearColor(clear.r, clear.g, clear.b, 1);
   glDepthMask(GL_TRUE);
@@ -1127,11 +1183,47 @@ void Renderer::Impl::DrawParticlePass(const FrameView& f) {
   glDisable(GL_BLEND);
 }
 
-void Renderer::Impl::ResolveSceneTarget(int width, int height) {
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+// The offscreen view onto the window: a multisampled one of the window's size is resolved onto
+// it; a smaller one (resolved first when multisampled) is drawn over it as a bilinear quad.
+void Renderer::Impl::ResolveSceneTarget(int sceneWidth, int sceneHeight, int width, int height, bool multisampled) {
+  if (sceneWidth == width && sceneHeight == height) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return;
+  }
+  GLuint tex = sceneTex;
+  if (multisampled) {
+    EnsureResolveTarget(sceneWidth, sceneHeight);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
+    glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, sceneWidth, sceneHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    tex = resolveTex;
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  DrawScaledUp(tex, width, height);
+}
+
+void Renderer::Impl::DrawScaledUp(GLuint tex, int width, int height) {
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glUseProgram(ui.id);
+  glUniform2f(ui["uScreen"], float(width), float(height));
+  glBindVertexArray(quadVao);
+  glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glBindSampler(0, uiSamplers[1]);
+  // Window pixels from the top left; the texture's rows start at the bottom. White: colours as drawn.
+  float w = float(width), h = float(height);
+  const float quad[6][8] = {{0, 0, 0, 1, 1, 1, 1, 1}, {w, 0, 1, 1, 1, 1, 1, 1}, {w, h, 1, 0, 1, 1, 1, 1},
+                            {0, 0, 0, 1, 1, 1, 1, 1}, {w, h, 1, 0, 1, 1, 1, 1}, {0, h, 0, 0, 1, 1, 1, 1}};
+  glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  ++stats.drawCalls;
 }
 
 void Renderer::RenderFrame(int width, int height) {
@@ -1142,8 +1234,13 @@ void Renderer::RenderFrame(int width, int height) {
   if (++r.frame % 300 == 0) r.CollectGarbage();
   const RenderSettings& rs = RenderSettings::current();
   Camera* cam = Camera::main();
+  // The 3D view's size: the window's, or a fraction of it that is scaled up at the end.
+  float scale = renderScale();
+  int sceneWidth = std::max(1, int(std::lround(float(width) * scale)));
+  int sceneHeight = std::max(1, int(std::lround(float(height) * scale)));
   bool msaa = r.options.msaaSamples > 0;
-  if (msaa) r.EnsureSceneTarget(width, height);
+  bool offscreen = msaa || sceneWidth != width || sceneHeight != height;
+  if (offscreen) r.EnsureSceneTarget(sceneWidth, sceneHeight, msaa);
   msaa = r.options.msaaSamples > 0;
 
   if (cam) {
@@ -1163,8 +1260,8 @@ void Renderer::RenderFrame(int width, int height) {
     timer.Mark("shadow");
 
     const Impl::FrameView frame{*cam, rs, viewProj, camPos, sun, toLight, sunColor};
-    r.ClearTarget(width, height, cam->clearFlags == CameraClear::SolidColor ? cam->backgroundColor : rs.skyHorizonColor,
-                  msaa);
+    r.ClearTarget(sceneWidth, sceneHeight,
+                  cam->clearFlags == CameraClear::SolidColor ? cam->backgroundColor : rs.skyHorizonColor, offscreen);
     r.DrawOpaquePass(frame);
     timer.Mark("opaque");
     r.DrawSkyPass(frame);
@@ -1174,10 +1271,10 @@ void Renderer::RenderFrame(int width, int height) {
     r.DrawParticlePass(frame);
     timer.Mark("particles");
   } else {
-    r.ClearTarget(width, height, {0.05f, 0.05f, 0.07f, 1}, msaa);
+    r.ClearTarget(sceneWidth, sceneHeight, {0.05f, 0.05f, 0.07f, 1}, offscreen);
   }
 
-  if (msaa) r.ResolveSceneTarget(width, height);
+  if (offscreen) r.ResolveSceneTarget(sceneWidth, sceneHeight, width, height, msaa);
   timer.Mark("resolve");
   glViewport(0, 0, width, height);
   r.DrawUi(width, height);

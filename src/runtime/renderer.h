@@ -21,6 +21,9 @@ struct RendererOptions {
   float shadowDistance = 70; // metres from the camera within which moving things cast shadows
   int anisotropy = 1;        // texture filtering along grazing views (ground markings); 1: off
   bool gles = false;         // compile the shaders as GLSL ES 3.00
+  // The 3D view is drawn at this fraction of the window in each direction and scaled up to it (the
+  // interface is always drawn at full size); 0: as the device's quality level picks (RenderScaleFor).
+  float renderScale = 0;
 };
 
 struct RenderStats {
@@ -53,6 +56,13 @@ class Renderer {
   bool ReadPixels(int width, int height, Image& out);
 
   const RenderStats& stats() const;
+
+  // The 3D view's scale for a rendering quality level: 0 (the lowest) 0.5, 1 0.75, 2 and up 1.
+  static float RenderScaleFor(int qualityLevel);
+  // Overrides the quality level's scale from the next frame (0: follow the quality level again).
+  void SetRenderScale(float scale);
+  // The scale the next frame uses.
+  float renderScale() const;
 
  private:
   struct Impl;

@@ -120,6 +120,20 @@ TEST_F(ScreenshotSmokeTest, PhonesApiDrawsTheSameScene) {
   EXPECT_GT(BlueShare(img, 270, 210, 370, 290), 0.5);
 }
 
+TEST_F(ScreenshotSmokeTest, AHalfScaleViewIsTheSameSceneScaledUp) {
+  engine::Image full = Shoot("full", {"--mode", "ClassicMode", "--level", "1", "--frames", "30"});
+  engine::Image half = Shoot("half", {"--mode", "ClassicMode", "--level", "1", "--frames", "30", "--render-scale", "50"});
+  ExpectAScene(half);
+  // Below the interface's top bar: the same picture, softer. Edges differ, areas do not.
+  long long difference = 0, samples = 0;
+  for (int y = 120; y < 340; y += 2)
+    for (int x = 0; x < 640; x += 2, ++samples) {
+      Rgb a = At(full, x, y), b = At(half, x, y);
+      difference += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    }
+  EXPECT_LT(double(difference) / double(samples), 24.0) << "mean difference per pixel (of 765)";
+}
+
 TEST_F(ScreenshotSmokeTest, WindowedPlayRunsAndQuits) {
   fs::path log = *dir_ / "window.log";
   EXPECT_EQ(server_->RunGame({"window", "--scene", "demo", "--run-for", "1", "--width", "640", "--height", "360"}, log.string()), 0)
