@@ -129,6 +129,19 @@ TEST_F(LevelSelectionTest, ATabShowsItsPageAndScrollsToTheLastWokenModeButton) {
   EXPECT_THAT(Shown(), ElementsAre(false, true, false, false, false, false, false));
 }
 
+TEST_F(LevelSelectionTest, ATabTappedDuringTheOpeningStaysTheOneShown) {
+  PlayerPrefs::SetInt(PrefKeys::Tutorial, 1);
+  Build();
+  panel->SetActive(true);
+  runner.RunFor(0.5);  // within the 1.6 s opening
+  opening->OpenLevels(4);
+  runner.RunFor(1.5);  // the opening ends
+  EXPECT_THAT(Shown(), ElementsAre(false, false, false, false, true, false, false)) << "not the Classic page";
+  EXPECT_EQ(highlight->transform().parent(), &tabs[4]->transform());
+  EXPECT_EQ(opening->lastpanel.get(), pages[4]);
+  EXPECT_FALSE(Animating(panel));
+}
+
 TEST_F(LevelSelectionTest, ATabOnAFirstRunHidesTheClassicPageFirst) {
   Build();
   panel->SetActive(true);
