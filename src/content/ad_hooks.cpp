@@ -13,6 +13,7 @@
 #include "level/GameManager.h"
 #include "platform/cross_promotion.h"
 #include "platform/ui_build.h"
+#include "state/PrefKeys.h"
 
 using namespace engine;
 
@@ -65,7 +66,9 @@ void IconPromotions(Transform& mainPanel) {
 
 void PlaceMenuAdHooks(Transform& overlay) {
   overlay.gameObject()->AddComponent<BannerManager>();
-  AddTo<ResessionADMngr>(overlay, "MainPanel");
+  // No re-launch ad over the first run's tutorial, as no interstitial meets the first run's way to
+  // Classic level 1 either: the hand leads the new player from PLAY to level 1 uncovered.
+  if (PlayerPrefs::GetInt(PrefKeys::Tutorial) != 0) AddTo<ResessionADMngr>(overlay, "MainPanel");
   AddTo<AiLevelBannerMNgr>(overlay, "AiLevelPanel");
   AddTo<LoadingADPanelManager>(overlay, "AiloadingPanel");
   AddTo<GarrageAdManger>(overlay, "GaragePanel");

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "runtime/png_writer.h"
 #include "support/temp_dir.h"
@@ -81,10 +82,12 @@ TEST_P(WholeGameTest, ALevelEnteredFromTheMenuIsDrawnLikeItsScreenshot) {
   // Splash and loading take the first four seconds; then start, the mode card and its level 1.
   std::ofstream(dir / "menu.txt") << "4 press StartBtn\n5.7 press " << c.card << "\n6.2 press Level1\n";
   fs::path played = dir / "played.png", shot = dir / "shot.png";
-  ASSERT_EQ(server_->RunGame({"run", "--offline", "--run-for", "8.5", "--width", "640", "--height", "360", "--input", (dir / "menu.txt").string(), "--screenshot",
-                              played.string(), "--data-dir", data},
-                             (dir / "run.log").string()),
-            0)
+  // Classic level 1 is a new player's first way in, with the ads as they meet them; the others
+  // play offline, so that no ad's timing moves their presses.
+  std::vector<std::string> run = {"run", "--run-for", "8.5", "--width", "640", "--height", "360", "--input",
+                                  (dir / "menu.txt").string(), "--screenshot", played.string(), "--data-dir", data};
+  if (c.scene != 3) run.insert(run.begin() + 1, "--offline");
+  ASSERT_EQ(server_->RunGame(run, (dir / "run.log").string()), 0)
       << Slurp(dir / "run.log");
   std::string log = Slurp(dir / "run.log");
   ASSERT_NE(log.find(" scene " + std::to_string(c.scene) + " "), std::string::npos) << "the level was not entered:\n" << log;
