@@ -1,4 +1,4 @@
-// What a level's sound and animation cost per frame: the headless mix of a typical level's voices,
+// What a level's sound and animation cost per frame: a typical level's voices, headless and mixed,
 // and a level's worth of animation players.
 #include <benchmark/benchmark.h>
 
@@ -25,9 +25,11 @@ engine::AudioSource* Source(std::shared_ptr<engine::AudioClip> clip, float pitch
   return s;
 }
 
-// Music, the engine loop at a varying pitch, the reverse beeper and two hits: one 1/60 s frame.
+// Music, the engine loop at a varying pitch, the reverse beeper and two hits: one 1/60 s frame,
+// headless (voices advanced, nothing mixed) and with the blocks mixed as a device would pull them.
 void BM_MixLevelFrame(benchmark::State& state) {
   engine::Engine e;
+  engine::AudioMixer::Current().SetMixesWithoutDevice(state.range(0) != 0);
   Source(Tone(15), 1);
   engine::AudioSource* engineLoop = Source(Tone(2), 1.3f);
   Source(Tone(1), 1);
@@ -43,7 +45,7 @@ void BM_MixLevelFrame(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(engine::AudioMixer::Current().lastBlockPeak());
 }
-BENCHMARK(BM_MixLevelFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MixLevelFrame)->ArgName("mixed")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Forty looping players (spot sprites, lifts, arrows), each moving, turning and fading a child.
 void BM_FortyAnimationPlayers(benchmark::State& state) {
