@@ -107,7 +107,7 @@ void LocalAdNetwork::RunOnWorker(std::vector<Job> jobs, bool wait) {
   for (Job& job : jobs) toRun_.push_back(std::move(job));
   handed_ += jobs.size();
   unsigned long long target = handed_;
-  wake_.notify_all();
+  if (!jobs.empty()) wake_.notify_all();  // nothing new: the worker has nothing to wake for (every frame asks)
   if (wait) wake_.wait(lock, [&] { return finished_ >= target; });
 }
 
