@@ -6,6 +6,7 @@
 
 #include "content/cars.h"
 #include "content/garage_looks.h"
+#include "platform/render.h"
 
 using engine::Color;
 using engine::MakeMaterial;
@@ -25,7 +26,7 @@ CarMaterials MakeCarMaterials(const std::string& prefix, Color paint, int rimSty
   m.tyre = MakeMaterial(prefix + "Tyre", {0.11f, 0.11f, 0.12f, 1});
   m.tyre->smoothness = 0.15f;
   m.rims = MakeMaterial(prefix + "Rims", {1, 1, 1, 1});
-  m.rims->mainTexture = procedural::RimTexture(rimStyle);
+  if (engine::Drawing::enabled()) m.rims->mainTexture = procedural::RimTexture(rimStyle);  // painting is drawing work
   m.rims->smoothness = 0.7f;
   m.backLights = MakeMaterial(prefix + "BackLights", {0.55f, 0.04f, 0.04f, 1}, Shading::Unlit);
   m.reverseLight = MakeMaterial(prefix + "ReverseLight", {1, 1, 0.96f, 1}, Shading::Unlit);
