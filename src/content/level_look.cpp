@@ -8,7 +8,6 @@
 #include "content/LevelScenery.h"
 #include "content/car_visuals.h"
 #include "content/level_file.h"
-#include "content/level_object_parts.h"
 #include "level/ChangeEnviroment.h"
 #include "platform/physics.h"
 #include "platform/procedural.h"
