@@ -10,6 +10,7 @@
 
 #include "content/level_components.h"
 #include "content/level_object_parts.h"
+#include "content/level_setting.h"
 #include "platform/files.h"
 
 namespace content {
@@ -36,7 +37,7 @@ const std::set<std::string, std::less<>> kDetectionModes = {"discrete", "continu
                                                             "continuousSpeculative"};
 const std::set<std::string, std::less<>> kObjectFields = {
     "name", "tag", "active", "position", "rotation", "scale", "colliders", "rigidbody",
-    "visual", "audio", "components", "animation", "children"};
+    "visual", "audio", "components", "animation", "look", "children"};
 
 std::string Where(const std::string& path) { return path.empty() ? std::string("level root") : "'" + path + "'"; }
 
@@ -144,6 +145,20 @@ AudioDesc ParseAudio(const json& j, const std::string& where) {
   return a;
 }
 
+LookDesc ParseLook(const json& j, const std::string& where) {
+  if (!j.is_object()) Refuse(where + ": 'look' is not an object");
+  for (auto it = j.begin(); it != j.end(); ++it)
+    if (it.key() != "setting" && it.key() != "time") Refuse(fmt::format("{}: look: unknown field '{}'", where, it.key()));
+  LookDesc look;
+  look.setting = ReadString(j, "setting", "", where);
+  look.time = ReadString(j, "time", "", where);
+  if (!look.setting.empty() && !ParseSetting(look.setting))
+    Refuse(fmt::format("{}: look: no setting '{}' (one of {})", where, look.setting, SettingNames()));
+  if (!look.time.empty() && !ParseDayTime(look.time))
+    Refuse(fmt::format("{}: look: no time of day '{}' (one of {})", where, look.time, DayTimeNames()));
+  return look;
+}
+
 ObjectDesc ParseObject(const json& j, const std::string& parentPath, int depth, int& count) {
   if (depth > kMaxDepth) Refuse(fmt::format("objects are nested deeper than {}", kMaxDepth));
   if (++count > kMaxObjectsPerLevel) Refuse(fmt::format("more than {} objects", kMaxObjectsPerLevel));
@@ -169,6 +184,10 @@ ObjectDesc ParseObject(const json& j, const std::string& parentPath, int depth, 
   if (auto it = j.find("rigidbody"); it != j.end()) o.rigidbody = ParseRigidbody(*it, where);
   if (auto it = j.find("visual"); it != j.end()) o.visual = ParseVisual(*it, where);
   if (auto it = j.find("audio"); it != j.end()) o.audio = ParseAudio(*it, where);
+  if (auto it = j.find("look"); it != j.end()) {
+    if (depth != 0) Refuse(where + ": 'look' belongs on the level root");
+    o.look = ParseLook(*it, where);
+  }
   if (auto it = j.find("animation"); it != j.end()) {
     if (!it->is_object()) Refuse(where + ": 'animation' is not an object");
     if (std::string reason = CheckAnimation(*it); !reason.empty()) Refuse(where + ": " + reason);

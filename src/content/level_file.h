@@ -48,6 +48,13 @@ struct AudioDesc {
   bool enabled = true;
 };
 
+// The level's look (level roots only): the setting it stands in and the time of day. Empty texts
+// take the mode's own setting and that setting's usual time.
+struct LookDesc {
+  std::string setting;
+  std::string time;
+};
+
 struct ComponentDesc {
   std::string type;
   nlohmann::json params;  // the component's own fields, checked by its kind
@@ -66,6 +73,7 @@ struct ObjectDesc {
   std::optional<AudioDesc> audio;
   std::vector<ComponentDesc> components;
   nlohmann::json animation;  // null, or the animation player's description
+  std::optional<LookDesc> look;  // level roots only
   std::vector<ObjectDesc> children;
 
   bool HasComponent(std::string_view type) const;

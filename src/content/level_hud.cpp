@@ -5,6 +5,7 @@
 #include "content/hud_art.h"
 #include "content/ui_style.h"
 #include "level/ArrowSteeringInput.h"
+#include "level/ClockWarning.h"
 #include "level/SteeringWheelInput.h"
 #include "level/TouchDriving.h"
 #include "platform/ui_build.h"
@@ -189,6 +190,9 @@ GameObject* BuildTopBar(Transform& hudPanel, HudManager& hud, int buildIndex) {
   Text* timer = ui::CreateText("Timer", clock->transform(), ui::Place::Anchors({0.32f, 0}, {0.94f, 1}), "", 58, st::kText,
                                TextAnchor::MiddleCenter, true);
   timer->raycastTarget = false;
+  auto* warning = clock->gameObject()->AddComponent<ClockWarning>();
+  warning->label = timer->gameObject();
+  warning->normal = st::kText;
   clock->gameObject()->SetActive(false);
   hud.TimeClock = clock->gameObject();
 

@@ -7,7 +7,10 @@
 
 #include "content/LevelScenery.h"
 #include "content/car_visuals.h"
+#include "content/level_backdrops.h"
 #include "content/level_file.h"
+#include "content/level_setting.h"
+#include "content/mesh_kit.h"
 #include "level/ChangeEnviroment.h"
 #include "platform/physics.h"
 #include "platform/procedural.h"
@@ -118,13 +121,112 @@ procedural::CarStyle StyleFor(const std::string& name) {
   return styles[h % 6];
 }
 
-bool SnowLook() { return engine::PlayerPrefs::GetString("Mode") == "SnowMode"; }
+bool SnowLook() { return CurrentLevelLook().setting == Setting::Winter; }
 
 // Painted art is drawing work: headless runs leave their materials without pictures.
 engine::TexturePtr Art(engine::TexturePtr (*paint)()) { return engine::Drawing::enabled() ? paint() : nullptr; }
 engine::TexturePtr AsphaltArt() { return Art([] { return procedural::Asphalt(); }); }
 engine::TexturePtr SnowArt() { return Art([] { return procedural::Snow(); }); }
 engine::TexturePtr ConcreteArt() { return Art([] { return procedural::Concrete(); }); }
+
+// The ground's picture and tint in each setting: asphalt in town, quay and apron concrete, a
+// painted test pad, the raceway's dark tarmac.
+struct GroundLook {
+  engine::TexturePtr texture;
+  Color tint;
+};
+GroundLook GroundOf(Setting s, Color levelColor) {
+  switch (s) {
+    case Setting::Harbour: return {ConcreteArt(), {0.80f, 0.78f, 0.72f, 1}};
+    case Setting::Airport: return {ConcreteArt(), {0.93f, 0.93f, 0.90f, 1}};
+    case Setting::Proving: return {ConcreteArt(), {0.66f, 0.74f, 0.84f, 1}};
+    case Setting::Market: return {AsphaltArt(), {1.0f, 0.92f, 0.86f, 1}};
+    case Setting::Raceway: return {AsphaltArt(), {0.72f, 0.72f, 0.76f, 1}};
+    default: return {AsphaltArt(), HueTint(levelColor)};
+  }
+}
+
+engine::TexturePtr IceArt() {
+  static engine::TexturePtr painted;
+  if (painted || !engine::Drawing::enabled()) return painted;
+  return painted = Art([] {
+    constexpr int n = 128;
+    auto img = std::make_shared<engine::Image>(n, n);
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        // Glassy blue with streaks, a dashed warning border round the patch.
+        float streak = 0.5f + 0.5f * std::sin(float(x + 2 * y) * 0.21f) * std::sin(float(x - y) * 0.07f);
+        int edge = std::min({x, y, n - 1 - x, n - 1 - y});
+        bool border = edge < 7 && ((x + y) / 12) % 2 == 0;
+        engine::Rgba8 c = border ? engine::Rgba8{40, 120, 230, 235}
+                                 : engine::Rgba8{uint8_t(170 + 50 * streak), uint8_t(215 + 30 * streak), 255, uint8_t(150 + 40 * streak)};
+        img->SetPixel(x, y, c);
+      }
+    img->MarkChanged();
+    return std::make_shared<engine::Texture>(img, "Ice");
+  });
+}
+
+// The props of the settings: lamp posts, shipping containers, tyre stacks, icy patches. Sized from
+// their collider like the rest.
+bool DressSettingProp(const VisualDesc& v, bool hasBox, Vec3 center, Vec3 size, MeshPtr& mesh,
+                      std::vector<MaterialPtr>& mats, bool& shadows) {
+  const std::string& kind = v.mesh;
+  if (kind == "lamp") {
+    float h = 6.0f;
+    mesh = Cached("lamp", [&] { return procedural::LampPost(h); });
+    bool lit = CurrentLevelLook().night() || CurrentLevelLook().time == DayTime::Dusk;
+    MaterialPtr head = engine::MakeMaterial("LampHead", lit ? Color{1.0f, 0.92f, 0.7f, 1} : Color{0.75f, 0.77f, 0.8f, 1},
+                                            engine::Shading::Unlit);
+    mats = {Own(v, v.hasColor ? v.color : Color{0.32f, 0.34f, 0.37f, 1}), head};
+    return true;
+  }
+  if (kind == "container") {
+    Vec3 s = hasBox ? size : Vec3(2.44f, 2.6f, 6.06f);
+    mesh = Cached(SizeKey("container", center, s), [&] {
+      MeshKit kit;
+      Vec3 base = center - Vec3(0, s.y * 0.5f, 0);
+      bool alongZ = s.z >= s.x;
+      kit.Box(center, s, {1, 1, 1, 1});
+      float length = alongZ ? s.z : s.x;
+      for (float t = -length * 0.5f + 0.45f; t < length * 0.5f - 0.2f; t += 0.9f) {
+        Vec3 at = base + (alongZ ? Vec3(0, s.y * 0.5f, t) : Vec3(t, s.y * 0.5f, 0));
+        kit.Box(at, alongZ ? Vec3(s.x + 0.06f, s.y - 0.1f, 0.12f) : Vec3(0.12f, s.y - 0.1f, s.z + 0.06f), {0.72f, 0.72f, 0.72f, 1});
+      }
+      return kit.Take();
+    });
+    mats = {Own(v, v.color)};
+    return true;
+  }
+  if (kind == "tyres") {
+    Vec3 s = hasBox ? size : Vec3(0.8f, 0.8f, 0.8f);
+    mesh = Cached(SizeKey("tyres", center, s), [&] {
+      MeshKit kit;
+      float r = std::min(s.x, s.z) * 0.5f;
+      int high = std::max(1, int(std::lround(s.y / 0.26f)));
+      Vec3 base = center - Vec3(0, s.y * 0.5f, 0);
+      for (int i = 0; i < high; ++i)
+        kit.Cylinder(base + Vec3(0, float(i) * s.y / float(high), 0), r, s.y / float(high) * 0.95f,
+                     i == high - 1 ? Color{1, 1, 1, 1} : Color{0.09f, 0.09f, 0.1f, 1}, 14);
+      return kit.Take();
+    });
+    mats = {Own(v, v.hasColor ? v.color : Color{0.9f, 0.9f, 0.9f, 1})};
+    return true;
+  }
+  if (kind == "ice") {
+    Vec3 s = hasBox ? size : Vec3(4, 0.1f, 4);
+    mesh = Cached(SizeKey("ice", Vec3(s.x, 0, s.z)), [&] {
+      return Moved(*engine::meshes::Plane(s.x, s.z), glm::translate(engine::Mat4(1), Vec3(center.x, 0.025f, center.z)));
+    });
+    MaterialPtr m = TexturedOwn(v, IceArt(), {1, 1, 1, 1});
+    m->transparent = true;
+    m->smoothness = 0.9f;
+    mats = {m};
+    shadows = false;
+    return true;
+  }
+  return false;
+}
 
 // The mesh name of the road pieces: the surroundings are laid round the ground-level ones.
 constexpr const char* kRoadMesh = "road";
@@ -147,8 +249,8 @@ void DressLevelObject(engine::GameObject& o, const VisualDesc& v) {
       return road;
     });
     bool snow = SnowLook() || Luminance(v.color) > 0.8f;
-    MaterialPtr m = TexturedOwn(v, snow ? SnowArt() : AsphaltArt(),
-                                snow ? Color{0.80f, 0.82f, 0.86f, 1} : HueTint(v.color));
+    GroundLook ground = snow ? GroundLook{SnowArt(), {0.80f, 0.82f, 0.86f, 1}} : GroundOf(CurrentLevelLook().setting, v.color);
+    MaterialPtr m = TexturedOwn(v, ground.texture, ground.tint);
     m->smoothness = snow ? 0.2f : 0.1f;  // matt: no highlight to shade over most of the screen
     mats = {m};
     shadows = false;
@@ -175,7 +277,19 @@ void DressLevelObject(engine::GameObject& o, const VisualDesc& v) {
       if (alongZ) t = glm::rotate(t, glm::radians(90.0f), Vec3(0, 1, 0));
       return Moved(*w, t);
     });
-    mats = {TexturedOwn(v, ConcreteArt(), HueTint(v.color)), engine::MakeMaterial("Coping", {0.82f, 0.81f, 0.78f, 1})};
+    // Winter walls are banks of snow; the harbour's, the proving ground's and the raceway's are
+    // painted in warning stripes.
+    bool snow = SnowLook();
+    Setting setting = CurrentLevelLook().setting;
+    engine::TexturePtr face = snow ? SnowArt() : ConcreteArt();
+    Color tint = snow ? Color{0.93f, 0.95f, 1.0f, 1} : HueTint(v.color);
+    if (engine::Drawing::enabled() && s.y >= 0.5f) {
+      if (setting == Setting::Harbour) face = procedural::Stripes({235, 190, 30, 255}, {40, 40, 44, 255}, 2), tint = {1, 1, 1, 1};
+      if (setting == Setting::Proving || setting == Setting::Raceway)
+        face = procedural::Stripes({210, 30, 30, 255}, {240, 240, 240, 255}, 2, false), tint = {1, 1, 1, 1};
+    }
+    mats = {TexturedOwn(v, face, tint),
+            engine::MakeMaterial("Coping", snow ? Color{0.97f, 0.98f, 1.0f, 1} : Color{0.82f, 0.81f, 0.78f, 1})};
   } else if (kind == "cone") {
     float h = hasBox ? size.y : 0.75f;
     mesh = Cached(SizeKey("cone", Vec3(h)), [&] { return procedural::TrafficCone(h); });
@@ -240,6 +354,7 @@ void DressLevelObject(engine::GameObject& o, const VisualDesc& v) {
     MaterialPtr m = Own(v, v.color, engine::Shading::Unlit);
     mats = {m};
     shadows = false;
+  } else if (DressSettingProp(v, hasBox, center, size, mesh, mats, shadows)) {
   } else {
     engine::log::Warning("level look: no mesh kind '{}' on '{}'", kind, o.name());
     return;
@@ -249,53 +364,7 @@ void DressLevelObject(engine::GameObject& o, const VisualDesc& v) {
 }
 
 void BuildLevelScenery(Vec3 lo, Vec3 hi, const MaterialPtr& buildingLook) {
-  bool snow = SnowLook();
-  Vec3 mid = (lo + hi) * 0.5f;
-  auto* root = engine::GameObject::Create("Scenery");
-  auto place = [&](const char* name, MeshPtr mesh, std::vector<MaterialPtr> mats, Vec3 p, float yaw, bool shadows = true) {
-    auto* o = engine::GameObject::Create(name, &root->transform());
-    o->transform().SetLocalPosition(p);
-    o->transform().SetLocalRotation(engine::EulerDegrees(0, yaw, 0));
-    o->AddComponent<engine::MeshRenderer>(std::move(mesh), std::move(mats))->castShadows = shadows;
-  };
-  auto field = engine::MakeMaterial("Field", {1, 1, 1, 1});
-  field->mainTexture = snow ? SnowArt() : Art([] { return procedural::Grass(); });
-  field->mainTextureScale = {60, 60};
-  place("Field", engine::meshes::Plane(240, 240), {field}, {mid.x, hi.y - 0.03f, mid.z}, 0, false);
-  auto roof = engine::MakeMaterial("Roof", {1, 1, 1, 1});
-  roof->mainTexture = snow ? SnowArt() : Art([] { return procedural::Roof(); });
-  auto parapet = engine::MakeMaterial("Parapet", {0.85f, 0.84f, 0.82f, 1});
-  parapet->mainTexture = ConcreteArt();
-  const procedural::FacadeLook looks[] = {procedural::FacadeLook::Office, procedural::FacadeLook::Brick, procedural::FacadeLook::Shopfront,
-                                          procedural::FacadeLook::Concrete};
-  std::vector<MaterialPtr> facades;
-  for (procedural::FacadeLook look : looks) {
-    auto m = engine::MakeMaterial("Facade", {1, 1, 1, 1});
-    if (engine::Drawing::enabled()) m->mainTexture = procedural::BuildingFacade(snow ? procedural::FacadeLook::Snow : look);
-    m->smoothness = look == procedural::FacadeLook::Office && !snow ? 0.75f : 0.3f;
-    facades.push_back(m);
-  }
-  // A level that draws its building look (ChangeEnviroment) dresses every building in it.
-  if (buildingLook) facades = {buildingLook};
-  auto bark = engine::MakeMaterial("Bark", {0.36f, 0.25f, 0.16f, 1});
-  auto leaves = engine::MakeMaterial("Leaves", snow ? Color{0.82f, 0.88f, 0.92f, 1} : Color{0.30f, 0.52f, 0.20f, 1});
-  // Buildings along the four sides, a street's width out; trees in the gaps.
-  const float gap = 9;
-  int k = 0;
-  for (int side = 0; side < 4; ++side) {
-    bool alongX = side < 2;
-    float from = alongX ? lo.x - 10 : lo.z - 10, to = alongX ? hi.x + 10 : hi.z + 10;
-    for (float t = from; t < to; t += 17, ++k) {
-      float w = 12 + float(k * 7 % 5), d = 12, h = 10 + float(k * 13 % 4) * 4;
-      Vec3 p = alongX ? Vec3(t + w * 0.5f, 0, side == 0 ? hi.z + gap + d * 0.5f : lo.z - gap - d * 0.5f)
-                      : Vec3(side == 2 ? hi.x + gap + d * 0.5f : lo.x - gap - d * 0.5f, 0, t + w * 0.5f);
-      float yaw = alongX ? (side == 0 ? 180.0f : 0.0f) : (side == 2 ? -90.0f : 90.0f);
-      p.y = hi.y - 0.02f;
-      place("Building", procedural::Building(w, d, h), {facades[size_t(k) % facades.size()], roof, parapet}, p, yaw);
-      Vec3 tree = alongX ? Vec3(t, p.y, side == 0 ? hi.z + 3.5f : lo.z - 3.5f) : Vec3(side == 2 ? hi.x + 3.5f : lo.x - 3.5f, p.y, t);
-      if (k % 2 == 0) place("Tree", procedural::Tree(5.0f + float(k % 3) * 0.7f, uint32_t(k + 1)), {bark, leaves}, tree, float(k) * 53);
-    }
-  }
+  BuildBackdrop(CurrentLevelLook(), lo, hi, buildingLook);
 }
 
 namespace {
@@ -365,6 +434,75 @@ MaterialPtr SharedLevelMaterial(const std::string& name) {
   return it->second;
 }
 
+namespace {
+
+// The sun and the sky of a time of day; settings shade them further.
+struct Daylight {
+  float pitch, yaw;  // the sun's direction (its light's Euler angles)
+  Color sun;
+  float intensity, shadow;
+  Color skyTop, skyHorizon, ambientSky, ambientGround, fog;
+  float fogStart, fogEnd;
+  bool sunDisc;
+};
+
+Daylight DaylightOf(DayTime t) {
+  switch (t) {
+    case DayTime::Morning:
+      return {22, 70, {1.0f, 0.86f, 0.70f, 1}, 0.95f, 0.7f, {0.33f, 0.52f, 0.84f, 1}, {0.96f, 0.84f, 0.70f, 1},
+              {0.58f, 0.62f, 0.74f, 1}, {0.36f, 0.32f, 0.28f, 1}, {0.90f, 0.84f, 0.76f, 1}, 50, 240, true};
+    case DayTime::Noon:
+      return {62, -30, {1.0f, 0.97f, 0.92f, 1}, 1.05f, 0.75f, {0.20f, 0.45f, 0.88f, 1}, {0.72f, 0.85f, 0.98f, 1},
+              {0.55f, 0.63f, 0.78f, 1}, {0.33f, 0.31f, 0.28f, 1}, {0.74f, 0.84f, 0.95f, 1}, 60, 260, true};
+    case DayTime::Afternoon:
+      return {38, -65, {1.0f, 0.92f, 0.80f, 1}, 1.0f, 0.75f, {0.26f, 0.46f, 0.82f, 1}, {0.86f, 0.86f, 0.86f, 1},
+              {0.58f, 0.60f, 0.70f, 1}, {0.36f, 0.32f, 0.27f, 1}, {0.84f, 0.84f, 0.84f, 1}, 55, 250, true};
+    case DayTime::Dusk:
+      return {9, -110, {1.0f, 0.58f, 0.32f, 1}, 0.85f, 0.6f, {0.16f, 0.18f, 0.42f, 1}, {1.0f, 0.52f, 0.28f, 1},
+              {0.46f, 0.38f, 0.52f, 1}, {0.28f, 0.20f, 0.18f, 1}, {0.78f, 0.48f, 0.36f, 1}, 40, 220, true};
+    case DayTime::Night:
+      return {48, 20, {0.55f, 0.65f, 0.92f, 1}, 0.22f, 0.45f, {0.015f, 0.02f, 0.06f, 1}, {0.07f, 0.09f, 0.18f, 1},
+              {0.17f, 0.19f, 0.28f, 1}, {0.07f, 0.07f, 0.09f, 1}, {0.05f, 0.06f, 0.11f, 1}, 30, 170, false};
+  }
+  return DaylightOf(DayTime::Noon);
+}
+
+// What a setting does to its day: the sea haze of the harbour, the clear air of the apron, the
+// white of the winter town, the dust of the proving ground.
+void ShadeForSetting(Setting s, DayTime t, Daylight& d) {
+  if (t == DayTime::Night) return;
+  switch (s) {
+    case Setting::Harbour:
+      d.skyHorizon = {0.80f, 0.86f, 0.90f, 1};
+      d.fog = {0.74f, 0.80f, 0.86f, 1};
+      d.fogStart = 25, d.fogEnd = 190;
+      break;
+    case Setting::Airport:
+      d.skyTop = {0.10f, 0.36f, 0.86f, 1};
+      d.fogStart = 120, d.fogEnd = 420;
+      break;
+    case Setting::Winter:
+      d.skyTop = {0.45f, 0.60f, 0.82f, 1};
+      d.skyHorizon = {0.86f, 0.90f, 0.96f, 1};
+      d.ambientSky = {0.70f, 0.76f, 0.88f, 1};
+      d.ambientGround = {0.60f, 0.62f, 0.66f, 1};
+      d.fog = {0.86f, 0.90f, 0.95f, 1};
+      d.fogStart = 40, d.fogEnd = 220;
+      // Snow throws so much light back that a full sun burns it white.
+      d.sun = {0.95f, 0.97f, 1.0f, 1};
+      d.intensity = 0.7f, d.shadow = 0.6f;
+      break;
+    case Setting::Proving:
+      d.skyHorizon = {0.90f, 0.86f, 0.76f, 1};
+      d.fog = {0.86f, 0.82f, 0.72f, 1};
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
 void SetLevelSceneLook() {
   if (engine::Drawing::enabled()) {
     procedural::PrewarmTextures();
@@ -372,16 +510,18 @@ void SetLevelSceneLook() {
   }
   engine::RenderSettings::ResetToDefaults();
   auto& rs = engine::RenderSettings::current();
-  bool snow = SnowLook();
-  if (snow) {
-    rs.skyTopColor = {0.45f, 0.60f, 0.82f, 1};
-    rs.skyHorizonColor = {0.86f, 0.90f, 0.96f, 1};
-    rs.ambientSkyColor = {0.70f, 0.76f, 0.88f, 1};
-    rs.ambientGroundColor = {0.60f, 0.62f, 0.66f, 1};
-    rs.fogColor = {0.86f, 0.90f, 0.95f, 1};
-    rs.fogStart = 40;
-    rs.fogEnd = 220;
-  }
+  const LevelLook& look = CurrentLevelLook();
+  Daylight d = DaylightOf(look.time);
+  ShadeForSetting(look.setting, look.time, d);
+  rs.skyTopColor = d.skyTop;
+  rs.skyHorizonColor = d.skyHorizon;
+  rs.ambientSkyColor = d.ambientSky;
+  rs.ambientGroundColor = d.ambientGround;
+  rs.fogColor = d.fog;
+  rs.fogStart = d.fogStart;
+  rs.fogEnd = d.fogEnd;
+  rs.sunDisc = d.sunDisc;
+  if (look.night()) rs.groundColor = {0.05f, 0.05f, 0.06f, 1};
   engine::GameObject* light = nullptr;
   engine::detail::ForEachLoadedObject([&](engine::GameObject* o) {
     if (o->name() == kSceneLight && !o->transform().parent()) light = o;
@@ -390,12 +530,10 @@ void SetLevelSceneLook() {
   if (!light) return;
   auto* l = light->GetComponent<engine::Light>();
   if (!l) l = light->AddComponent<engine::Light>();
-  if (snow) {
-    // Snow throws so much light back that a full sun burns it white.
-    l->intensity = 0.7f;
-    l->color = {0.95f, 0.97f, 1.0f, 1};
-    l->shadowStrength = 0.6f;
-  }
+  light->transform().SetEulerAngles({d.pitch, d.yaw, 0});
+  l->intensity = d.intensity;
+  l->color = d.sun;
+  l->shadowStrength = d.shadow;
 }
 
 void AddLevelScenery(engine::GameObject& level) {

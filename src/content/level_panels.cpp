@@ -1,6 +1,9 @@
 #include "content/level_panels.h"
 
+#include <cmath>
 #include <string>
+
+#include <fmt/format.h>
 
 #include "content/HoldCarUntilReady.h"
 #include "content/hud_art.h"
@@ -239,16 +242,27 @@ GameObject* BuildFailPanel(Transform& canvas, GamePanelManager* h, bool opponent
   return panel;
 }
 
-GameObject* BuildReadyPanel(Transform& canvas, GamePanelManager* h) {
+// The limit as the card shows it: "24 s", or "1:05" from a minute on.
+std::string LimitText(float seconds) {
+  int s = int(std::ceil(seconds));
+  return s < 60 ? std::to_string(s) + " s" : fmt::format("{}:{:02}", s / 60, s % 60);
+}
+
+GameObject* BuildReadyPanel(Transform& canvas, GamePanelManager* h, float timeLimit) {
   GameObject* panel = Modal("ReadyPanel", canvas);
   panel->AddComponent<HoldCarUntilReady>();
   Transform& p = panel->transform();
-  UiImage* card = st::Card("Content", p, ui::Place::At({0.5f, 0.5f}, {0, 60}, {860, 560}));
+  // One card: the clock, the question, the limit, and the START button at its foot.
+  UiImage* card = st::Card("Content", p, ui::Place::At({0.5f, 0.5f}, {0, 10}, {860, 720}));
   Transform& c = card->transform();
-  Icon("Clock", c, ui::Place::At({0.5f, 1}, {0, -40}, {140, 140}, {0.5f, 1}), art::ClockIcon(), st::kGold);
-  st::Title("Title", c, {{0, 1}, {1, 1}, {0, -190}, {-60, 110}, {0.5f, 1}}, "READY?", 96);
-  Line("Message", c, {{0, 1}, {1, 1}, {0, -305}, {-120, 110}, {0.5f, 1}}, "Park before the clock runs out!", 42)->wrap = true;
-  Button* start = st::ActionButton("ReadyBtn", p, ui::Place::At({0.5f, 0.5f}, {0, -280}, {520, 130}), "START", st::Tone::Go,
+  Icon("Clock", c, ui::Place::At({0.5f, 1}, {0, -36}, {120, 120}, {0.5f, 1}), art::ClockIcon(), st::kGold);
+  st::Title("Title", c, {{0, 1}, {1, 1}, {0, -160}, {-60, 100}, {0.5f, 1}}, "READY?", 92);
+  Line("Message", c, {{0, 1}, {1, 1}, {0, -262}, {-120, 70}, {0.5f, 1}}, "Park before the clock runs out!", 40)->wrap = true;
+  UiImage* limit = ui::CreateImage("Limit", c, ui::Place::At({0.5f, 1}, {0, -345}, {520, 120}, {0.5f, 1}), {0, 0, 0, 0.35f}, 60);
+  limit->raycastTarget = false;
+  Line("Caption", limit->transform(), ui::Place::Anchors({0.05f, 0}, {0.45f, 1}), "LIMIT", 40);
+  st::Title("LimitText", limit->transform(), ui::Place::Anchors({0.45f, 0}, {0.95f, 1}), LimitText(timeLimit), 76, st::kGold);
+  Button* start = st::ActionButton("ReadyBtn", c, ui::Place::At({0.5f, 0}, {0, 44}, {520, 130}, {0.5f, 0}), "START", st::Tone::Go,
                                    art::PlayIcon(), 54);
   OnClick(start, h, &GamePanelManager::theResumegame);
   HideOnClick(start, panel);
@@ -310,7 +324,7 @@ void BuildLevelNotices(Transform& canvas, LevelPanels& out) {
   out.timerNotice = Banner("TimerNotification", canvas, "TIME'S UP!", st::kOrange, art::ClockIcon(), 0);
 }
 
-void BuildLevelModals(Transform& canvas, int buildIndex, LevelPanels& out) {
+void BuildLevelModals(Transform& canvas, int buildIndex, LevelPanels& out, float timeLimit) {
   const bool opponent = buildIndex == LevelRules::kOpponentScene;
   GameObject* handlers = GameObject::Create("GamePanelManager");
   out.handlers = handlers->AddComponent<GamePanelManager>();
@@ -320,7 +334,7 @@ void BuildLevelModals(Transform& canvas, int buildIndex, LevelPanels& out) {
   out.pause = BuildPausePanel(canvas, h, opponent);
   out.complete = BuildCompletePanel(canvas, h);
   out.fail = BuildFailPanel(canvas, h, opponent);
-  if (buildIndex == LevelRules::kTimeAttackScene) out.ready = BuildReadyPanel(canvas, h);
+  if (buildIndex == LevelRules::kTimeAttackScene) out.ready = BuildReadyPanel(canvas, h, timeLimit);
   if (opponent) out.noCoin = BuildNoCoinPanel(canvas);
 }
 

@@ -36,7 +36,8 @@ struct LevelPanels {
 // The notices that sit under the modal panels (popup, warnings), under `canvas`.
 void BuildLevelNotices(engine::Transform& canvas, LevelPanels& out);
 // The modal panels, under `canvas`, drawn in this order over the notices; all start hidden except
-// the timed scene's READY panel. GamePanelManager goes on its own object.
-void BuildLevelModals(engine::Transform& canvas, int buildIndex, LevelPanels& out);
+// the timed scene's READY panel, whose card shows the level's `timeLimit` (seconds) above its START
+// button. GamePanelManager goes on its own object.
+void BuildLevelModals(engine::Transform& canvas, int buildIndex, LevelPanels& out, float timeLimit = 0);
 
 }  // namespace content

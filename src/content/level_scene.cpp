@@ -10,15 +10,19 @@
 #include "content/level_hud.h"
 #include "content/level_look.h"
 #include "content/level_panels.h"
+#include "content/level_setting.h"
 #include "content/opponent_scene.h"
 #include "content/settings_panel.h"
 #include "content/sound_setup.h"
 #include "level/AiManager.h"
 #include "level/GameManager.h"
 #include "level/HudManager.h"
+#include "menu/MainMenuManager.h"
+#include "platform/prefs.h"
 #include "platform/render.h"
 #include "platform/ui_build.h"
 #include "state/LevelRules.h"
+#include "state/PrefKeys.h"
 
 using engine::GameObject;
 using engine::ObjectHandle;
@@ -68,6 +72,10 @@ void BuildLevelScene(int buildIndex) {
     engine::log::Error("level scene {}: {}", buildIndex, file.error->Text());
     return;
   }
+  // The scene dresses everything in the look of the level it plays.
+  int index = LevelRules::TemplateIndex(MainMenuManager::currentLevel);
+  const ObjectDesc* played = index >= 0 && index < int(file.file->levels.size()) ? &file.file->levels[size_t(index)] : nullptr;
+  SetCurrentLevelLook(LookOf(played && played->look ? &*played->look : nullptr, engine::PlayerPrefs::GetString(PrefKeys::Mode)));
   GameObject* light = Make(kSceneLight, nullptr);
   light->transform().SetEulerAngles({50, -30, 0});
   light->AddComponent<engine::Light>();
@@ -84,7 +92,8 @@ void BuildLevelScene(int buildIndex) {
   LevelHud hud = BuildLevelHud(ui, buildIndex);
   LevelPanels panels;
   BuildLevelNotices(ui, panels);
-  BuildLevelModals(ui, buildIndex, panels);
+  const ComponentDesc* limit = played ? played->FindComponent("MyTime") : nullptr;
+  BuildLevelModals(ui, buildIndex, panels, limit ? limit->params.value("levelTime", 0.0f) : 0.0f);
   for (GameObject* result : {panels.revive, panels.fail, panels.complete})
     result->AddComponent<HidesDrivingControls>()->hud = hud.panel;
   SettingsPanel settings = BuildSettingsPanel(ui);

@@ -84,7 +84,11 @@ TEST_F(StartPathTest, TheLevelCopyIsDressedAndSurroundedWithoutAWindow) {
   }
   GameObject* scenery = GameObject::Find("Scenery");
   ASSERT_TRUE(scenery) << "no surroundings round the lot";
-  EXPECT_GT(scenery->transform().childCount(), 10);
+  // The lot's park: its grass and, in one mesh, hedges, lamps, trees and houses.
+  ASSERT_TRUE(scenery->transform().Find("Field"));
+  engine::Transform* props = scenery->transform().Find("Props");
+  ASSERT_TRUE(props);
+  EXPECT_GT(props->gameObject()->GetComponent<engine::MeshRenderer>()->mesh->triangleCount(), 5000u);
   // Headless: the same materials, without their painted pictures.
   auto* road = level->transform().Find("Ground")->gameObject()->GetComponent<engine::MeshRenderer>();
   EXPECT_FALSE(road->sharedMaterial()->mainTexture);
@@ -132,16 +136,17 @@ TEST_F(StartPathTest, TheSkyFollowsTheChaseCamerasRain) {
     ASSERT_TRUE(weather);
     if (AutoCam::rain) {
       sawRain = true;
-      EXPECT_LT(rs.skyTopColor.b, defaultSky.b - 0.2f) << "a rainy level under a blue sky";
+      float rainyBlue = rs.skyTopColor.b, rainySun = sun->intensity;
       EXPECT_FALSE(rs.sunDisc);
-      EXPECT_FLOAT_EQ(sun->intensity, 0.4f);
-      // The rain stopping brings the clear sky back.
+      // The rain stopping brings the level's clear sky back; under the rain it was greyer and the
+      // sun weaker.
       weather->gameObject()->SetActive(false);
-      EXPECT_FLOAT_EQ(engine::RenderSettings::current().skyTopColor.b, defaultSky.b);
-      EXPECT_FLOAT_EQ(sun->intensity, 1.0f);
+      EXPECT_LT(rainyBlue, engine::RenderSettings::current().skyTopColor.b - 0.2f) << "a rainy level under a blue sky";
+      EXPECT_FLOAT_EQ(rainySun, sun->intensity * 0.42f);
+      EXPECT_TRUE(engine::RenderSettings::current().sunDisc);
     } else {
       sawDry = true;
-      EXPECT_FLOAT_EQ(rs.skyTopColor.b, defaultSky.b);
+      EXPECT_GT(rs.skyTopColor.b, defaultSky.b - 0.1f) << "a dry day under a grey sky";
       EXPECT_TRUE(rs.sunDisc);
     }
     ResetSharedRunState();
