@@ -77,6 +77,10 @@ TEST(LevelFile, BrokenFilesAreRefusedWithLevelAndReason) {
          d["levels"][0]["children"].push_back({{"name", "Gate"}, {"tag", "checkpoint"}, {"colliders", json::array({{{"shape", "box"}}})}});
        },
        0, "needs a trigger collider"},
+      {"look below the root", 3, [](json& d) { d["levels"][6]["children"][1]["look"] = {{"time", "dusk"}}; }, 6,
+       "'look' belongs on the level root"},
+      {"unknown setting", 3, [](json& d) { d["levels"][5]["look"] = {{"setting", "moon"}}; }, 5, "no setting 'moon' (one of lot,"},
+      {"unknown time of day", 3, [](json& d) { d["levels"][4]["look"] = {{"time", "teatime"}}; }, 4, "no time of day 'teatime'"},
       {"not a number", 3, [](json& d) { d["levels"][9]["children"][0]["position"] = json::array({0, "up", 0}); }, 9,
        "not three numbers"},
       {"no parking spot", 3, [](json& d) {

@@ -162,3 +162,20 @@ TEST_F(ClockTest, OtherScenesRunNoClockWhateverItsFlagSays) {
   EXPECT_FALSE(Shown(gm().TimerNotification));
   EXPECT_FALSE(Shown(gm().FailPanel));
 }
+
+// The limit is on the READY card beside its START button, and the running clock turns red from its
+// last five seconds on.
+TEST_F(ClockTest, TheLimitShowsOnTheCardAndTheClockTurnsRedAtTheEnd) {
+  StartTimedLevel(8);
+  engine::Transform* card = Find("ReadyPanel")->transform().Find("Content");
+  ASSERT_TRUE(card);
+  ASSERT_TRUE(card->Find("ReadyBtn")) << "START sits inside the card";
+  auto* timer = gm().Timer->GetComponent<engine::Text>();
+  engine::Color white = timer->color;
+  ASSERT_EQ(Click("ReadyBtn"), engine::ClickResult::Clicked);
+  Seconds(2.5);  // 1 s until it runs, then 6.5 s left
+  EXPECT_EQ(timer->color, white);
+  Seconds(2);  // 4.5 s left
+  EXPECT_GT(timer->color.r, 0.9f);
+  EXPECT_LT(timer->color.g, 0.4f) << "red in the last five seconds";
+}
