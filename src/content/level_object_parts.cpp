@@ -1,5 +1,6 @@
 #include "content/level_object_parts.h"
 
+#include <cmath>
 #include <memory>
 #include <set>
 
@@ -93,6 +94,59 @@ engine::AnimationEventHandler BindLevelEvent(std::string_view name) {
 const std::set<std::string, std::less<>> kLevelEvents = {"lifter_stop", "lifter_move", "deductionanimobjectoff",
                                                          "RotateEffect"};
 
+// A number that a float holds, in the range level data may use.
+bool IsLevelNumber(const json& v) {
+  return v.is_number() && std::isfinite(v.get<double>()) && std::abs(v.get<double>()) <= 1e6;
+}
+
+// The first field of a clip description that ReadClip could not read, by its path in the clip
+// ("'tracks/0/keys/2' is not a list of numbers"); empty when every field has its kind.
+std::string ClipShapeProblem(const json& clip) {
+  auto text = [&](const json& object, const char* field, bool required, const std::string& at) -> std::string {
+    auto it = object.find(field);
+    if (it == object.end() ? required : !it->is_string()) return fmt::format("'{}{}' is not a text", at, field);
+    return {};
+  };
+  if (!clip.is_object()) return "is not an object";
+  if (std::string p = text(clip, "name", true, ""); !p.empty()) return p;
+  if (std::string p = text(clip, "wrap", false, ""); !p.empty()) return p;
+  if (auto d = clip.find("duration"); d != clip.end() && !IsLevelNumber(*d))
+    return "'duration' is not a number in range";
+  if (auto tracks = clip.find("tracks"); tracks != clip.end()) {
+    if (!tracks->is_array()) return "'tracks' is not a list";
+    for (size_t i = 0; i < tracks->size(); ++i) {
+      const json& track = (*tracks)[i];
+      std::string at = fmt::format("tracks/{}/", i);
+      if (!track.is_object()) return fmt::format("'tracks/{}' is not an object", i);
+      for (const char* field : {"path", "interpolation"})
+        if (std::string p = text(track, field, false, at); !p.empty()) return p;
+      if (std::string p = text(track, "property", true, at); !p.empty()) return p;
+      auto keys = track.find("keys");
+      if (keys == track.end() || !keys->is_array()) return "'" + at + "keys' is not a list";
+      for (size_t k = 0; k < keys->size(); ++k) {
+        const json& key = (*keys)[k];
+        bool numbers = key.is_array() && !key.empty();
+        for (const json& v : key) numbers = numbers && IsLevelNumber(v);
+        if (!numbers) return fmt::format("'{}keys/{}' is not a list of numbers in range", at, k);
+      }
+    }
+  }
+  if (auto events = clip.find("events"); events != clip.end()) {
+    if (!events->is_array()) return "'events' is not a list";
+    for (size_t i = 0; i < events->size(); ++i) {
+      const json& event = (*events)[i];
+      std::string at = fmt::format("events/{}/", i);
+      if (!event.is_object()) return fmt::format("'events/{}' is not an object", i);
+      if (auto t = event.find("time"); t != event.end() && !IsLevelNumber(*t))
+        return "'" + at + "time' is not a number in range";
+      if (auto e = event.find("end"); e != event.end() && !e->is_boolean())
+        return "'" + at + "end' is not true or false";
+      if (std::string p = text(event, "name", true, at); !p.empty()) return p;
+    }
+  }
+  return {};
+}
+
 // Reads one clip description; throws json errors on a wrongly typed field (caught by the caller).
 engine::AnimationClipDesc ReadClip(const json& j) {
   engine::AnimationClipDesc d;
@@ -155,6 +209,10 @@ std::string CheckAnimation(const nlohmann::json& animation) {
   try {
     if (!animation.contains("clips") || !animation["clips"].is_array() || animation["clips"].empty())
       return "animation: 'clips' must list at least one clip";
+    const json& clips = animation["clips"];
+    for (size_t i = 0; i < clips.size(); ++i)
+      if (std::string problem = ClipShapeProblem(clips[i]); !problem.empty())
+        return fmt::format("animation: clip {}: {}", i + 1, problem);
     std::string error;
     if (BuildClips(animation, &error).empty()) return "animation: " + error;
     for (const char* flag : {"enabled", "playAutomatically", "physics"})

@@ -83,6 +83,12 @@ TEST(LevelFile, BrokenFilesAreRefusedWithLevelAndReason) {
       {"unknown time of day", 3, [](json& d) { d["levels"][4]["look"] = {{"time", "teatime"}}; }, 4, "no time of day 'teatime'"},
       {"not a number", 3, [](json& d) { d["levels"][9]["children"][0]["position"] = json::array({0, "up", 0}); }, 9,
        "not three numbers"},
+      // The spot's status sprite (child 4 of the spot root) blinks by its animation.
+      {"an animation key that is no list of numbers", 3,
+       [&](json& d) {
+         spot(d, 4)["children"][4]["animation"]["clips"][0]["tracks"][0]["keys"][1] = json::array({json::array({1})});
+       },
+       4, "animation: clip 1: 'tracks/0/keys/1' is not a list of numbers in range"},
       {"no parking spot", 3, [](json& d) {
          d["levels"][19]["children"].erase(2);
          d["levels"][19].erase("components");
