@@ -3,9 +3,11 @@
 #include "ads/AdsManager_AdmobMediation.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cctype>
 
 #include "platform/analytics.h"
+#include "platform/atomic_shared_ptr.h"
 #include "platform/audio.h"
 #include "state/RunState.h"
 
@@ -43,13 +45,13 @@ const char* RewardedName(RewardedType t) {
 // Stores `value` in `field` only while it still holds `expected`: a late callback of an old ad
 // never drops the ad that replaced it.
 template <class T>
-void DropIfHeld(std::atomic<std::shared_ptr<T>>& field, const std::shared_ptr<T>& expected) {
+void DropIfHeld(engine::AtomicSharedPtr<T>& field, const std::shared_ptr<T>& expected) {
   std::shared_ptr<T> current = expected;
   field.compare_exchange_strong(current, nullptr);
 }
 
 template <class T>
-bool LoadedIn(const std::atomic<std::shared_ptr<T>>& field) {
+bool LoadedIn(const engine::AtomicSharedPtr<T>& field) {
   auto ad = field.load();
   return ad && ad->IsLoaded();
 }
@@ -719,7 +721,7 @@ void AdsManager_AdmobMediation::ShowInterstitial(InterstitialType type, float ti
 }
 
 void AdsManager_AdmobMediation::ShowLoadingAdBG() {
-  bool anyShown = std::ranges::any_of(kBannerOrder, [&](BannerType b) { return *Kind(b).show; });
+  bool anyShown = std::any_of(std::begin(kBannerOrder), std::end(kBannerOrder), [&](BannerType b) { return *Kind(b).show; });
   if (anyShown) {
     engine::Handle<AdsManager_AdmobMediation> self(this);
     afterLoadingBannerShowAction = [self](BannerType banner, AdPosition pos) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ads/AdTypes.h"
+#include "platform/atomic_shared_ptr.h"
 #include "platform/cross_promotion.h"
 #include "platform/engine.h"
 
@@ -37,7 +38,7 @@ class AdsManager_AdmobMediation : public engine::ComponentOf<AdsManager_AdmobMed
 
   // -- [SECTION] Ad objects (SDK thread: dropped by their own callbacks)
   template <class T>
-  using Held = std::atomic<std::shared_ptr<T>>;
+  using Held = engine::AtomicSharedPtr<T>;
   Held<ads::BannerView> smallBannerView, smallBannerGamePlayView, largeBannerView, adaptiveBannerView, smartBannerView;
   Held<ads::InterstitialAd> interstitial, interstitialStatic, interstitial_withoutFB;
   Held<ads::RewardedAd> rewardedAd;

@@ -2,21 +2,17 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
 #include <cmath>
 #include <sstream>
 
+#include "app/number_text.h"
 #include "platform/files.h"
 
 namespace cli {
 
 namespace {
 
-bool ReadNumber(const std::string& token, double& out) {
-  const char* end = token.data() + token.size();
-  auto [ptr, ec] = std::from_chars(token.data(), end, out);
-  return ec == std::errc() && ptr == end && std::isfinite(out);
-}
+bool ReadNumber(const std::string& token, double& out) { return ParseWhole(token, out) && std::isfinite(out); }
 
 std::vector<std::string> Tokens(std::string_view line) {
   std::vector<std::string> tokens;

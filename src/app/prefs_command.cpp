@@ -2,11 +2,11 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
 #include <cmath>
 #include <memory>
 
 #include "app/data_dir.h"
+#include "app/number_text.h"
 
 namespace cli {
 
@@ -65,14 +65,6 @@ std::string Escaped(std::string_view text) {
   return out;
 }
 
-// The whole text must be the number.
-template <class T>
-bool ParseNumber(std::string_view text, T& out) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end;
-}
-
 // Runs `body` on the opened store; an unusable store is reported and fails the command.
 template <class Body>
 int WithStore(const CommonOptions& common, Body body) {
@@ -108,11 +100,11 @@ int Set(const CommonOptions& common, const PrefsArgs& args) {
   // The value is checked before the store is touched.
   int32_t i = 0;
   float f = 0;
-  if (args.kind == "int" && !ParseNumber(args.value, i)) {
+  if (args.kind == "int" && !ParseWhole(args.value, i)) {
     PrintError(fmt::format("'{}' is not a 32-bit integer", args.value));
     return kExitUsage;
   }
-  if (args.kind == "float" && (!ParseNumber(args.value, f) || !std::isfinite(f))) {
+  if (args.kind == "float" && (!ParseWhole(args.value, f) || !std::isfinite(f))) {
     PrintError(fmt::format("'{}' is not a finite 32-bit float", args.value));
     return kExitUsage;
   }

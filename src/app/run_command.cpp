@@ -8,15 +8,13 @@
 
 #include "app/ad_services.h"
 #include "app/data_dir.h"
+#include "app/game_script.h"
 #include "app/input_script.h"
 #include "app/scene_failure.h"
 #include "app/services_setup.h"
 #include "app/screenshot_command.h"
 #include "content/game_start.h"
 #include "content/level_file.h"
-#include "level/Autopilot.h"
-#include "level/GameManager.h"
-#include "level/HudManager.h"
 #include "level/LevelEvents.h"
 #include "runtime/frame_stats.h"
 #include "runtime/game_window.h"
@@ -44,106 +42,6 @@ struct RunArgs {
   AdOptions ads;
 };
 
-std::string_view ClickName(engine::ClickResult r) {
-  switch (r) {
-    case engine::ClickResult::Clicked:
-      return "clicked";
-    case engine::ClickResult::NotFound:
-      return "no active object of that name";
-    case engine::ClickResult::NoHandler:
-      return "nothing to press there";
-    case engine::ClickResult::NotInteractable:
-      return "not pressable";
-  }
-  return "?";
-}
-
-// Plays a script's commands as the run's time reaches them, through the same paths as a player's input:
-// presses through the interface, the back button through the input system, driving on the car.
-class GameScript {
- public:
-  GameScript(std::vector<InputCommand> commands, engine::UiSystem& ui, engine::InputSystem& input)
-      : commands_(std::move(commands)), ui_(ui), input_(input) {}
-
-  void Apply(double now) {
-    for (; next_ < commands_.size() && commands_[next_].time <= now + 1e-9; ++next_) Run(commands_[next_], now);
-    EngageAutopilotWhenACarIsThere(now);
-    std::erase_if(holds_, [&](const Hold& h) {
-      if (h.until > now + 1e-9) return false;
-      ui_.ReleaseByName(h.name);
-      return true;
-    });
-  }
-
- private:
-  struct Hold {
-    std::string name;
-    double until;
-  };
-
-  void Run(const InputCommand& c, double now) {
-    GameManager* gm = GameManager::gm.get();
-    CarController* car = gm ? gm->PlayerController.get() : nullptr;
-    switch (c.kind) {
-      case InputCommand::Kind::Throttle:
-      case InputCommand::Kind::Brake:
-      case InputCommand::Kind::Steer:
-        if (!car) {
-          fmt::print("t={:.2f} line {}: no car to drive\n", now, c.line);
-        } else if (c.kind == InputCommand::Kind::Throttle) {
-          car->input.throttle = c.value;
-        } else if (c.kind == InputCommand::Kind::Brake) {
-          car->input.brake = c.value;
-        } else {
-          car->input.steering = c.value;
-        }
-        break;
-      case InputCommand::Kind::Gear:
-        HudManager::PressGear();
-        break;
-      case InputCommand::Kind::Press: {
-        engine::ClickResult r = ui_.ClickByName(c.name);
-        fmt::print("t={:.2f} press {}: {}\n", now, c.name, ClickName(r));
-        break;
-      }
-      case InputCommand::Kind::Hold:
-        if (ui_.PressByName(c.name)) {
-          holds_.push_back({c.name, c.time + c.seconds});
-        } else {
-          fmt::print("t={:.2f} hold {}: no active object of that name\n", now, c.name);
-        }
-        break;
-      case InputCommand::Kind::Back:
-        input_.QueueBack();
-        fmt::print("t={:.2f} back\n", now);
-        break;
-      case InputCommand::Kind::Autoplay:
-        // Taken up by the next level car that appears (at once when a level is running).
-        autoplayRequested_ = true;
-        break;
-    }
-    std::fflush(stdout);
-  }
-
-  // The autopilot drives the level's car until the level ends; a later level needs another autoplay.
-  void EngageAutopilotWhenACarIsThere(double now) {
-    if (!autoplayRequested_) return;
-    GameManager* gm = GameManager::gm.get();
-    engine::GameObject* car = gm ? gm->Player.get() : nullptr;
-    if (!car) return;
-    autoplayRequested_ = false;
-    bool engaged = Autopilot::Engage(*car) != nullptr;
-    fmt::print("t={:.2f} autoplay: {}\n", now, engaged ? "the autopilot drives" : "the autopilot could not take the car");
-  }
-
-  std::vector<InputCommand> commands_;
-  size_t next_ = 0;
-  bool autoplayRequested_ = false;
-  std::vector<Hold> holds_;
-  engine::UiSystem& ui_;
-  engine::InputSystem& input_;
-};
-
 bool ReadScript(const std::string& path, std::vector<InputCommand>& commands) {
   InputScriptResult script = LoadInputScript(path);
   if (script.error) {
@@ -152,11 +50,6 @@ bool ReadScript(const std::string& path, std::vector<InputCommand>& commands) {
   }
   commands = std::move(script.commands);
   return true;
-}
-
-void PrintEvent(const LevelEvent& e) {
-  fmt::print("t={:.2f} {} coins={}\n", engine::Time::realtimeSinceStartup(), LevelEventName(e.kind), e.coins);
-  std::fflush(stdout);
 }
 
 // What the run leaves in the store: the coins and every mode's progress.
@@ -209,11 +102,8 @@ int RunGame(const CommonOptions& common, const RunArgs& args) {
   ui.Install();
 
   content::SetAssetRoot(CURBSIDE_ASSET_DIR);
-  engine::SceneManager::AddSceneLoadedListener([](const engine::Scene& scene) {
-    fmt::print("t={:.2f} scene {} {}\n", engine::Time::realtimeSinceStartup(), scene.buildIndex, scene.name);
-    std::fflush(stdout);
-  });
-  int events = LevelEvents::Subscribe(PrintEvent);
+  engine::SceneManager::AddSceneLoadedListener(PrintSceneLoaded);
+  int events = LevelEvents::Subscribe(PrintLevelEvent);
   GameScript script(std::move(commands), ui, input);
   content::StartGame();
 

@@ -381,7 +381,7 @@ void BuildCarBrowser(Panel& p, Transform* carsParent) {
   labels->countLabel = count;
   for (int car = 0; car < int(looks::kCarPrices.size()); ++car) labels->names.push_back(looks::CarName(car));
   for (auto [button, step] : {std::pair{prev, -1}, std::pair{next, 1}})
-    OnClick(button, p.garage, [garage = Handle<Customization>(p.garage), tabs = Handle<ClickedStateCustomization>(p.tabs), step] {
+    OnClick(button, p.garage, [garage = Handle<Customization>(p.garage), tabs = Handle<ClickedStateCustomization>(p.tabs), step = step] {
       if (garage) garage->ChangeCar(step);
       if (tabs) tabs->NextPrevious();
     });

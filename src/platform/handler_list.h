@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/atomic_shared_ptr.h"
+
 namespace engine {
 
 // What Add hands back; Remove takes it. 0 is never handed out.
@@ -109,7 +111,7 @@ class AtomicHandlerList {
     }
   }
 
-  std::atomic<std::shared_ptr<const List>> list_{std::make_shared<const List>()};
+  AtomicSharedPtr<const List> list_{std::make_shared<const List>()};
   std::atomic<Token> nextToken_{0};
 };
 

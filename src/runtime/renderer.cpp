@@ -13,7 +13,7 @@
 //   Reading back                  ReadPixels for screenshots
 #include "runtime/renderer.h"
 
-#include <epoxy/gl.h>
+#include "runtime/gl_api.h"
 
 #include <algorithm>
 #include <array>
@@ -338,7 +338,7 @@ bool Renderer::Impl::Init() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-  if (options.anisotropy > 1 && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
+  if (options.anisotropy > 1 && gl::HasExtension("GL_EXT_texture_filter_anisotropic")) {
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
     maxAnisotropy = std::min(maxAnisotropy, float(options.anisotropy));
   }

@@ -1,9 +1,8 @@
-// Fonts through fontconfig, glyphs through SDL2_ttf, kept open per (face, size) for the whole run.
+// Font files from FindFontFile, glyphs through SDL2_ttf, kept open per (face, size) for the whole run.
 #include "runtime/ui_font.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <map>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "runtime/font_files.h"
 
 namespace engine::uirt {
 
@@ -19,30 +19,6 @@ namespace {
 // Sizes in use at once stay few (a handful of text sizes times the screen scale); beyond this many
 // open fonts the least recently used one is closed.
 constexpr size_t kMaxOpenFonts = 24;
-
-std::string FindFontFile(const std::string& familyName, bool bold) {
-  if (!FcInit()) return {};
-  std::string pattern = familyName + (bold ? ":style=Bold" : ":style=Book");
-  FcPattern* query = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
-  if (!query) return {};
-  FcConfigSubstitute(nullptr, query, FcMatchPattern);
-  FcDefaultSubstitute(query);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, query, &result);
-  std::string path;
-  if (match) {
-    FcChar8* file = nullptr;
-    FcChar8* family = nullptr;
-    // Fontconfig answers with some font for any query; only the family asked for will do.
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-        FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
-        std::string(reinterpret_cast<const char*>(family)) == familyName)
-      path = reinterpret_cast<const char*>(file);
-    FcPatternDestroy(match);
-  }
-  FcPatternDestroy(query);
-  return path;
-}
 
 class FontLibrary {
  public:
@@ -57,7 +33,7 @@ class FontLibrary {
       face.looked = true;
       looked_ = true;
       face.path = FindFontFile(family_, bold);
-      if (face.path.empty() && !warned_) log::Warning("interface: font {} not found through fontconfig; texts will not show", family_);
+      if (face.path.empty() && !warned_) log::Warning("interface: font {} not found; texts will not show", family_);
       if (face.path.empty()) warned_ = true;
     }
     return face.path;
@@ -96,8 +72,8 @@ class FontLibrary {
   ~FontLibrary() {
     CloseAll();
     if (initialised_) TTF_Quit();
-    // Frees fontconfig's configuration and caches, which would otherwise outlive the process's end.
-    if (looked_) FcFini();
+    // Frees the look-up's caches, which would otherwise outlive the process's end.
+    if (looked_) ReleaseFontLookup();
   }
 
  private:

@@ -1,4 +1,4 @@
-// The interface's fonts: DejaVu Sans and DejaVu Sans Bold, found through fontconfig and drawn with
+// The interface's fonts: DejaVu Sans and DejaVu Sans Bold, found by FindFontFile and drawn with
 // SDL2_ttf. Works without a window (only TTF_Init is needed). A missing font logs one warning; texts
 // then render empty and measure 0. Main thread only.
 #pragma once
@@ -19,7 +19,7 @@ void SetFontFamily(std::string family);
 
 // Whether the regular (or bold) face could be loaded.
 bool FontAvailable(bool bold);
-// The font file fontconfig picked, or empty.
+// The font file found for the face, or empty.
 std::string FontPath(bool bold);
 
 // White text with anti-aliased coverage in alpha, at `pixelSize` pixels per em. Lines break at '\n'

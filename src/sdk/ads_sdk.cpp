@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "platform/ads.h"
+#include "platform/atomic_shared_ptr.h"
 #include "platform/dispatcher.h"
 
 namespace ads {
 
 namespace {
 
-std::atomic<std::shared_ptr<AdNetwork>> g_network;
+engine::AtomicSharedPtr<AdNetwork> g_network;
 
 struct AppStateSubscribers {
   std::mutex mutex;

@@ -2,12 +2,13 @@
 #include <atomic>
 
 #include "platform/analytics.h"
+#include "platform/atomic_shared_ptr.h"
 
 namespace engine {
 
 namespace {
-std::atomic<std::shared_ptr<AnalyticsService>> g_service;
-std::atomic<std::shared_ptr<AnalyticsSdk>> g_sdk;
+engine::AtomicSharedPtr<AnalyticsService> g_service;
+engine::AtomicSharedPtr<AnalyticsSdk> g_sdk;
 }  // namespace
 
 std::string_view ServicesStateName(ServicesState state) {

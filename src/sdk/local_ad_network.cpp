@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/log.h"
 #include "platform/object.h"
@@ -83,7 +84,7 @@ void LocalAdNetwork::SetEventSink(std::function<void(std::string_view)> sink) {
 }
 
 bool LocalAdNetwork::IsTestUnit(Format format, std::string_view adUnitId) {
-  return std::ranges::any_of(kTestUnits, [&](const TestUnit& u) { return u.format == format && u.id == adUnitId; });
+  return std::any_of(std::begin(kTestUnits), std::end(kTestUnits), [&](const TestUnit& u) { return u.format == format && u.id == adUnitId; });
 }
 
 // -- The worker -----------------------------------------------------------------------------------
@@ -182,7 +183,7 @@ bool LocalAdNetwork::Fire(std::string_view label) {
   std::optional<Job> job;
   {
     std::lock_guard lock(mutex_);
-    auto it = std::ranges::find_if(waiting_, [&](const Job& j) { return j.label == label; });
+    auto it = std::find_if(waiting_.begin(), waiting_.end(), [&](const Job& j) { return j.label == label; });
     if (it == waiting_.end()) return false;
     job = std::move(*it);
     waiting_.erase(it);

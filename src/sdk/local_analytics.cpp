@@ -22,7 +22,7 @@ void AnswerOnMainThread(std::function<void()> answer) { engine::MainThread()->En
 
 std::string ParametersJson(const engine::AnalyticsParameters& parameters) {
   Json out = Json::object();
-  for (const auto& [name, value] : parameters) std::visit([&](const auto& v) { out[name] = v; }, value);
+  for (const auto& entry : parameters) std::visit([&](const auto& v) { out[entry.first] = v; }, entry.second);
   return Dump(out);
 }
 
