@@ -1,6 +1,6 @@
 // Writes the shipped level files, assets/levels/scene_03.json .. scene_15.json (20 levels each).
 //
-//   build/tools/make_levels [--seed N] [--out DIR] [--no-drive-test]
+//   build/tools/make_levels [--seed N] [--out DIR] [--jobs N] [--no-drive-test]
 //
 // (--no-drive-test stops after the planner's proof: a minute quicker, but the levels the drive test
 // would have redrawn stay as first drawn, so the files differ from the shipped ones.)
@@ -187,6 +187,23 @@ Json NoParkingZone(const std::string& name, double x, double z, double sx, doubl
   return o;
 }
 
+// An icy patch on the road: a trigger lying flat, marked on the ground; the car's tyres lose grip on it.
+Json IcePatchObj(const std::string& name, double x, double z, double sx, double sz, double grip) {
+  Json o = Obj(name, x, 0, z);
+  o["colliders"] = Json::array({Box(sx, 1.0, sz, 0.5, true)});
+  o["visual"] = Json{{"mesh", "ice"}};
+  o["components"] = Json::array({Json{{"type", "IcePatch"}, {"grip", R3(grip)}}});
+  return o;
+}
+
+Json TyreStack(const std::string& name, double x, double z) {
+  Json o = Obj(name, x, 0, z);
+  o["tag"] = "crash";
+  o["colliders"] = Json::array({Box(0.8, 0.8, 0.8, 0.4)});
+  o["visual"] = Visual("tyres", Color(0.95, 0.95, 0.95));
+  return o;
+}
+
 Json Checkpoint(const std::string& name, double x, double z, double yaw, double width) {
   Json o = Obj(name, x, 0.6, z, yaw);
   o["tag"] = "checkpoint";
@@ -279,6 +296,8 @@ struct Knobs {
   double bay = 3.4;     // bay pitch (and painted width), m
   int props = 0;        // cones and barriers
   int placement = 0;    // 0 ahead, 1 ahead off-centre, 2 side row, 3 side row behind the start, 4 facing away
+  double halfW = 14.5;  // half the lot's width: less room to correct in the small and the hard lots
+  double wall = 1.2;    // height of the lot's walls: low, so the surroundings show over them
 };
 
 Knobs KnobsFor(const ModeSpec& m, int index, int attempt) {
@@ -303,6 +322,9 @@ Knobs KnobsFor(const ModeSpec& m, int index, int attempt) {
   else k.placement = 4;
   if (m.style == Style::kQuick) k.placement = std::min(k.placement, 2);
   if (attempt >= 3) k.placement = std::max(0, k.placement - (attempt - 2));
+  // Quick lots are small; the proving ground closes in as the course gets harder.
+  if (m.style == Style::kQuick) k.halfW = 11.5;
+  if (m.style == Style::kChallenge) k.halfW = 14.5 - 3.0 * tight;
   return k;
 }
 
@@ -336,12 +358,13 @@ void FillRow(Builder& b, const Row& row, double pitch, int target, std::mt19937&
 
 // Cones and barriers scattered on the lot, clear of the start and of the target bay's mouth.
 void ScatterProps(Builder& b, int n, double minX, double maxX, double minZ, double maxZ, double spotX, double spotZ,
-                  std::mt19937& rng, bool barriers) {
+                  std::mt19937& rng, bool barriers, bool tyres = false) {
   std::uniform_real_distribution<double> ux(minX, maxX), uz(minZ, maxZ);
   for (int placed = 0, tries = 0; placed < n && tries < 200; ++tries) {
     double x = ux(rng), z = uz(rng);
     if (std::hypot(x, z) < 5.0 || std::hypot(x - spotX, z - spotZ) < 6.5) continue;
     if (barriers && placed % 3 == 2) b.Add(Barrier(b.Name("Barrier"), x, z, (rng() % 2) ? 0 : 90));
+    else if (tyres && placed % 2 == 1) b.Add(TyreStack(b.Name("Tyres"), x, z));
     else b.Add(Cone(b.Name("Cone"), x, z));
     ++placed;
   }
@@ -392,13 +415,13 @@ Spot LotLayout(Builder& b, const ModeSpec& m, const Knobs& k, std::mt19937& rng,
   double pitch = k.bay;
   double length = (m.style == Style::kQuick ? 16 : 22) + 14 * k.d * (1 - k.ease);
   if (mission) length = std::max(length, 26.0);
-  double halfW = 14.5;
+  double halfW = k.halfW;
   double endZ = length;  // far row's bay centres
   b.Add(Ground(-halfW - 1, halfW + 1, -9, endZ + 5, false));
-  b.Add(Wall(b.Name("Wall"), -halfW - 0.75, (endZ - 4.5) / 2, 0.5, endZ + 13.5));
-  b.Add(Wall(b.Name("Wall"), halfW + 0.75, (endZ - 4.5) / 2, 0.5, endZ + 13.5));
-  b.Add(Wall(b.Name("Wall"), 0, endZ + 4.25, 2 * halfW + 2, 0.5));
-  b.Add(Wall(b.Name("Wall"), 0, -8.75, 2 * halfW + 2, 0.5));
+  b.Add(Wall(b.Name("Wall"), -halfW - 0.75, (endZ - 4.5) / 2, 0.5, endZ + 13.5, k.wall));
+  b.Add(Wall(b.Name("Wall"), halfW + 0.75, (endZ - 4.5) / 2, 0.5, endZ + 13.5, k.wall));
+  b.Add(Wall(b.Name("Wall"), 0, endZ + 4.25, 2 * halfW + 2, 0.5, k.wall));
+  b.Add(Wall(b.Name("Wall"), 0, -8.75, 2 * halfW + 2, 0.5, k.wall));
 
   // The far row, across the lot.
   int farBays = int((2 * halfW - 10) / pitch);
@@ -443,7 +466,25 @@ Spot LotLayout(Builder& b, const ModeSpec& m, const Knobs& k, std::mt19937& rng,
   FillRow(b, left, pitch, leftTarget, rng, fill, secondBay);
   FillRow(b, right, pitch, rightTarget, rng, fill);
   ScatterProps(b, k.props, -halfW + 6.5, halfW - 6.5, gated ? kGateZ + 3 : 4, endZ - 5, spot.x, spot.z, rng,
-               m.style == Style::kChallenge || m.style == Style::kMission);
+               m.style == Style::kChallenge || m.style == Style::kMission, m.style == Style::kChallenge);
+  // The proving ground's slalom: cones down the lane, left and right in turn, closer as it gets harder.
+  if (m.style == Style::kChallenge && k.d >= 0.07 && k.ease < 0.5) {
+    double step = 7.0 - 2.0 * k.d;
+    int i = 0;
+    for (double z = 8; z < endZ - 9; z += step, ++i) {
+      double x = i % 2 ? 1.5 : -1.5;
+      if (std::hypot(x - spot.x, z - spot.z) > 7) b.Add(Cone(b.Name("Slalom"), x, z));
+    }
+  }
+  // The winter lot's icy patches on the lane, more and slipperier later on.
+  if (m.style == Style::kSnow && k.d > 0.08) {
+    int patches = int(std::lround((1 + 3 * k.d) * (1 - k.ease)));
+    double z = 6;
+    for (int i = 0; i < patches && z < endZ - 8; ++i, z += 6.5) {
+      double x = std::uniform_real_distribution<double>(-3, 3)(rng);
+      b.Add(IcePatchObj(b.Name("Ice"), x, z + 2, 3.5 + 1.5 * k.d, 4.0, 0.6 - 0.25 * k.d));
+    }
+  }
   return spot;
 }
 
@@ -642,6 +683,61 @@ Json SecondPoint() {
   return holder;
 }
 
+// Which of the shared features a mode's level carries: each mode brings them in at its own levels
+// and at its own rhythm (mode levels counted from 1).
+struct Features {
+  bool checkpoint = false, noParking = false, sign = false, flip = false;
+};
+
+Features FeaturesOf(Style s, int ml) {
+  Features f;
+  switch (s) {
+    case Style::kLot:  // the teaching mode: one thing at a time, late
+      f.checkpoint = ml >= 6 && ml % 8 == 6;
+      f.noParking = ml >= 12 && ml % 7 == 5;
+      f.sign = ml % 10 == 9;
+      f.flip = ml >= 24 && ml % 9 == 6;
+      break;
+    case Style::kStreet: f.checkpoint = ml % 6 == 4; break;
+    case Style::kQuick:  // short drives: no checkpoints
+      f.noParking = ml >= 8 && ml % 5 == 3;
+      f.flip = ml >= 12 && ml % 6 == 0;
+      break;
+    case Style::kChallenge:
+      f.checkpoint = ml % 4 == 2;
+      f.noParking = ml >= 6 && ml % 4 == 3;
+      f.sign = true;
+      f.flip = ml >= 16 && ml % 5 == 1;
+      break;
+    case Style::kSnow:
+      f.checkpoint = ml % 5 == 2;
+      f.flip = ml >= 10 && ml % 7 == 3;
+      break;
+    default: break;
+  }
+  return f;
+}
+
+// Where the level stands and when: the mode's setting; Classic goes through the day from morning
+// to night over its forty levels.
+Json LookOf(const ModeSpec& m, int ml) {
+  const char* setting = "lot";
+  const char* time = "noon";
+  switch (m.style) {
+    case Style::kLot:
+      time = ml <= 8 ? "morning" : ml <= 18 ? "noon" : ml <= 26 ? "afternoon" : ml <= 33 ? "dusk" : "night";
+      break;
+    case Style::kStreet: setting = "city", time = "afternoon"; break;
+    case Style::kMission: setting = "harbour", time = ml <= 20 ? "morning" : ml <= 32 ? "afternoon" : "dusk"; break;
+    case Style::kTimed: setting = "airport", time = "noon"; break;
+    case Style::kSnow: setting = "winter", time = ml <= 14 ? "noon" : "afternoon"; break;
+    case Style::kQuick: setting = "market", time = "afternoon"; break;
+    case Style::kChallenge: setting = "proving", time = ml <= 30 ? "noon" : "dusk"; break;
+    case Style::kOpponent: setting = "raceway", time = "dusk"; break;
+  }
+  return Json{{"setting", setting}, {"time", time}};
+}
+
 Json MakeLevel(const ModeSpec& m, int index, int attempt, uint32_t seed) {
   std::mt19937 rng(seed * 7919u + uint32_t(m.scene) * 1000u + uint32_t(index) * 31u + uint32_t(attempt));
   int n = index + 1;
@@ -690,7 +786,8 @@ Json MakeLevel(const ModeSpec& m, int index, int attempt, uint32_t seed) {
   if (street && spot.yaw == 0 && !firstClassic) bayWidth = 2.6;
   AddChild(holder, ParkingSpot("ParkingSpot", 0, 0, 0, bayWidth, mission ? std::string() : finishTag,
                                mission ? "NextArrow" : ""));
-  bool flip = !mission && !street && !carPark && k.d > 0.3 && n % 9 == 4;
+  Features f = FeaturesOf(m.style, modeLevel + 1);
+  bool flip = !mission && !street && !carPark && f.flip;
   if (flip) {
     Json t = Obj("FlipTrigger", 0, 0.5, -8);
     t["tag"] = "ParkingPointFlip";
@@ -709,10 +806,11 @@ Json MakeLevel(const ModeSpec& m, int index, int attempt, uint32_t seed) {
     if (k.d > 0.2) b.Add(NoParkingZone("NoParkingZone", 4.5, 10 + 6 * k.d, 3, 3));
     if (k.d > 0.6) b.Add(NoParkingZone("NoParkingZone2", -4.5, 14 + 6 * k.d, 3, 3));
   } else if (m.style != Style::kOpponent && m.style != Style::kTimed) {
-    if (n % 10 == 3) b.Add(Checkpoint("Checkpoint", 0, 8, 0, 6));
-    if (n % 10 == 4 && !street && !carPark) b.Add(NoParkingZone("NoParkingZone", -9, 4, 3, 3));
+    if (f.checkpoint) b.Add(Checkpoint("Checkpoint", 0, 8, 0, 6));
+    if (f.noParking && !street && !carPark) b.Add(NoParkingZone("NoParkingZone", -9, 4, 3, 3));
   }
-  if (m.style == Style::kChallenge || n % 10 == 5) b.Add(SpinningSign("Signpost", -8, 2));
+  if (f.sign) b.Add(SpinningSign("Signpost", -8, 2));
+  b.level["look"] = LookOf(m, modeLevel + 1);
 
   if (m.style == Style::kTimed) b.level["components"].push_back(Json{{"type", "MyTime"}, {"levelTime", 60}});
   // The customary order: the start point(s), the ground, the spot, then everything else.
@@ -750,6 +848,35 @@ Json SceneFile(const ModeSpec& m, const std::vector<Json>& levels) {
   if (m.style == Style::kSnow) doc["tyreFriction"] = 0.6;
   doc["levels"] = levels;
   return doc;
+}
+
+// The file as written: one line per object directly under a level root, the rest compact. Small
+// (a third of the indented text) and still readable in a diff, object by object.
+std::string Compact(const Json& doc) {
+  std::string out = "{\n";
+  bool first = true;
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    out += first ? " " : ",\n ";
+    first = false;
+    out += Json(it.key()).dump() + ": ";
+    if (it.key() != "levels") {
+      out += it.value().dump();
+      continue;
+    }
+    out += "[\n";
+    for (size_t i = 0; i < it.value().size(); ++i) {
+      Json level = it.value()[i];
+      Json children = level["children"];
+      level.erase("children");
+      std::string head = level.dump();
+      head.pop_back();  // the closing brace: the children follow
+      out += "  " + head + ",\"children\": [\n";
+      for (size_t c = 0; c < children.size(); ++c) out += "   " + children[c].dump() + (c + 1 < children.size() ? ",\n" : "\n");
+      out += "  ]}" + std::string(i + 1 < it.value().size() ? ",\n" : "\n");
+    }
+    out += " ]";
+  }
+  return out + "\n}\n";
 }
 
 constexpr int kAttempts = 8;
@@ -800,7 +927,7 @@ SceneOutcome GenerateScene(const ModeSpec& m, uint32_t seed, const std::string& 
     }
     if (!again) break;
   }
-  out.text = SceneFile(m, levels).dump(1) + "\n";
+  out.text = Compact(SceneFile(m, levels));
   return out;
 }
 
@@ -856,6 +983,7 @@ int main(int argc, char** argv) {
   uint32_t seed = 2024;
   std::string outDir = std::string(CURBSIDE_ASSET_DIR) + "/levels";
   bool driveTest = true;
+  int jobs = 13;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--seed" && i + 1 < argc) {
@@ -869,8 +997,15 @@ int main(int argc, char** argv) {
       seed = uint32_t(value);
     } else if (a == "--out" && i + 1 < argc) outDir = argv[++i];
     else if (a == "--no-drive-test") driveTest = false;
+    else if (a == "--jobs" && i + 1 < argc) {
+      jobs = std::atoi(argv[++i]);
+      if (jobs < 1) {
+        fmt::print(stderr, "make_levels: --jobs takes a whole number from 1 on\n");
+        return 2;
+      }
+    }
     else {
-      fmt::print(stderr, "usage: make_levels [--seed N] [--out DIR] [--no-drive-test]\n");
+      fmt::print(stderr, "usage: make_levels [--seed N] [--out DIR] [--jobs N] [--no-drive-test]\n");
       return 2;
     }
   }
@@ -885,9 +1020,13 @@ int main(int argc, char** argv) {
   for (int round = 0; round < kDriveRounds; ++round) {
     std::vector<SceneOutcome> outcomes(scenes.size());
     std::vector<std::thread> pool;
-    for (size_t s = 0; s < scenes.size(); ++s)
-      pool.emplace_back([&, s] { outcomes[s] = GenerateScene(scenes[s], seed, path(s), attempts[s]); });
-    for (std::thread& t : pool) t.join();
+    // At most `jobs` scenes are planned at once (the machine may be shared).
+    for (size_t first = 0; first < scenes.size(); first += size_t(jobs)) {
+      for (size_t s = first; s < std::min(scenes.size(), first + size_t(jobs)); ++s)
+        pool.emplace_back([&, s] { outcomes[s] = GenerateScene(scenes[s], seed, path(s), attempts[s]); });
+      for (std::thread& t : pool) t.join();
+      pool.clear();
+    }
     ok = true;
     for (size_t s = 0; s < scenes.size(); ++s) {
       for (const std::string& line : outcomes[s].log) fmt::print("{}\n", line);

@@ -10,6 +10,7 @@
 #include "level/Destroyer.h"
 #include "level/DeductionScript.h"
 #include "level/FlyoverMaterials.h"
+#include "level/IcePatch.h"
 #include "level/LevelsObjects.h"
 #include "level/Lifter.h"
 #include "level/NoParking.h"
@@ -127,8 +128,8 @@ void AttachArrowMove(engine::GameObject& o, const json& p, const ReferenceResolv
   c->scrollSpeed = p.value("scrollSpeed", c->scrollSpeed);
 }
 
-const std::array<LevelComponentKind, 12>& Kinds() {
-  static const std::array<LevelComponentKind, 12> kinds{{
+const std::array<LevelComponentKind, 13>& Kinds() {
+  static const std::array<LevelComponentKind, 13> kinds{{
       {"ChangeEnviroment", CheckChangeEnviroment, AttachChangeEnviroment, {"SceneLight"}},
       {"FlyoverMaterials",
        [](const json& p) { return CheckFields(p, {{"TransparentRoad", Field::Text}, {"opacity", Field::Fraction}}); },
@@ -145,6 +146,9 @@ const std::array<LevelComponentKind, 12>& Kinds() {
        [](engine::GameObject& o, const json& p, const ReferenceResolver&) {
          o.AddComponent<MyTime>()->levelTime = p.value("levelTime", 0.0f);
        },
+       {}},
+      {"IcePatch", [](const json& p) { return CheckFields(p, {{"grip", Field::Fraction}}); },
+       [](engine::GameObject& o, const json& p, const ReferenceResolver&) { o.AddComponent<IcePatch>()->grip = p.value("grip", 0.5f); },
        {}},
       {"NoParking", NoFields, [](engine::GameObject& o, const json&, const ReferenceResolver&) { o.AddComponent<NoParking>(); }, {}},
       {"OpenNextPoint", [](const json& p) { return CheckFields(p, {{"nextthing", Field::Ref}}); },

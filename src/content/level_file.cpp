@@ -323,6 +323,7 @@ struct LevelChecker {
         }
       }
     }
+    if (c.type == "IcePatch" && !HasCollider(o, true)) Refuse(where + ": IcePatch needs a trigger collider");
     if (c.type == "FlyoverMaterials" && (!HasCollider(o, true) || !o.visual))
       Refuse(where + ": FlyoverMaterials needs a trigger collider and a visual");
   }

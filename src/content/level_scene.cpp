@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "content/HidesDrivingControls.h"
+#include "content/CarHeadlights.h"
+#include "content/TyreTracks.h"
 #include "content/chase_camera.h"
 #include "content/level_file.h"
 #include "content/level_hud.h"
@@ -49,6 +51,30 @@ GameObject* Make(std::string name, GameObject* parent, bool active = true) {
   return o;
 }
 
+// What the look adds round the car: headlights at night; on snow, falling flakes round the camera and
+// tracks behind the wheels.
+void AddLookEffects(const LevelLook& look) {
+  if (look.night()) Make("Headlights", nullptr)->AddComponent<CarHeadlights>()->Build();
+  if (look.setting != Setting::Winter) return;
+  Make("TyreTracks", nullptr)->AddComponent<TyreTracks>();
+  if (GameObject* camera = GameObject::FindWithTag("MainCamera")) {
+    GameObject* snow = Make("Snowfall", camera);
+    snow->transform().SetLocalPosition({0, 4, 8});
+    auto* p = snow->AddComponent<engine::ParticleSystem>();
+    engine::ParticleSystem::ConfigureRain(*p, {26, 12, 26});
+    p->rateOverTime = 420;
+    p->maxParticles = 2200;
+    p->startLifetimeMin = 3.5f, p->startLifetimeMax = 4.5f;
+    p->startSpeedMin = 1.2f, p->startSpeedMax = 2.0f;
+    p->startDirection = {0.15f, -1, 0.05f};
+    p->directionSpread = 0.25f;
+    p->startSizeMin = 0.035f, p->startSizeMax = 0.06f;
+    p->startColors = {engine::Color{1, 1, 1, 0.9f}};
+    p->gravity = {0, -0.2f, 0};
+    p->look = engine::ParticleSystem::Look::Soft;
+  }
+}
+
 }  // namespace
 
 int CrashLimitFor(int buildIndex) {
@@ -80,6 +106,7 @@ void BuildLevelScene(int buildIndex) {
   light->transform().SetEulerAngles({50, -30, 0});
   light->AddComponent<engine::Light>();
   BuildChaseCameraRig();
+  AddLookEffects(CurrentLevelLook());
 
   SceneObjects sceneObjects{{kSceneLight, light->handle()}};
   GameObject* secondpoint = file.file->secondpoint ? BuildObject(*file.file->secondpoint, nullptr, false, sceneObjects)

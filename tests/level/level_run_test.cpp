@@ -6,6 +6,7 @@
 
 #include "camera/AutoCam.h"
 #include "camera/camera_math.h"
+#include "level/IcePatch.h"
 #include "level/NoParking.h"
 #include "level_fixture.h"
 #include "support/straight_levels.h"
@@ -239,7 +240,7 @@ TEST_F(LevelTest, UnflippedSpotPlacesPoppersFacingUp) {
 }
 
 TEST_F(LevelTest, PassingACheckpointMakesItTheRespawnPoint) {
-  StartLevel("ClassicMode", 3);  // level 3 has a checkpoint 8 m ahead
+  StartLevel("ClassicMode", 6);  // level 6 has a checkpoint 8 m ahead
   EXPECT_FALSE(Colliding::instance->lastpos);
   Drive(5);
   Seconds(2.5);
@@ -261,6 +262,32 @@ TEST_F(LevelTest, ANoParkingZoneWarnsOnce) {
   EXPECT_EQ(counter->shown, 1);
   EXPECT_TRUE(gm().noParkingArea->activeSelf());
   EXPECT_FALSE(zone->activeSelf());
+}
+
+// An icy patch lowers a car's grip while any of its "Player" colliders is on it, and gives the
+// road's grip back when the last has left.
+TEST_F(LevelTest, AnIcyPatchHoldsOnlyAPartOfTheGrip) {
+  StartLevel("SnowMode", 4);
+  const float road = gm().tyreFriction;
+  auto* car = engine::GameObject::Create("IceCar");
+  auto* controller = car->AddComponent<CarController>();
+  controller->tyreFrictionMultiplier = road;
+  std::vector<engine::Collider*> parts;
+  for (const char* name : {"Body", "Cabin"}) {
+    auto* part = engine::GameObject::Create(name, &car->transform());
+    part->SetTag("Player");
+    parts.push_back(part->AddComponent<engine::BoxCollider>());
+  }
+  auto* patch = engine::GameObject::Create("Ice")->AddComponent<IcePatch>();
+  patch->grip = 0.4f;
+  patch->OnTriggerEnter(*parts[0]);
+  patch->OnTriggerEnter(*parts[1]);
+  EXPECT_FLOAT_EQ(controller->tyreFrictionMultiplier, road * 0.4f);
+  patch->OnTriggerExit(*parts[0]);
+  EXPECT_FLOAT_EQ(controller->tyreFrictionMultiplier, road * 0.4f) << "half the car is still on the ice";
+  patch->OnTriggerExit(*parts[1]);
+  EXPECT_FLOAT_EQ(controller->tyreFrictionMultiplier, road);
+  EXPECT_LT(road, 1.0f) << "the winter scene's road grip";
 }
 
 TEST_F(LevelTest, ABrokenLevelFileKeepsTheSceneFromStarting) {
