@@ -23,12 +23,18 @@ void AiStartSignal::Show(const char* text) {
 
 void AiStartSignal::Tick() {
   if (left_ > 0) {
+    size_t lamp = redLamps.size() >= 3 ? size_t(3 - left_) : redLamps.size();
+    if (lamp < redLamps.size())
+      if (engine::GameObject* o = redLamps[lamp].get()) o->SetActive(true);
     std::string n = std::to_string(left_--);
     Show(n.c_str());
     Invoke("Tick", stepSeconds, [this] { Tick(); });
     return;
   }
   Show("GO!");
+  for (engine::ObjectHandle& red : redLamps)
+    if (engine::GameObject* o = red.get()) o->SetActive(false);
+  if (engine::GameObject* o = greenLamps.get()) o->SetActive(true);
   if (AiManager* ai = AiManager::Instance.get()) ai->StartOpponent();
   Invoke("HideCountdown", stepSeconds, [this] { Show(nullptr); });
 }
