@@ -16,7 +16,9 @@
 #include "content/opponent_scene.h"
 #include "content/settings_panel.h"
 #include "content/sound_setup.h"
+#include "content/ui_style.h"
 #include "level/AiManager.h"
+#include "level/BestTime.h"
 #include "level/GameManager.h"
 #include "level/HudManager.h"
 #include "menu/MainMenuManager.h"
@@ -75,6 +77,32 @@ void AddLookEffects(const LevelLook& look) {
   }
 }
 
+// The Quick mode's clock under the level plate: the time so far and the level's best. On the canvas,
+// not the HUD, so it stays up as the car parks and shows the time it parked in.
+void BuildBestTimeChip(Transform& canvas) {
+  namespace ui = engine::ui;
+  namespace st = content::style;
+  engine::UiImage* chip = ui::CreateImage("BestTime", canvas, ui::Place::At({0.5f, 1}, {0, -150}, {470, 80}), st::kHudButton, 40);
+  chip->raycastTarget = false;
+  engine::Text* running = ui::CreateText("Running", chip->transform(), ui::Place::Anchors({0.04f, 0}, {0.44f, 1}), "0.0s", 48, st::kText,
+                                         engine::TextAnchor::MiddleCenter, true);
+  engine::Text* best = ui::CreateText("Best", chip->transform(), ui::Place::Anchors({0.46f, 0}, {0.96f, 1}), "BEST --", 40, st::kGold,
+                                      engine::TextAnchor::MiddleCenter, true);
+  engine::Text* record = ui::CreateText("NewBest", chip->transform(), ui::Place::At({0.5f, 0}, {0, -40}, {470, 60}), "NEW BEST!", 44, st::kGold,
+                                        engine::TextAnchor::MiddleCenter, true);
+  for (engine::Text* t : {running, best, record}) t->raycastTarget = false;
+  auto* clock = chip->gameObject()->AddComponent<BestTime>();
+  clock->runningLabel = running->gameObject();
+  clock->bestLabel = best->gameObject();
+  clock->newBest = record->gameObject();
+  chip->transform().SetSiblingIndex(1);  // above the HUD, under the notices and panels
+}
+
+bool IsQuickScene(int buildIndex) {
+  const ModeEntry* quick = LevelRules::FindMode(ModeNames::QuickMode);
+  return quick && (buildIndex == quick->firstScene || buildIndex == quick->secondScene);
+}
+
 }  // namespace
 
 int CrashLimitFor(int buildIndex) {
@@ -124,6 +152,7 @@ void BuildLevelScene(int buildIndex) {
   for (GameObject* result : {panels.revive, panels.fail, panels.complete})
     result->AddComponent<HidesDrivingControls>()->hud = hud.panel;
   SettingsPanel settings = BuildSettingsPanel(ui);
+  if (IsQuickScene(buildIndex)) BuildBestTimeChip(ui);
   BuildSoundsManager("music_level");
   if (buildIndex == LevelRules::kOpponentScene) {
     BuildOpponentSetUp(ui, panels.noCoin);

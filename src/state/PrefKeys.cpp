@@ -1,5 +1,7 @@
 #include "state/PrefKeys.h"
 
+#include <string>
+
 namespace PrefKeys {
 
 namespace {
@@ -15,6 +17,7 @@ std::string Join(std::string_view head, int number, std::string_view tail = {}) 
 }  // namespace
 
 std::string ModeLevels(std::string_view mode) { return Join(mode, "Levels"); }
+std::string BestTime(std::string_view mode, int level) { return Join(mode, "Best") + std::to_string(level); }
 std::string ModeUnlocked(std::string_view mode) { return Join(mode, "Unlocked"); }
 
 std::string CarBought(int car) { return Join("Car", car, "Bought"); }

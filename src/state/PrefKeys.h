@@ -48,6 +48,9 @@ inline constexpr std::string_view MultiplayerModeUnlock = "MultiplayerModeUnlock
 
 // Mode + "Levels": highest level of the mode completed or skipped.
 std::string ModeLevels(std::string_view mode);
+// Mode + "Best" + level (float, seconds): the quickest park of that level, from its start to the
+// touch of the spot. Only the Quick mode keeps them.
+std::string BestTime(std::string_view mode, int level);
 // Mode + "Unlocked": 1 once the mode is bought or unlocked by an ad.
 std::string ModeUnlocked(std::string_view mode);
 

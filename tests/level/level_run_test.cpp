@@ -6,6 +6,7 @@
 
 #include "camera/AutoCam.h"
 #include "camera/camera_math.h"
+#include "level/BestTime.h"
 #include "level/IcePatch.h"
 #include "level/NoParking.h"
 #include "level_fixture.h"
@@ -288,6 +289,24 @@ TEST_F(LevelTest, AnIcyPatchHoldsOnlyAPartOfTheGrip) {
   patch->OnTriggerExit(*parts[1]);
   EXPECT_FLOAT_EQ(controller->tyreFrictionMultiplier, road);
   EXPECT_LT(road, 1.0f) << "the winter scene's road grip";
+}
+
+// The Quick mode keeps the quickest park of each level; a slower one leaves it, and the clock on the
+// HUD shows it from the next start on.
+TEST_F(LevelTest, AQuickLevelKeepsItsBestTime) {
+  StartLevel("QuickMode", 7);
+  EXPECT_FLOAT_EQ(BestTime::Stored(), 0);
+  ASSERT_TRUE(engine::GameObject::Find("BestTime")) << "the Quick HUD shows its clock";
+  EXPECT_EQ(engine::GameObject::Find("Best")->GetComponent<engine::Text>()->text, "BEST --");
+  EXPECT_TRUE(BestTime::Offer(12.25f));
+  EXPECT_FALSE(BestTime::Offer(13));
+  EXPECT_FALSE(BestTime::Offer(0)) << "no time is no record";
+  EXPECT_TRUE(BestTime::Offer(9.5f));
+  EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("QuickModeBest7"), 9.5f);
+  EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("QuickModeBest8"), 0) << "each level its own";
+  StartLevel("QuickMode", 7);
+  Seconds(0.1);
+  EXPECT_EQ(engine::GameObject::Find("Best")->GetComponent<engine::Text>()->text, "BEST 9.5s");
 }
 
 TEST_F(LevelTest, ABrokenLevelFileKeepsTheSceneFromStarting) {

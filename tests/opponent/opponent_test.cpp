@@ -2,6 +2,8 @@
 // it causes, the bet arithmetic and the opponent panel's shuffle.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "content/BuildList.h"
 #include "content/level_cars.h"
 #include "content/level_file.h"
@@ -186,3 +188,34 @@ TEST_F(Opponent, LateLevelsDriveFaster) {
 }
 
 }  // namespace
+
+// The start gantry counts with the countdown and turns green at GO; the race bar's rival marker moves
+// once the opponent drives, and the rival's card shows the panel's face and name and the bet.
+TEST_F(Opponent, TheRaceHudCountsDownAndFollowsBothCars) {
+  StartLevel(4, 100, 150);
+  engine::GameObject* gantry = engine::GameObject::Find("StartLights");
+  ASSERT_TRUE(gantry);
+  // Lamps of that name lit now, on the gantry and in its green row.
+  std::function<int(engine::Transform&, std::string_view)> count = [&](engine::Transform& t, std::string_view name) {
+    int n = t.gameObject()->name() == name && t.gameObject()->activeInHierarchy() ? 1 : 0;
+    for (int i = 0; i < t.childCount(); ++i) n += count(*t.GetChild(i), name);
+    return n;
+  };
+  auto lit = [&](const char* name) { return count(gantry->transform(), name); };
+  runner.RunFor(2.1);  // the panel, then "3"
+  EXPECT_EQ(lit("RedLamp"), 1);
+  runner.RunFor(2.0);  // "1"
+  EXPECT_EQ(lit("RedLamp"), 3);
+  EXPECT_EQ(lit("GreenLamp"), 0);
+  auto* rival = engine::GameObject::Find("RivalMarker")->GetComponent<engine::RectTransform>();
+  float before = rival->anchoredPosition.x;
+  runner.RunFor(3.0);  // GO, and the opponent on its way
+  EXPECT_EQ(lit("RedLamp"), 0);
+  EXPECT_EQ(lit("GreenLamp"), 3);
+  EXPECT_GT(rival->anchoredPosition.x, before + 20) << "the rival's marker stays at the start";
+  EXPECT_EQ(engine::GameObject::Find("BetText")->GetComponent<engine::Text>()->text, "150");
+  auto* panelFace = ai().AiSelectionPanel->transform().Find("Avatar")->gameObject();
+  EXPECT_EQ(engine::GameObject::Find("Face")->GetComponent<engine::UiImage>()->texture, panelFace->GetComponent<engine::UiImage>()->texture);
+  EXPECT_EQ(engine::GameObject::Find("RivalName")->GetComponent<engine::Text>()->text,
+            panelFace->transform().GetChild(0)->gameObject()->GetComponent<engine::Text>()->text);
+}
