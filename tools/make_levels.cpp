@@ -196,6 +196,20 @@ Json IcePatchObj(const std::string& name, double x, double z, double sx, double 
   return o;
 }
 
+// A striped block sliding to and fro across [x0, x1] at `z`, `seconds` a round trip: a moving
+// obstacle. The planner keeps clear of all the ground it sweeps.
+Json Slider(const std::string& name, double x0, double x1, double z, double seconds) {
+  Json o = Obj(name, x0, 0, z);
+  o["tag"] = "crash";
+  o["colliders"] = Json::array({Box(2.0, 1.0, 0.4, 0.5)});
+  o["visual"] = Visual("barrier", Color(0.95, 0.55, 0.05));
+  Json keys = Json::array({Json::array({0, R3(x0), 0, R3(z)}), Json::array({R3(seconds / 2), R3(x1), 0, R3(z)}),
+                           Json::array({R3(seconds), R3(x0), 0, R3(z)})});
+  o["animation"] = Json{{"clips", Json::array({Json{{"name", "slide"}, {"duration", R3(seconds)}, {"wrap", "loop"},
+                                                    {"tracks", Json::array({Json{{"path", ""}, {"property", "localPosition"}, {"keys", keys}}})}}})}};
+  return o;
+}
+
 Json TyreStack(const std::string& name, double x, double z) {
   Json o = Obj(name, x, 0, z);
   o["tag"] = "crash";
@@ -468,7 +482,18 @@ Spot LotLayout(Builder& b, const ModeSpec& m, const Knobs& k, std::mt19937& rng,
   ScatterProps(b, k.props, -halfW + 6.5, halfW - 6.5, gated ? kGateZ + 3 : 4, endZ - 5, spot.x, spot.z, rng,
                m.style == Style::kChallenge || m.style == Style::kMission, m.style == Style::kChallenge);
   // The proving ground's slalom: cones down the lane, left and right in turn, closer as it gets harder.
-  if (m.style == Style::kChallenge && k.d >= 0.07 && k.ease < 0.5) {
+  // Later on, blocks slide across one half of the lane or the other: the car must pass on the free side.
+  bool sliders = m.style == Style::kChallenge && k.d >= 0.4 && k.ease < 0.6;
+  if (sliders) {
+    int count = 1 + int(2 * k.d);
+    for (int i = 0; i < count; ++i) {
+      double z = 10 + 8.5 * i;
+      if (z > endZ - 8 || std::hypot(spot.x, z - spot.z) < 8) continue;
+      double side = i % 2 ? 1 : -1, inner = 2.7, outer = std::max(inner + 1.5, halfW - 6.5);
+      b.Add(Slider(b.Name("Slider"), side * outer, side * inner, z, 4.0 - 1.0 * k.d));
+    }
+  }
+  if (m.style == Style::kChallenge && k.d >= 0.07 && k.ease < 0.5 && !sliders) {
     double step = 7.0 - 2.0 * k.d;
     int i = 0;
     for (double z = 8; z < endZ - 9; z += step, ++i) {
@@ -803,8 +828,17 @@ Json MakeLevel(const ModeSpec& m, int index, int attempt, uint32_t seed) {
     arrow["visual"] = Visual("arrow", Color(1, 0.85, 0));
     b.Add(arrow);
     b.Add(Checkpoint("Checkpoint", 0, (gated ? 11 : 6) + 4 * k.d, 0, 8));  // a revive stands clear of the fence
-    if (k.d > 0.2) b.Add(NoParkingZone("NoParkingZone", 4.5, 10 + 6 * k.d, 3, 3));
-    if (k.d > 0.6) b.Add(NoParkingZone("NoParkingZone2", -4.5, 14 + 6 * k.d, 3, 3));
+    // The yard's loading zones lie where a driver would cut across: on the way from the pickup to
+    // the delivery bay, and later on the way to the pickup too. Crossing one is a warning, not a crash.
+    if (k.d > 0.15) {
+      double mx = (spot.x + kSecondX) / 2, mz = (spot.z + kSecondZ) / 2;
+      if (std::hypot(mx - spot.x, mz - spot.z) > 6 && std::hypot(mx - kSecondX, mz - kSecondZ) > 6)
+        b.Add(NoParkingZone("NoParkingZone", mx, mz, 3.5, 3.5));
+    }
+    if (k.d > 0.55) {
+      double t = 0.55, zx = spot.x * t, zz = spot.z * t;
+      if (std::hypot(zx, zz) > 6 && std::hypot(zx - spot.x, zz - spot.z) > 6) b.Add(NoParkingZone("NoParkingZone2", zx, zz, 3, 3));
+    }
   } else if (m.style != Style::kOpponent && m.style != Style::kTimed) {
     if (f.checkpoint) b.Add(Checkpoint("Checkpoint", 0, 8, 0, 6));
     if (f.noParking && !street && !carPark) b.Add(NoParkingZone("NoParkingZone", -9, 4, 3, 3));

@@ -30,8 +30,13 @@ void Collect(const ObjectDesc& d, const engine::Mat4& parent, bool parentActive,
   LiftTravel travel;
   if ((d.tag == "lift" || d.tag == "new_lifter") && animation)
     if (auto clip = FirstClipOf(*animation)) travel = LiftTravelOf(*clip);
+  // A moving obstacle: the places its own looping clip slides it through.
+  std::vector<engine::Mat4> sweep;
+  if (!d.animation.is_null())
+    if (auto clip = FirstClipOf(d.animation)) sweep = SweepOf(*clip, parent, engine::EulerDegrees(d.rotation), d.scale);
   for (const ColliderDesc& c : d.colliders) {
     LevelPiece p;
+    p.sweep = sweep;
     p.world = world;
     p.name = d.name;
     p.tag = d.tag;

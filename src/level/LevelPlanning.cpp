@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "level/NoParking.h"
 #include "level/OpenNextPoint.h"
 #include "platform/physics.h"
@@ -61,6 +63,22 @@ LiftTravel LiftTravelOf(const engine::AnimationClip& clip) {
     return {t.keys.back().value.y - t.keys.front().value.y, clip.length};
   }
   return {};
+}
+
+std::vector<Mat4> SweepOf(const engine::AnimationClip& clip, const Mat4& parent, engine::Quat rotation, Vec3 scale) {
+  std::vector<Mat4> out;
+  if (clip.wrapMode != engine::WrapMode::Loop) return out;
+  for (const engine::AnimationTrack& t : clip.tracks) {
+    if (t.property != engine::AnimationProperty::LocalPosition || !t.path.empty() || t.keys.empty()) continue;
+    auto at = [&](Vec3 p) { return parent * glm::translate(Mat4(1.0f), p) * glm::mat4_cast(rotation) * glm::scale(Mat4(1.0f), scale); };
+    for (size_t k = 0; k < t.keys.size(); ++k) {
+      Vec3 a(t.keys[k].value), b(t.keys[k + 1 < t.keys.size() ? k + 1 : k].value);
+      int steps = std::max(1, int(std::ceil(glm::length(b - a) / 0.5f)));
+      for (int i = 0; i < steps; ++i) out.push_back(at(a + (b - a) * (float(i) / float(steps))));
+    }
+    out.push_back(at(Vec3(t.keys.back().value)));
+  }
+  return out;
 }
 
 planning::CarPose LiftRidePose(const LevelLift& lift, const planning::CarShape& car) {
@@ -126,6 +144,13 @@ LevelPlanningView BuildPlanningView(const std::vector<LevelPiece>& pieces, float
       continue;
     }
     if (b.bottom >= floor + kOverheadClearance) continue;
+    for (const Mat4& m : p.sweep) {  // a moving obstacle is kept clear of along all its way
+      LevelPiece at = p;
+      at.world = m;
+      at.sweep.clear();
+      WorldBox s = WorldBoxOf(at);
+      view.map.boxes.push_back({s.x, s.z, s.halfX, s.halfZ, s.yaw, p.name});
+    }
     if (p.round) {
       Vec3 c = Vec3(p.world * glm::vec4(p.center, 1.0f));
       view.map.circles.push_back({c.x, c.z, p.radius * ScaleXZ(p.world), p.name});
@@ -156,6 +181,11 @@ std::vector<LevelPiece> PiecesOfObject(engine::GameObject& root, const engine::G
       p.active = o->activeInHierarchy() && c->enabled();
       p.noParking = noParking;
       p.firstPoint = firstPoint;
+      if (auto* mover = o->GetComponent<engine::Animation>(); mover && mover->clip) {
+        engine::Transform* parent = o->transform().parent();
+        p.sweep = SweepOf(*mover->clip, parent ? parent->localToWorldMatrix() : Mat4(1.0f), o->transform().localRotation(),
+                          o->transform().localScale());
+      }
       if (o->CompareTag("lift") || o->CompareTag("new_lifter")) {
         auto* lift = o->GetComponentInParent<engine::Animation>();
         if (lift && lift->clip) {

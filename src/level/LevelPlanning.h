@@ -28,6 +28,9 @@ struct LevelPiece {
   bool firstPoint = false;          // carries OpenNextPoint: the first of two parking points
   float liftRise = 0;               // a lift's stop block: how far its lift climbs (m)
   float liftSeconds = 0;            // and how long the ride takes
+  // A moving obstacle (it slides to and fro by a looping animation): further world matrices it
+  // passes through. The planner keeps clear of all of them, so a drive proved is clear at any time.
+  std::vector<engine::Mat4> sweep;
 };
 
 // A lift the car can drive onto: its stop block (tagged "lift" or "new_lifter") ahead of the deck.
@@ -83,6 +86,12 @@ planning::PlanGoal GoalForBox(const LevelPiece& piece);
 planning::CarPose LiftRidePose(const LevelLift& lift, const planning::CarShape& car);
 // The goal of driving onto the lift: a little past the ride pose, so the car meets the block first.
 planning::PlanGoal GoalForLift(const LevelLift& lift, const planning::CarShape& car);
+
+// The world matrices an object sweeps through when `clip` loops and moves the object itself (a
+// position track on its own path): one every half metre or so of its travel. Empty for any other
+// clip. `parent` is the world matrix of the object's parent, `rotation` and `scale` its local ones.
+std::vector<engine::Mat4> SweepOf(const engine::AnimationClip& clip, const engine::Mat4& parent, engine::Quat rotation,
+                                  engine::Vec3 scale);
 
 // How far the lift above a stop block climbs and how long it takes: the first position track of the
 // first clip of the nearest animation at or above the block (the lift itself, or its carrier).

@@ -60,6 +60,31 @@ TEST(LevelCheck, BrokenLevelsFailWithOneLineEach) {
       << r.failures[3];
 }
 
+// A block that slides to and fro is planned round all the ground it sweeps: across the whole lot it
+// bars the way, though where it stands at the start is off the drive; across half the lot it leaves
+// the other half to drive through.
+TEST(LevelCheck, AMovingObstacleIsKeptClearOfAlongAllItsWay) {
+  content::SetAssetRoot(CURBSIDE_ASSET_DIR);
+  std::ifstream in(content::LevelFilePath(3));
+  nlohmann::json doc = nlohmann::json::parse(in);
+  auto slider = [](float x1) {
+    nlohmann::json keys = {{0, -12.5, 0, 10}, {2, x1, 0, 10}, {4, -12.5, 0, 10}};
+    return nlohmann::json{{"name", "Slider"}, {"tag", "crash"}, {"position", {-12.5, 0, 10}},
+                          {"colliders", {{{"shape", "box"}, {"center", {0, 0.5, 0}}, {"size", {2, 1, 0.4}}}}},
+                          {"visual", {{"mesh", "barrier"}}},
+                          {"animation", {{"clips", {{{"name", "slide"}, {"duration", 4}, {"wrap", "loop"},
+                                                     {"tracks", {{{"path", ""}, {"property", "localPosition"}, {"keys", keys}}}}}}}}}};
+  };
+  doc["levels"][0]["children"].push_back(slider(12.5f));  // level 1: across the whole lot
+  doc["levels"][1]["children"].push_back(slider(-4.0f));  // level 2: the left half only
+  testing_support::TempDir dir;
+  std::string path = (dir / "scene_03.json").string();
+  std::ofstream(path) << doc.dump();
+  cli::LevelCheckReport r = cli::CheckLevelFiles({path}, 2);
+  ASSERT_EQ(r.failures.size(), 1u);
+  EXPECT_NE(r.failures[0].find("level 1: no drive for the largest car"), std::string::npos) << r.failures[0];
+}
+
 TEST(LevelCheck, AStructuralFaultIsReportedWithTheLoadersReason) {
   content::SetAssetRoot(CURBSIDE_ASSET_DIR);
   testing_support::TempDir dir;
