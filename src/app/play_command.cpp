@@ -19,6 +19,8 @@
 #include "level/GameManager.h"
 #include "level/HudManager.h"
 #include "level/LevelEvents.h"
+#include "level/LevelRating.h"
+#include "level/ParkingAids.h"
 #include "menu/MainMenuManager.h"
 #include "platform/physics.h"
 #include "runtime/frame_stats.h"
@@ -306,9 +308,11 @@ int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSou
     bool reviving = GameManager::gm && GameManager::gm->RevivePanel && GameManager::gm->RevivePanel->activeSelf();
     outcome = reviving ? "revive" : args.runFor > 0 ? "running" : "timeout";
   }
-  fmt::print("RESULT outcome={} coins={} progress={} crashes={} time={:.2f} scene={} level={}\n", outcome,
+  const ParkingAids* aids = ParkingAids::ins.get();
+  fmt::print("RESULT outcome={} coins={} progress={} crashes={} time={:.2f} scene={} level={} stars={} aids={}\n", outcome,
              engine::PlayerPrefs::GetInt(PrefKeys::Coins), engine::PlayerPrefs::GetInt(PrefKeys::ModeLevels(args.mode)),
-             record.crashes, engine::Time::time(), engine::SceneManager::GetActiveScene().buildIndex, MainMenuManager::currentLevel);
+             record.crashes, engine::Time::time(), engine::SceneManager::GetActiveScene().buildIndex, MainMenuManager::currentLevel,
+             LevelRating::lastStars, aids ? aids->Summary() : "none");
   if (args.stats) fmt::print("{}", frameStats.Summary());
   std::fflush(stdout);
   return kExitOk;
@@ -322,7 +326,7 @@ void AddPlayCommand(CLI::App& app, const CommonOptions& common, Action& action, 
       "play",
       "Play one level as the menu launches it, in a window or headless: prints a line per game event (crash, "
       "revive offer, parked, complete, fail, scene change) and ends with 'RESULT outcome=... coins=N progress=N "
-      "crashes=N time=S scene=N level=N'.");
+      "crashes=N time=S scene=N level=N stars=N aids=...'.");
   play->add_flag("--headless", args->headless, "Run without a window, as fast as possible");
   AddAdOptions(*play, args->ads);
   play->add_option("--mode", args->mode, "Mode name, e.g. ClassicMode")->required();

@@ -19,6 +19,10 @@
 #include "content/game_start.h"
 #include "content/level_cars.h"
 #include "content/level_file.h"
+#include "camera/ParkingViews.h"
+#include "level/GameManager.h"
+#include "level/HudManager.h"
+#include "state/PrefKeys.h"
 #include "platform/input.h"
 #include "platform/procedural.h"
 #include "runtime/game_window.h"
@@ -105,6 +109,20 @@ bool StartScene(const ScreenshotArgs& args) {
   return true;
 }
 
+// The parking aids a picture of a level asks for, written to the screenshot's own store before the
+// level starts.
+void StageAids(const ScreenshotArgs& args) {
+  if (!args.scene.empty()) return;
+  if (!args.view.empty()) {
+    ParkingViews::View view = args.view == "top"    ? ParkingViews::View::Top
+                              : args.view == "rear" ? ParkingViews::View::Rear
+                                                    : ParkingViews::View::Chase;
+    engine::PlayerPrefs::SetInt(PrefKeys::CameraView, int(view));
+  }
+  if (!args.flyover) engine::PlayerPrefs::SetInt(PrefKeys::LevelFlyoverSeen(args.mode, args.level), 1);
+  if (args.sensor >= 0) engine::PlayerPrefs::SetInt(PrefKeys::CarSensor(std::clamp(args.car, 0, 6)), args.sensor);
+}
+
 // Asks for the ad of --ad once the ads have started: a banner, an interstitial (shown when it has
 // loaded) or a rewarded offer with nothing ready (its please-wait countdown). `step` is how far it got.
 void StageAd(const std::string& ad, int& step) {
@@ -164,6 +182,7 @@ int RunScreenshotCommand(const CommonOptions& /*common*/, const ScreenshotArgs& 
   textures.Wait();
   std::unique_ptr<AdServices> adServices;
   if (!args.ad.empty() && !(adServices = AdServices::Start({}, false))) return kExitUsage;
+  StageAids(args);
   if (!StartScene(args)) return kExitUsage;
   int adStep = 0;
   double builtMs = -1;
@@ -179,6 +198,7 @@ int RunScreenshotCommand(const CommonOptions& /*common*/, const ScreenshotArgs& 
   // The garage is opened in the menu once the menu has started (its first frame done), with the
   // chosen car on show.
   bool garageToOpen = args.scene == "garage";
+  bool toReverse = args.scene.empty() && (args.reverse || args.view == "rear");
   int menuFrames = 0;
   std::vector<double> frameMs;
   using clock = std::chrono::steady_clock;
@@ -186,6 +206,11 @@ int RunScreenshotCommand(const CommonOptions& /*common*/, const ScreenshotArgs& 
     if (garageToOpen && engine::SceneManager::GetActiveScene().buildIndex == content::kMainMenuScene && ++menuFrames > 1)
       garageToOpen = !content::OpenGarage(std::clamp(args.car, 0, 6));
     if (!args.ad.empty()) StageAd(args.ad, adStep);
+    // Reverse, once the level's car stands on its start point.
+    if (toReverse && GameManager::gm && GameManager::gm->Player) {
+      HudManager::PressGear();
+      toReverse = false;
+    }
     if (f == args.frames)
       window->CaptureNextFrame([&](const engine::Image& image) { written = engine::WritePng(image, args.out); });
     auto t0 = clock::now();
@@ -294,6 +319,13 @@ void AddScreenshotCommand(CLI::App& app, const CommonOptions& common, Action& ac
                   "With the test ad network: 'banner', 'interstitial' or 'countdown' (a rewarded offer's please-wait) "
                   "asked for once the ads have started, about half a second in (use --frames 120 or more)")
       ->check(CLI::IsMember({"banner", "interstitial", "countdown"}));
+  cmd->add_option("--view", args->view, "A level's camera view: 'chase', 'top' (over the car and the spot) or 'rear' (low, "
+                                       "while reversing; implies --reverse)")
+      ->check(CLI::IsMember({"chase", "top", "rear"}));
+  cmd->add_flag("--reverse", args->reverse, "Engage reverse once the car stands: the guide lines show");
+  cmd->add_flag("--flyover", args->flyover, "Let the level's opening fly-over over the spot play (otherwise the level counts as seen)");
+  cmd->add_option("--sensor", args->sensor, "Fit this garage sensor item to the car: 0 basic, 1 front, 2 dual, 3 all round")
+      ->check(CLI::Range(0, 3));
   cmd->add_flag("--stats", args->stats, "Print frame times, time to the first frame and peak memory");
   cmd->callback([&, args] { action = [&common, args] { return RunScreenshotCommand(common, *args); }; });
 }

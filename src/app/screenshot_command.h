@@ -32,6 +32,13 @@ struct ScreenshotArgs {
   // "banner", "interstitial" or "countdown": the test ad network on, and that ad asked for as soon
   // as the ads have started.
   std::string ad;
+  // A level's parking aids: the camera view ("chase", "top", "rear"; empty: the stored one), reverse
+  // engaged once the car stands (the guide lines show), the opening fly-over left to play (otherwise
+  // the level counts as seen), and the sensor item fitted to the car (-1: the stored one).
+  std::string view;
+  bool reverse = false;
+  bool flyover = false;
+  int sensor = -1;
 };
 
 // Renders and writes the PNG; returns the exit code.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "camera/AbstractTargetFollower.h"
+#include "camera/camera_math.h"
 #include "platform/physics.h"
 
 namespace {
@@ -16,7 +17,15 @@ constexpr float kHeights[] = {1.0f, 0.75f, 0.55f, 0.4f, 0.25f, 1.4f, 1.8f};
 
 void CameraClearance::Start() {
   offset_ = transform().localPosition();
+  startRotation_ = transform().localRotation();
   rig_ = GetComponentInParent<AbstractTargetFollower>();
+}
+
+void CameraClearance::SetView(engine::Vec3 offset, bool aims, engine::Vec3 aimPoint, engine::Vec3 up) {
+  offset_ = offset;
+  aims_ = aims;
+  aimPoint_ = aimPoint;
+  aimUp_ = up;
 }
 
 float CameraClearance::ClearFraction(engine::Vec3 origin, engine::Vec3 to) const {
@@ -63,10 +72,18 @@ void CameraClearance::LateUpdate() {
   if (!transform().parent() || glm::length(offset_) < 1e-3f) return;
   engine::Vec3 target = ClearPlace();
   engine::Vec3 now = transform().localPosition();
-  // Where the view is cut off, move at once; otherwise glide to the clear place.
+  // Where the view is cut off, move at once; a camera at its clear place keeps to it as the view
+  // moves; one that was pushed in glides back.
   bool blocked = SightFraction(now) < 1 - 1e-4f;
-  if (!placed_ || blocked) now = target;
+  if (!placed_ || blocked || atClearPlace_) now = target;
   else now = engine::MoveTowards(now, target, returnSpeed * float(engine::Time::deltaTime()));
+  atClearPlace_ = glm::length(now - target) < 1e-4f && glm::length(target - offset_) < 1e-4f;
   placed_ = true;
   transform().SetLocalPosition(now);
+  if (aims_) {
+    engine::Vec3 look = aimPoint_ - transform().position();
+    if (glm::dot(look, look) > 1e-6f) transform().SetRotation(cam::LookRotation(look, aimUp_));
+  } else {
+    transform().SetLocalRotation(startRotation_);
+  }
 }

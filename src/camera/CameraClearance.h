@@ -24,8 +24,13 @@ class CameraClearance : public engine::ComponentOf<CameraClearance> {
   void Start() override;
   void LateUpdate() override;
 
-  // The camera's place on the pivot when nothing is in the way (its local position at the start).
+  // The camera's place on the pivot when nothing is in the way (its local position at the start,
+  // unless a view changed it).
   engine::Vec3 offset() const { return offset_; }
+  // The views of the level camera move that place and say where the camera looks: at a world point
+  // with `up` as the screen's up, or (aims false) with its own rotation on the pivot from the start.
+  // The same clearance rule holds for every place.
+  void SetView(engine::Vec3 offset, bool aims, engine::Vec3 aimPoint = {}, engine::Vec3 up = {0, 1, 0});
 
  private:
   // How far along the line from `origin` to `to` the first collider in the way lies that is not
@@ -39,5 +44,9 @@ class CameraClearance : public engine::ComponentOf<CameraClearance> {
 
   engine::Handle<AbstractTargetFollower> rig_;  // the rig this camera belongs to
   engine::Vec3 offset_{0, 0, 0};
+  engine::Quat startRotation_{1, 0, 0, 0};
+  bool aims_ = false;
+  engine::Vec3 aimPoint_{0, 0, 0}, aimUp_{0, 1, 0};
   bool placed_ = false;
+  bool atClearPlace_ = false;  // last frame it stood where the clear place was (it follows a moving view)
 };

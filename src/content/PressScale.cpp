@@ -12,10 +12,15 @@ void PressScale::Update() {
   float blend = 1 - std::exp(-speed * engine::Time::unscaledDeltaTime());
   scale_ += (target - scale_) * blend;
   if (std::abs(scale_ - target) < 0.002f) scale_ = target;
-  transform().SetLocalScale({scale_, scale_, 1});
+  transform().SetLocalScale({scale_ * baseScale, scale_ * baseScale, 1});
 }
 
 void PressScale::OnDisable() {
   scale_ = 1;
-  transform().SetLocalScale({1, 1, 1});
+  transform().SetLocalScale({baseScale, baseScale, 1});
+}
+
+void PressScale::SetBaseScale(float scale) {
+  baseScale = scale;
+  transform().SetLocalScale({scale_ * baseScale, scale_ * baseScale, 1});
 }

@@ -9,6 +9,9 @@ class PressScale : public engine::ComponentOf<PressScale> {
  public:
   float pressedScale = 0.93f;
   float speed = 14;  // how fast it follows, per second
+  // The button's own size, which the press shrinks from (the larger-controls setting raises it).
+  float baseScale = 1;
+  void SetBaseScale(float scale);
 
   void Update() override;
   void OnDisable() override;

@@ -2,6 +2,7 @@
 
 #include "camera/AutoCam.h"
 #include "camera/CameraClearance.h"
+#include "camera/ParkingViews.h"
 #include "camera/RainShelter.h"
 #include "content/RainyWeather.h"
 #include "platform/render.h"
@@ -21,7 +22,10 @@ engine::GameObject* BuildChaseCameraRig() {
   camObject->SetTag("MainCamera");
   camObject->transform().SetLocalPosition({0, 2.5f, -7.6f});
   camObject->transform().SetLocalRotation(engine::EulerDegrees(17, 0, 0));
-  camObject->AddComponent<CameraClearance>();  // under a car park's deck the camera stays below it
+  // The views place the camera through the clearance, which keeps the car in sight in each of them
+  // (under a car park's deck the camera stays below it).
+  camObject->AddComponent<ParkingViews>();
+  camObject->AddComponent<CameraClearance>();
   auto* camera = camObject->AddComponent<engine::Camera>();
   camera->fieldOfView = 55;
   camera->nearClipPlane = 0.2f;

@@ -441,6 +441,9 @@ ImagePtr StarIcon() {
 
 CURBSIDE_PICTURE(PlayIcon, Icon(Triangle({0.3f, 0.2f}, {0.3f, 0.8f}, {0.8f, 0.5f}, 0.05f)))
 CURBSIDE_PICTURE(RestartIcon, Icon(CircleArrow()))
+// A camera: body, viewfinder bump and lens.
+CURBSIDE_PICTURE(CameraIcon, Icon(Minus(Union({Box({0.5f, 0.56f}, {0.36f, 0.24f}, 0.06f), Box({0.36f, 0.28f}, {0.1f, 0.06f}, 0.02f)}),
+                                        Ring({0.5f, 0.56f}, 0.13f, 0.06f))))
 CURBSIDE_PICTURE(HomeIcon, Icon(Union({Triangle({0.5f, 0.14f}, {0.1f, 0.5f}, {0.9f, 0.5f}, 0.03f),
                                        Minus(Box({0.5f, 0.64f}, {0.26f, 0.2f}, 0.03f), Box({0.5f, 0.74f}, {0.08f, 0.12f}, 0.02f))})))
 CURBSIDE_PICTURE(VideoIcon, Icon(Union({Box({0.4f, 0.5f}, {0.28f, 0.21f}, 0.07f),

@@ -47,5 +47,6 @@ ImagePtr HeartIcon();
 ImagePtr MusicIcon();
 ImagePtr SpeakerIcon();
 ImagePtr HandIcon();   // the tutorial hint's pointing hand
+ImagePtr CameraIcon();  // the view button
 
 }  // namespace content::art

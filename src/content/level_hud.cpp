@@ -1,6 +1,8 @@
 #include "content/level_hud.h"
 
+#include "camera/ParkingViews.h"
 #include "content/HintBesidePedal.h"
+#include "content/LargeControls.h"
 #include "content/PressScale.h"
 #include "content/hud_art.h"
 #include "content/ui_style.h"
@@ -170,6 +172,11 @@ GameObject* BuildTopBar(Transform& hudPanel, HudManager& hud, int buildIndex) {
   OnClick(settings, &hud, &HudManager::OpenSettings);
   Button* respawn = st::RoundButton("RespawnBtn", hudPanel, ui::Place::At(topLeft, {316, -32}, {124, 124}), art::RespawnIcon(), 0.6f);
   OnClick(respawn, &hud, &HudManager::RespawnCar);
+  // The views of the level camera: chase, top-down, low rear while reversing.
+  Button* view = st::RoundButton("ViewBtn", hudPanel, ui::Place::At(topLeft, {456, -32}, {124, 124}), art::CameraIcon(), 0.62f);
+  view->onClick.AddListener(&hud, [] {
+    if (ParkingViews* views = ParkingViews::ins.get()) views->Cycle();
+  });
   hud.PauseBtn = pause->gameObject();
 
   // The level plate: a caption and the number.
@@ -214,6 +221,47 @@ GameObject* BuildTopBar(Transform& hudPanel, HudManager& hud, int buildIndex) {
   return timer->gameObject();
 }
 
+// The proximity bars: a small car seen from above with four segments on each side, outermost first,
+// left of the speed button.
+ProximityBars* BuildProximityBars(Transform& hudPanel) {
+  RectTransform* box = ui::CreateRect("ProximityBars", hudPanel, ui::Place::At({1, 1}, {-196, -24}, {180, 236}, {1, 1}));
+  auto* bars = box->gameObject()->AddComponent<ProximityBars>();
+  Transform& b = box->transform();
+  UiImage* car = ui::CreateImage("Car", b, ui::Place::At({0.5f, 0.5f}, {0, 0}, {52, 92}), {1, 1, 1, 0.85f}, 16);
+  car->raycastTarget = false;
+  constexpr float kGap = 9, kStep = 15, kThick = 10;
+  const char* names[ParkingSensors::kSides] = {"Front", "Rear", "Left", "Right"};
+  for (int side = 0; side < ParkingSensors::kSides; ++side) {
+    RectTransform* group = ui::CreateRect(names[side], b, ui::Place::Fill());
+    bars->sides[size_t(side)] = group->gameObject();
+    for (int i = 0; i < ProximityBars::kSegments; ++i) {
+      float out = kGap + float(ProximityBars::kSegments - 1 - i) * kStep;  // from the car's edge
+      float length = 40 + float(ProximityBars::kSegments - 1 - i) * 12;
+      Vec2 at, size;
+      switch (side) {
+        case ParkingSensors::Front: at = {0, 46 + out + kThick / 2}, size = {length + 12, kThick}; break;
+        case ParkingSensors::Rear: at = {0, -46 - out - kThick / 2}, size = {length + 12, kThick}; break;
+        case ParkingSensors::Left: at = {-26 - out - kThick / 2, 0}, size = {kThick, length + 30}; break;
+        default: at = {26 + out + kThick / 2, 0}, size = {kThick, length + 30}; break;
+      }
+      UiImage* segment = ui::CreateImage("Segment" + std::to_string(i), group->transform(), ui::Place::At({0.5f, 0.5f}, at, size),
+                                         bars->dimColor, kThick / 2);
+      segment->raycastTarget = false;
+      bars->segments[size_t(side)][size_t(i)] = segment;
+    }
+  }
+  return bars;
+}
+
+// The edge arrow: a holder over the whole HUD, its child the arrow.
+SpotPointer* BuildSpotPointer(Transform& hudPanel) {
+  RectTransform* holder = ui::CreateRect("SpotPointer", hudPanel, ui::Place::Anchors({0, 0}, {1, 1}));
+  auto* pointer = holder->gameObject()->AddComponent<SpotPointer>();
+  UiImage* arrow = Picture("SpotArrow", holder->transform(), ui::Place::At({0.5f, 0.5f}, {0, 0}, {120, 120}), art::ArrowIcon(true), st::kGold);
+  arrow->gameObject()->SetActive(false);
+  return pointer;
+}
+
 }  // namespace
 
 LevelHud BuildLevelHud(Transform& canvas, int buildIndex) {
@@ -226,6 +274,9 @@ LevelHud BuildLevelHud(Transform& canvas, int buildIndex) {
   BuildSteering(p, *out.hud, *driving);
   BuildPedalsAndGear(p, *out.hud, *driving);
   out.timer = BuildTopBar(p, *out.hud, buildIndex);
+  out.bars = BuildProximityBars(p);
+  out.pointer = BuildSpotPointer(p);
+  out.panel->AddComponent<LargeControls>();
   return out;
 }
 

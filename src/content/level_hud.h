@@ -1,10 +1,13 @@
 // The driving HUD of the level scenes: the six side-dependent controls (steering wheel, arrows,
 // gas, brake, gear box, control switch), the pause, settings and respawn buttons, the speed-class
-// button, the level plate and the time-attack clock, with HudManager and the driving input on the
-// HUD panel. Object names follow the HUD's fields, so scripts press them by name.
+// button, the level plate and the time-attack clock, the view button ("ViewBtn"), the parking
+// sensors' proximity bars and the edge arrow toward the spot, with HudManager, the driving input
+// and the larger-controls setting on the HUD panel. Object names follow the HUD's fields, so scripts press them by name.
 #pragma once
 
 #include "level/HudManager.h"
+#include "level/ProximityBars.h"
+#include "level/SpotPointer.h"
 #include "platform/engine.h"
 
 namespace content {
@@ -13,6 +16,8 @@ struct LevelHud {
   engine::GameObject* panel = nullptr;  // "HudPanel": holds HudManager and TouchDriving
   HudManager* hud = nullptr;
   engine::GameObject* timer = nullptr;  // the time-attack clock's label ("Timer")
+  ProximityBars* bars = nullptr;        // the parking sensors' display, under the speed button
+  SpotPointer* pointer = nullptr;       // the edge arrow toward an unseen spot
 };
 
 // Under `canvas` (a full-screen rect). `buildIndex` picks the opponent scene's pause handler.

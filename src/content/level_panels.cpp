@@ -9,6 +9,7 @@
 #include "content/hud_art.h"
 #include "content/ui_style.h"
 #include "level/DeductionScript.h"
+#include "level/WayShower.h"
 #include "platform/animation.h"
 #include "platform/ui_build.h"
 #include "state/LevelRules.h"
@@ -73,12 +74,18 @@ RectTransform* ButtonRow(const char* name, Transform& panel, float y, float widt
   return ui::CreateRect(name, panel, ui::Place::At({0.5f, 0.5f}, {0, y}, {width, 130}));
 }
 
-// Three stars of a finished level, the middle one raised and larger.
-void Stars(Transform& parent, const ui::Place& place) {
+// Three stars of a finished level, the middle one raised and larger; with `labels` each carries the
+// line that says what it was given for (child 0). The level's rating lights them.
+GameObject* Stars(Transform& parent, const ui::Place& place, bool labels) {
   RectTransform* row = ui::CreateRect("Stars", parent, place);
-  Icon("Star", row->transform(), ui::Place::At({0.5f, 0.5f}, {-150, -10}, {120, 120}), art::StarIcon(), st::kGold);
-  Icon("Star", row->transform(), ui::Place::At({0.5f, 0.5f}, {0, 12}, {150, 150}), art::StarIcon(), st::kGold);
-  Icon("Star", row->transform(), ui::Place::At({0.5f, 0.5f}, {150, -10}, {120, 120}), art::StarIcon(), st::kGold);
+  const float spread = labels ? 290 : 150;
+  const Vec2 at[3] = {{-spread, labels ? 18.0f : -10.0f}, {0, labels ? 34.0f : 12.0f}, {spread, labels ? 18.0f : -10.0f}};
+  for (int i = 0; i < 3; ++i) {
+    float size = i == 1 ? (labels ? 140.0f : 150.0f) : (labels ? 110.0f : 120.0f);
+    UiImage* star = Icon("Star", row->transform(), ui::Place::At({0.5f, 0.5f}, at[i], {size, size}), art::StarIcon(), st::kGold);
+    if (labels) Line("Label", star->transform(), ui::Place::At({0.5f, 0}, {0, -8}, {300, 40}, {0.5f, 1}), "", 30, st::kText)->bold = true;
+  }
+  return row->gameObject();
 }
 
 // A captioned coin amount: child 0 the amount label, then the coin and the caption.
@@ -96,14 +103,15 @@ GameObject* AmountRow(const char* name, Transform& parent, const ui::Place& plac
 }
 
 // The complete panel's content (child 0 and, for the double-cash look, child 1).
-void ResultContent(const char* name, Transform& panel, const char* title, engine::Color titleColor, bool active) {
+GameObject* ResultContent(const char* name, Transform& panel, const char* title, engine::Color titleColor, bool active) {
   UiImage* card = st::Card(name, panel, ui::Place::At({0.5f, 0.5f}, {0, 70}, {980, 640}));
   Transform& c = card->transform();
   st::Title("Title", c, {{0, 1}, {1, 1}, {0, -40}, {-60, 100}, {0.5f, 1}}, title, 78, titleColor);
-  Stars(c, {{0, 1}, {1, 1}, {0, -150}, {0, 170}, {0.5f, 1}});
-  AmountRow("RewardRow", c, ui::Place::At({0.5f, 0}, {0, 230}, {640, 96}, {0.5f, 0}), "REWARD", st::kGold);
-  AmountRow("TotalRow", c, ui::Place::At({0.5f, 0}, {0, 118}, {640, 96}, {0.5f, 0}), "TOTAL", st::kText);
+  GameObject* stars = Stars(c, {{0, 1}, {1, 1}, {0, -150}, {0, 170}, {0.5f, 1}}, true);
+  AmountRow("RewardRow", c, ui::Place::At({0.5f, 0}, {0, 214}, {640, 96}, {0.5f, 0}), "REWARD", st::kGold);
+  AmountRow("TotalRow", c, ui::Place::At({0.5f, 0}, {0, 106}, {640, 96}, {0.5f, 0}), "TOTAL", st::kText);
   card->gameObject()->SetActive(active);
+  return stars;
 }
 
 Button* Action(const char* name, Transform& row, float x, float width, const char* label, st::Tone tone, art::ImagePtr icon) {
@@ -180,25 +188,27 @@ GameObject* BuildRevivePanel(Transform& canvas, GamePanelManager* h) {
   return panel;
 }
 
-GameObject* BuildCongratsPanel(Transform& canvas) {
+GameObject* BuildCongratsPanel(Transform& canvas, LevelPanels& out) {
   RectTransform* rect = ui::CreateRect("CongratsPanel", canvas, ui::Place::Anchors({0, 0}, {1, 1}));
   GameObject* panel = rect->gameObject();
   UiImage* glow = Icon("Glow", rect->transform(), ui::Place::At({0.5f, 0.5f}, {0, 60}, {900, 900}), art::Glow(), {1, 0.85f, 0.3f, 0.45f});
   (void)glow;
   RectTransform* badge = ui::CreateRect("Badge", rect->transform(), ui::Place::At({0.5f, 0.5f}, {0, 60}, {900, 420}));
-  Stars(badge->transform(), {{0, 1}, {1, 1}, {0, 0}, {0, 170}, {0.5f, 1}});
+  out.starRows.push_back(Stars(badge->transform(), {{0, 1}, {1, 1}, {0, 0}, {0, 170}, {0.5f, 1}}, false));
   st::Title("Title", badge->transform(), ui::Place::At({0.5f, 0}, {0, 120}, {900, 150}, {0.5f, 0}), "PARKED!", 130, st::kGold);
-  Line("Subtitle", badge->transform(), ui::Place::At({0.5f, 0}, {0, 40}, {900, 70}, {0.5f, 0}), "Perfect parking", 46, st::kText);
+  out.congratsSubtitle =
+      Line("Subtitle", badge->transform(), ui::Place::At({0.5f, 0}, {0, 40}, {900, 70}, {0.5f, 0}), "Perfect parking", 46, st::kText)
+          ->gameObject();
   st::Pulse(*badge->gameObject(), 0.05f, 0.9f);
   panel->SetActive(false);
   return panel;
 }
 
-GameObject* BuildCompletePanel(Transform& canvas, GamePanelManager* h) {
+GameObject* BuildCompletePanel(Transform& canvas, GamePanelManager* h, LevelPanels& out) {
   GameObject* panel = Modal("CompletePanel", canvas);
   Transform& p = panel->transform();
-  ResultContent("Content", p, "LEVEL COMPLETE!", st::kText, true);
-  ResultContent("DoubleCashContent", p, "DOUBLE CASH!", st::kGold, false);
+  out.starRows.push_back(ResultContent("Content", p, "LEVEL COMPLETE!", st::kText, true));
+  out.starRows.push_back(ResultContent("DoubleCashContent", p, "DOUBLE CASH!", st::kGold, false));
   RectTransform* buttons = ButtonRow("Buttons", p, -350, 1280);
   Transform& b = buttons->transform();
   OnClick(Action("MenuBtn", b, kMenuX, kMenuWidth, "MENU", st::Tone::Quiet, art::HomeIcon()), h, &GamePanelManager::BacktoLevels);
@@ -211,7 +221,7 @@ GameObject* BuildCompletePanel(Transform& canvas, GamePanelManager* h) {
   return panel;
 }
 
-GameObject* BuildFailPanel(Transform& canvas, GamePanelManager* h, bool opponent) {
+GameObject* BuildFailPanel(Transform& canvas, GamePanelManager* h, bool opponent, LevelPanels& out) {
   GameObject* panel = Modal("FailPanel", canvas);
   Transform& p = panel->transform();
   UiImage* card = st::Card("Content", p, ui::Place::At({0.5f, 0.5f}, {0, 70}, {980, 640}));
@@ -225,6 +235,15 @@ GameObject* BuildFailPanel(Transform& canvas, GamePanelManager* h, bool opponent
   bet->SetActive(opponent);
   left->SetActive(opponent);
   if (!opponent) Icon("Cone", c, ui::Place::At({0.5f, 0}, {0, 80}, {260, 260}, {0.5f, 0}), art::TrafficCone(), {1, 1, 1, 1});
+  // After two fails in a row: the next attempt shows the planned drive on the ground.
+  Button* showMe = st::ActionButton("ShowMeBtn", c, ui::Place::At({1, 0}, {-36, 40}, {320, 104}, {1, 0}), "SHOW ME",
+                                    st::Tone::Neutral, art::PlayIcon(), 40);
+  showMe->onClick.AddListener(h, [panels = Handle<GamePanelManager>(h)] {
+    WayShower::Request();
+    if (GamePanelManager* m = panels.get()) m->RestartLevel();
+  });
+  showMe->gameObject()->SetActive(false);
+  out.showMe = showMe->gameObject();
   ui::CreateRect("AltContent", p, ui::Place::Fill())->gameObject()->SetActive(false);
 
   RectTransform* buttons = ButtonRow("Buttons", p, -350, 1280);
@@ -329,11 +348,11 @@ void BuildLevelModals(Transform& canvas, int buildIndex, LevelPanels& out, float
   GameObject* handlers = GameObject::Create("GamePanelManager");
   out.handlers = handlers->AddComponent<GamePanelManager>();
   GamePanelManager* h = out.handlers;
-  out.congrats = BuildCongratsPanel(canvas);
+  out.congrats = BuildCongratsPanel(canvas, out);
   out.revive = BuildRevivePanel(canvas, h);
   out.pause = BuildPausePanel(canvas, h, opponent);
-  out.complete = BuildCompletePanel(canvas, h);
-  out.fail = BuildFailPanel(canvas, h, opponent);
+  out.complete = BuildCompletePanel(canvas, h, out);
+  out.fail = BuildFailPanel(canvas, h, opponent, out);
   if (buildIndex == LevelRules::kTimeAttackScene) out.ready = BuildReadyPanel(canvas, h, timeLimit);
   if (opponent) out.noCoin = BuildNoCoinPanel(canvas);
 }

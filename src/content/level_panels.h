@@ -2,17 +2,21 @@
 // fixed because the level controller and the HUD address them by index:
 //   PausePanel     0 "Frame" (the card), 1 "AiPauseNotification", 2 "CoinsRow" (0 the coin label),
 //                  3 "Buttons" (ResumeBtn, RestartBtn, MenuBtn)
-//   CompletePanel  0 "Content" and 1 "DoubleCashContent", each: 0 "Title", 1 "Stars",
+//   CompletePanel  0 "Content" and 1 "DoubleCashContent", each: 0 "Title", 1 "Stars" (three stars,
+//                  each with child 0 its label: finished, no crash, clean park),
 //                  2 "RewardRow" (0 label), 3 "TotalRow" (0 label); 2 "Buttons" (NextBtn,
 //                  DoubleCashBtn, MenuBtn); 3 "CoinsBar" (0 label: the coins after the reward)
 //   FailPanel      0 "Content": 0 "Title", 1 "Message", 2 "BetRow" (0 label), 3 "TotalRow"
-//                  (0 label), the two rows shown in the opponent scene only; 1 "AltContent";
+//                  (0 label), the two rows shown in the opponent scene only, then the cone and
+//                  "ShowMeBtn" (shown once "show me" is offered); 1 "AltContent";
 //                  2 "Buttons" (RestartBtn, or RetryBtn in the opponent scene; SkipBtn, MenuBtn)
 //   RevivePanel    0 "Content", 1 "Buttons" (ReviveBtn, GiveUpBtn)
 // and the congratulation, the opening "READY?" panel of timed levels (ReadyBtn), the time-out
 // notice, the no-parking warning, the crash-penalty popup (child 0 its label) and the opponent
 // scene's not-enough-coins panel.
 #pragma once
+
+#include <vector>
 
 #include "level/GamePanelManager.h"
 #include "platform/engine.h"
@@ -31,6 +35,9 @@ struct LevelPanels {
   engine::GameObject* noParking = nullptr;
   engine::GameObject* penaltyPopup = nullptr;
   engine::GameObject* noCoin = nullptr;  // opponent scene only, else null
+  std::vector<engine::GameObject*> starRows;     // the rated stars: the congratulation's, the complete panel's
+  engine::GameObject* congratsSubtitle = nullptr;
+  engine::GameObject* showMe = nullptr;          // the fail panel's "show me" button
 };
 
 // The notices that sit under the modal panels (popup, warnings), under `canvas`.

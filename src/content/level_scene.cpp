@@ -23,6 +23,8 @@
 #include "level/HudManager.h"
 #include "menu/MainMenuManager.h"
 #include "platform/prefs.h"
+#include "level/LevelRating.h"
+#include "level/ParkingAids.h"
 #include "platform/render.h"
 #include "platform/ui_build.h"
 #include "state/LevelRules.h"
@@ -179,6 +181,16 @@ void BuildLevelScene(int buildIndex) {
   gm->crasheAllowed = CrashLimitFor(buildIndex);
   gm->tyreFriction = file.file->tyreFriction;
   PlaceLevelAdHooks(*gm);
+
+  // Beside the rules: the parking aids and the rating.
+  GameObject* aidsObject = Make("ParkingAids", nullptr);
+  auto* aids = aidsObject->AddComponent<ParkingAids>();
+  aids->bars = hud.bars;
+  aids->pointer = hud.pointer;
+  aids->showMeButton = panels.showMe;
+  auto* rating = aidsObject->AddComponent<LevelRating>();
+  for (GameObject* row : panels.starRows) rating->starRows.push_back(row);
+  rating->subtitle = panels.congratsSubtitle;
   SetLevelSceneLook();
 }
 

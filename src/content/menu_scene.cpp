@@ -25,6 +25,7 @@
 #include "content/display_car.h"
 #include "content/garage_looks.h"
 #include "content/garage_scene.h"
+#include "content/hud_art.h"
 #include "content/level_cars.h"
 #include "content/ad_hooks.h"
 #include "content/service_objects.h"
@@ -400,6 +401,18 @@ void BuildMainPanel(Menu& m) {
   m.manager->garrageBtn = garage->gameObject();
 }
 
+// The best rating a level was finished with, along the bottom of its button.
+void LevelStars(Button& button, int best) {
+  RectTransform* row = ui::CreateRect("Stars", button.transform(), ui::Place::At({0.5f, 0}, {0, 8}, {126, 38}, {0.5f, 0}));
+  for (int i = 0; i < 3; ++i) {
+    UiImage* star = ui::CreateImage("Star", row->transform(), ui::Place::At({0.5f, 0.5f}, {float(i - 1) * 42, 0}, {38, 38}),
+                                    i < best ? Color{1.0f, 0.82f, 0.2f, 1} : Color{0, 0, 0, 0.35f});
+    star->texture = content::art::StarIcon();
+    star->preserveAspect = true;
+    star->raycastTarget = false;
+  }
+}
+
 // A grid of level buttons, 5 a row, for levels first..first+count-1, each row opened by progress.
 // `lift` moves the grid up from the centre of its parent (room for a title above it).
 void LevelGrid(Menu& m, Transform& parent, std::string_view mode, int first, int count, Color color,
@@ -427,6 +440,7 @@ void LevelGrid(Menu& m, Transform& parent, std::string_view mode, int first, int
       if (complete) Label("Done", b->transform(), ui::Place::At({1, 1}, {-10, -8}, {50, 50}, {1, 1}), "\u2713", 40);
       // Levels beyond the next one wait for progress (LevelUnlocking opens them by the same rule).
       if (level > done + 1) Padlock("Lock", b->transform(), ui::Place::At({1, 1}, {-8, -8}, {52, 52}, {1, 1}));
+      if (int best = PlayerPrefs::GetInt(PrefKeys::LevelStars(mode, level)); best > 0) LevelStars(*b, best);
       if (next) b->gameObject()->AddComponent<UiAnimation>()->pulse = true;
       if (mode == ModeNames::ClassicMode && level == 1) m.classicLevel1 = b;
       OnClick(b, Owner(m), [menu = Handle<MainMenuManager>(m.manager), level, mode = std::string(mode)] {

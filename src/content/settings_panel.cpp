@@ -3,6 +3,7 @@
 #include "content/hud_art.h"
 #include "content/ui_style.h"
 #include "platform/ui_build.h"
+#include "settings/AidSettings.h"
 #include "settings/SetQuality.h"
 
 using engine::Button;
@@ -27,7 +28,7 @@ struct Indicator {
 
 // An option button with its indicator at the left: the marked dot (a filled ring) and the unmarked
 // one (an empty ring) sit at the same place; Settings shows one of them.
-Button* Option(const char* name, Transform& parent, float x, const char* label, Indicator& out) {
+Button* Option(const char* name, Transform& parent, float x, const char* label, Indicator& out, int fontSize = 40) {
   UiImage* face = ui::CreateImage(name, parent, ui::Place::At({0.5f, 0.5f}, {x, 0}, {340, 100}), st::kInset, 26);
   Button* button = face->gameObject()->AddComponent<Button>();
   button->targetGraphic = face;
@@ -38,7 +39,7 @@ Button* Option(const char* name, Transform& parent, float x, const char* label, 
   UiImage* dot = ui::CreateImage("Dot", t, dotPlace, st::kGreen);
   dot->texture = art::Ring();
   ui::CreateImage("Fill", dot->transform(), ui::Place::Fill(12), st::kGreen, 14);
-  Text* text = ui::CreateText("Text", t, ui::Place::Fill(), label, 40, st::kText, TextAnchor::MiddleCenter, true);
+  Text* text = ui::CreateText("Text", t, ui::Place::Fill(), label, fontSize, st::kText, TextAnchor::MiddleCenter, true);
   text->GetComponent<RectTransform>()->Stretch(80, 0, 16, 0);
   st::PassPointers(*dot->gameObject());
   st::PassPointers(*antiDot->gameObject());
@@ -81,12 +82,12 @@ SettingsPanel BuildSettingsPanel(Transform& parent) {
   out.panel->AddComponent<SetQuality>();
   out.settings = settings;
 
-  UiImage* card = st::Card("Card", rect->transform(), ui::Place::At({0.5f, 0.5f}, {0, 20}, {960, 940}));
+  UiImage* card = st::Card("Card", rect->transform(), ui::Place::At({0.5f, 0.5f}, {0, 20}, {1200, 1000}));
   Transform& c = card->transform();
   st::Title("Title", c, {{0, 1}, {1, 1}, {0, -36}, {-60, 96}, {0.5f, 1}}, "SETTINGS", 76);
 
-  engine::Slider* music = VolumeRow("MusicSlider", c, -160, "MUSIC", art::MusicIcon());
-  engine::Slider* sfx = VolumeRow("SfxSlider", c, -270, "SOUND", art::SpeakerIcon());
+  engine::Slider* music = VolumeRow("MusicSlider", c, -140, "MUSIC", art::MusicIcon());
+  engine::Slider* sfx = VolumeRow("SfxSlider", c, -240, "SOUND", art::SpeakerIcon());
   settings->MusicSlider = music;
   settings->SfxSlider = sfx;
   music->onValueChanged.AddListener(settings, [h = Handle<Settings>(settings)](float) {
@@ -96,8 +97,8 @@ SettingsPanel BuildSettingsPanel(Transform& parent) {
     if (h) h->SetSfx();
   });
 
-  auto group = [&](const char* name, float y, const char* caption) {
-    RectTransform* g = ui::CreateRect(name, c, ui::Place::At({0.5f, 1}, {0, y}, {760, 150}, {0.5f, 1}));
+  auto group = [&](const char* name, float y, const char* caption, float width = 760) {
+    RectTransform* g = ui::CreateRect(name, c, ui::Place::At({0.5f, 1}, {0, y}, {width, 150}, {0.5f, 1}));
     Text* t = ui::CreateText("Caption", g->transform(), {{0, 1}, {1, 1}, {0, 0}, {0, 44}, {0.5f, 1}}, caption, 32, st::kMuted,
                              TextAnchor::MiddleLeft, true);
     t->raycastTarget = false;
@@ -105,10 +106,10 @@ SettingsPanel BuildSettingsPanel(Transform& parent) {
     return &options->transform();
   };
   Indicator left, right, wheel, arrows;
-  Transform* side = group("SideOptions", -390, "CONTROLS SIDE");
+  Transform* side = group("SideOptions", -340, "CONTROLS SIDE");
   Choose(Option("LeftBtn", *side, -200, "LEFT", left), settings, &Settings::LeftSide);
   Choose(Option("RightBtn", *side, 200, "RIGHT", right), settings, &Settings::RightSide);
-  Transform* kind = group("KindOptions", -560, "STEERING");
+  Transform* kind = group("KindOptions", -500, "STEERING");
   Choose(Option("SteeringBtn", *kind, -200, "WHEEL", wheel), settings, &Settings::Steering);
   Choose(Option("ArrowsBtn", *kind, 200, "ARROWS", arrows), settings, &Settings::Arrows);
   settings->LeftControlDot = left.dot;
@@ -127,6 +128,25 @@ SettingsPanel BuildSettingsPanel(Transform& parent) {
   wheel.antiDot->SetName("SteeringAntiDot");
   arrows.dot->SetName("ArrowDot");
   arrows.antiDot->SetName("ArrowAntiDot");
+
+  // The accessibility switches, each on or off.
+  auto* aids = out.panel->AddComponent<AidSettings>();
+  Transform* assists = group("AssistOptions", -660, "ACCESSIBILITY", 1100);
+  const struct {
+    const char* name;
+    const char* label;
+    AidSettings::Switch which;
+    float x;
+  } switches[] = {{"LargeControlsBtn", "BIG CONTROLS", AidSettings::Switch::LargeControls, -370},
+                  {"SafeSpotBtn", "SAFE COLOURS", AidSettings::Switch::ColourSafeSpot, 0},
+                  {"SlowAssistBtn", "SLOW ASSIST", AidSettings::Switch::SlowAssist, 370}};
+  for (const auto& sw : switches) {
+    Indicator marks;
+    Button* b = Option(sw.name, *assists, sw.x, sw.label, marks, 32);
+    aids->dots[int(sw.which)] = marks.dot;
+    aids->antiDots[int(sw.which)] = marks.antiDot;
+    b->onClick.AddListener(aids, [which = sw.which] { AidSettings::Toggle(which); });
+  }
 
   Button* back = st::ActionButton("BackBtn", c, ui::Place::At({0.5f, 0}, {0, 44}, {420, 116}, {0.5f, 0}), "BACK", st::Tone::Go);
   back->onClick.AddListener(settings, [h = Handle<Settings>(settings), panel = ObjectHandle(out.panel)] {

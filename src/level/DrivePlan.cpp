@@ -42,6 +42,12 @@ LevelPiece PieceOfTarget(GameObject& o) {
 
 }  // namespace
 
+std::vector<GameObject*> ShownParkingPoints() {
+  std::vector<GameObject*> spots, firsts;
+  for (GameObject* root : LevelRoots()) CollectTargets(*root, spots, firsts);
+  return firsts.empty() ? spots : firsts;
+}
+
 DrivePlan PlanDrive(GameObject& carObject, planning::PathPlanner& planner, float margin,
                     const planning::SpeedLimits& limits) {
   DrivePlan out;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "planning/path_planner.h"
 #include "planning/planned_path.h"
@@ -26,6 +27,10 @@ struct DrivePlan {
   std::string problem;           // why there is no drive
   bool ok() const { return !path.segments.empty(); }
 };
+
+// The parking points the level shows now, where a car should drive: the first points of two-point
+// missions while there are any, else the shown "Finish"/"Finish2" boxes.
+std::vector<engine::GameObject*> ShownParkingPoints();
 
 // `margin`: metres kept clear of obstacles; where the full margin does not fit round the car's pose
 // (after a knock against a wall) a quarter of it is tried.

@@ -20,6 +20,9 @@ std::string ModeLevels(std::string_view mode) { return Join(mode, "Levels"); }
 std::string BestTime(std::string_view mode, int level) { return Join(mode, "Best") + std::to_string(level); }
 std::string ModeUnlocked(std::string_view mode) { return Join(mode, "Unlocked"); }
 
+std::string LevelStars(std::string_view mode, int level) { return Join(Join(mode, "Stars"), level); }
+std::string LevelFlyoverSeen(std::string_view mode, int level) { return Join(Join(mode, "Flyover"), level); }
+
 std::string CarBought(int car) { return Join("Car", car, "Bought"); }
 std::string CarPaint(int car) { return Join("Car", car, "Paint"); }
 std::string CarRims(int car) { return Join("Car", car, "Rims"); }

@@ -73,6 +73,17 @@ std::string RimsItem(int item);
 std::string DecalsItem(int item);
 std::string SensorsItem(int item);
 
+// Parking aids and the rating. The view the level camera shows: 0 chase, 1 top-down, 2 low rear
+// while reversing. The accessibility switches are 1 when on.
+inline constexpr std::string_view CameraView = "CameraView";
+inline constexpr std::string_view LargeControls = "LargeControls";
+inline constexpr std::string_view ColourSafeSpot = "ColourSafeSpot";
+inline constexpr std::string_view SlowAssist = "SlowAssist";
+// Mode + "Stars" + level: the best rating (0..3 stars) the level was finished with.
+std::string LevelStars(std::string_view mode, int level);
+// Mode + "Flyover" + level: 1 once the level's opening fly-over over the spot was shown.
+std::string LevelFlyoverSeen(std::string_view mode, int level);
+
 // Menus, settings and services.
 inline constexpr std::string_view Music = "Music";  // float, VolumeDefault when absent
 inline constexpr std::string_view Sfx = "Sfx";      // float, VolumeDefault when absent

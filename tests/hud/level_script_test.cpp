@@ -108,7 +108,7 @@ TEST(LevelScript, CrashToTheReviveOfferWatchTheAdReviveParkDoubleTheCashAndGoOn)
   EXPECT_LT(first, r.out.find("press GearBox", r.out.find("press ReviveBtn"))) << "the revive came before driving on";
   EXPECT_NE(r.out.find(watched, first + watched.size()), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("RESULT outcome=complete coins=190 progress=1 crashes=2 "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(" scene=13 level=2\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" scene=13 level=2 "), std::string::npos) << r.out;
 }
 
 // REVIVE when no ad can pay: no fill, no network, too little memory for a rewarded ad, or a video

@@ -79,12 +79,13 @@ TEST_P(WholeGameTest, ALevelEnteredFromTheMenuIsDrawnLikeItsScreenshot) {
   if (c.unlockKey) {
     ASSERT_EQ(server_->RunGame({"prefs", "set", c.unlockKey, "int", "1", "--data-dir", data}, (dir / "prefs.log").string()), 0);
   }
-  // Splash and loading take the first four seconds; then start, the mode card and its level 1.
+  // Splash and loading take the first four seconds; then start, the mode card and its level 1, and
+  // the level's opening fly-over over the spot (4 s) before the picture.
   std::ofstream(dir / "menu.txt") << "4 press StartBtn\n5.7 press " << c.card << "\n6.2 press Level1\n";
   fs::path played = dir / "played.png", shot = dir / "shot.png";
   // Classic level 1 is a new player's first way in, with the ads as they meet them; the others
   // play offline, so that no ad's timing moves their presses.
-  std::vector<std::string> run = {"run", "--run-for", "8.5", "--width", "640", "--height", "360", "--input",
+  std::vector<std::string> run = {"run", "--run-for", "11", "--width", "640", "--height", "360", "--input",
                                   (dir / "menu.txt").string(), "--screenshot", played.string(), "--data-dir", data};
   if (c.scene != 3) run.insert(run.begin() + 1, "--offline");
   ASSERT_EQ(server_->RunGame(run, (dir / "run.log").string()), 0)
