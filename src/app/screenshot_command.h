@@ -39,6 +39,7 @@ struct ScreenshotArgs {
   bool reverse = false;
   bool flyover = false;
   int sensor = -1;
+  std::string levelFile;  // the scene's levels from this file instead of the shipped one
 };
 
 // Renders and writes the PNG; returns the exit code.

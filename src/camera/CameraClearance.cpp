@@ -12,6 +12,8 @@ namespace {
 // for a deck above, then higher ones for an edge below the view (a car rising on a lift behind a
 // deck's edge and railing).
 constexpr float kHeights[] = {1.0f, 0.75f, 0.55f, 0.4f, 0.25f, 1.4f, 1.8f};
+// A view farther out than the chase camera's glides back proportionally faster, in the same time.
+constexpr float kChaseReach = 8.0f;
 
 }  // namespace
 
@@ -76,7 +78,7 @@ void CameraClearance::LateUpdate() {
   // moves; one that was pushed in glides back.
   bool blocked = SightFraction(now) < 1 - 1e-4f;
   if (!placed_ || blocked || atClearPlace_) now = target;
-  else now = engine::MoveTowards(now, target, returnSpeed * float(engine::Time::deltaTime()));
+  else now = engine::MoveTowards(now, target, returnSpeed * std::max(1.0f, glm::length(offset_) / kChaseReach) * float(engine::Time::deltaTime()));
   atClearPlace_ = glm::length(now - target) < 1e-4f && glm::length(target - offset_) < 1e-4f;
   placed_ = true;
   transform().SetLocalPosition(now);

@@ -31,6 +31,8 @@ class CameraClearance : public engine::ComponentOf<CameraClearance> {
   // with `up` as the screen's up, or (aims false) with its own rotation on the pivot from the start.
   // The same clearance rule holds for every place.
   void SetView(engine::Vec3 offset, bool aims, engine::Vec3 aimPoint = {}, engine::Vec3 up = {0, 1, 0});
+  // The next frame puts the camera straight at its clear place instead of gliding there (a new view).
+  void PlaceAtOnce() { placed_ = false; }
 
  private:
   // How far along the line from `origin` to `to` the first collider in the way lies that is not

@@ -22,10 +22,15 @@ const RunStateReset kRunState(ParkingViews::ins);
 // The top view: high enough to hold the car and the spot (the screen's shorter side shows about
 // half the height on either side of the middle), within these bounds; beyond its reach it looks
 // at the car and as far toward the spot as it can.
-constexpr float kTopMin = 13, kTopMax = 38, kTopMargin = 4.5f, kHalfViewPerHeight = 0.5f;
+constexpr float kTopMin = 13, kTopMax = 40, kTopMargin = 6.0f, kHalfViewPerHeight = 0.5f;
 // The fly-over: how far before the spot and how high it looks down on it, and the shares of its
 // time spent going out and looking.
 constexpr float kFlyBack = 7, kFlyHeight = 13, kFlyOut = 0.35f, kFlyLook = 0.6f;
+
+constexpr float kSettled = 0.5f;
+// The rear view: its height over the ground in car heights, how far back of the car's middle in car
+// lengths, and how far behind the bumper it looks (m).
+constexpr float kRearHeight = 2.7f, kRearBack = 0.2f, kRearLook = 2.0f;  // m between the rig and the car it follows
 
 float Smooth(float t) {
   t = std::clamp(t, 0.0f, 1.0f);
@@ -86,6 +91,11 @@ void ParkingViews::ReadCar() {
 ParkingViews::View ParkingViews::Wanted() const {
   const auto* cam = dynamic_cast<const AutoCam*>(rig_.get());
   if (cam && cam->Parked) return View::Chase;
+  // Until the rig has come to the car (a level's first moments) its sight lines start off the car.
+  const engine::Transform* target = rig_ ? rig_->Target() : nullptr;
+  engine::Transform* pivot = transform().parent();
+  engine::Transform* rigRoot = pivot ? pivot->parent() : nullptr;
+  if (!target || !rigRoot || glm::length(rigRoot->position() - target->position()) > kSettled) return View::Chase;
   if (chosen_ == View::Rear) {
     const engine::Rigidbody* body = rig_ ? rig_->targetRigidbody.get() : nullptr;
     const auto* car = body ? body->GetComponent<CarController>() : nullptr;
@@ -106,10 +116,12 @@ ParkingViews::Pose ParkingViews::PoseOf(View view) const {
   if (glm::dot(ahead, ahead) < 1e-6f) ahead = {0, 0, 1};
   ahead = glm::normalize(ahead);
   if (view == View::Rear) {
-    // Over the back seats, looking down past the boot onto the ground the car backs into.
-    pose.offset = {0, carHeight_ * 0.75f, -carLength_ * 0.1f};
+    // Over the boot, low, looking down past the car's back onto the ground it backs into (the
+    // guide lines' first metres).
+    Vec3 place = car + Vec3(0, carHeight_ * kRearHeight, 0) - ahead * (carLength_ * kRearBack);
+    pose.offset = pivot->InverseTransformPoint(place);
     pose.aims = true;
-    pose.aim = car - ahead * (carLength_ * 0.5f + 3.0f);
+    pose.aim = car - ahead * (carLength_ * 0.5f + kRearLook);
     pose.up = {0, 1, 0};
     return pose;
   }
@@ -214,6 +226,7 @@ void ParkingViews::LateUpdate() {
     from_.up = transform().up();
     shown_ = want;
     sinceChange_ = 0;
+    clearance->PlaceAtOnce();
   }
   sinceChange_ += dt;
   float k = Smooth(sinceChange_ / std::max(transitionSeconds, 1e-3f));
