@@ -54,9 +54,9 @@ park_rating::Bay LevelRating::BayOf(const GameObject& spot) {
   return bay;
 }
 
-park_rating::Touch LevelRating::TouchOf(const GameObject& car, const GameObject& spot, float speed) {
+park_rating::Touch LevelRating::TouchOf(const GameObject& car, const GameObject& spot, Vec3 velocity) {
   park_rating::Touch touch;
-  touch.speed = speed;
+  touch.speed = glm::length(velocity);
   const Transform& root = RootOf(spot);
   auto inBay = [&](Vec3 world) {
     Vec3 p = root.InverseTransformPoint(world);
@@ -71,6 +71,7 @@ park_rating::Touch LevelRating::TouchOf(const GameObject& car, const GameObject&
   }
   Vec2 from = inBay(car.transform().position()), ahead = inBay(car.transform().position() + car.transform().forward());
   touch.axisDegrees = glm::degrees(std::atan2(ahead.x - from.x, ahead.y - from.y));
+  touch.travelZ = inBay(car.transform().position() + velocity).y - from.y;
   return touch;
 }
 
@@ -87,7 +88,7 @@ void LevelRating::FixedUpdate() {
   GameManager* gm = GameManager::gm.get();
   GameObject* car = gm ? gm->Player.get() : nullptr;
   auto* body = car ? car->GetComponent<engine::Rigidbody>() : nullptr;
-  if (body && !body->isKinematic()) speed_ = glm::length(body->velocity());
+  if (body && !body->isKinematic()) velocity_ = body->velocity();
 }
 
 void LevelRating::OnLevelEvent(const LevelEvent& event) {
@@ -117,7 +118,7 @@ void LevelRating::JudgePark() {
     if (d < best) best = d, spot = s;
   }
   judged_ = true;
-  if (spot) verdict_ = park_rating::Judge(BayOf(*spot), TouchOf(*car, *spot, speed_));
+  if (spot) verdict_ = park_rating::Judge(BayOf(*spot), TouchOf(*car, *spot, velocity_));
   rating_.noCrash = crashes_ == 0;
   rating_.clean = verdict_.clean();
   // The congratulation comes before the completion: it already shows the stars the level will have.

@@ -30,8 +30,8 @@ class LevelRating : public engine::ComponentOf<LevelRating> {
 
   // The bay of a parking spot, from its root's guides and touch box (see the level files' spot layout).
   static park_rating::Bay BayOf(const engine::GameObject& spot);
-  // How `car` (its body collider) stands in the bay of `spot`, with the speed it came in at.
-  static park_rating::Touch TouchOf(const engine::GameObject& car, const engine::GameObject& spot, float speed);
+  // How `car` (its body collider) stands in the bay of `spot`, with the velocity it came in at.
+  static park_rating::Touch TouchOf(const engine::GameObject& car, const engine::GameObject& spot, engine::Vec3 velocity);
 
   void Awake() override;
   void OnDestroy() override;
@@ -45,7 +45,7 @@ class LevelRating : public engine::ComponentOf<LevelRating> {
 
   int token_ = 0;
   int crashes_ = 0;
-  float speed_ = 0;  // the car's speed at the last step before it stopped
+  engine::Vec3 velocity_{0, 0, 0};  // the car's at the last step before it stopped
   bool judged_ = false;
   park_rating::Verdict verdict_;
   park_rating::Rating rating_;

@@ -12,10 +12,12 @@ Verdict Judge(const Bay& bay, const Touch& touch) {
   v.straight = v.offDegrees <= kStraightDegrees;
   v.slow = touch.speed <= kSlowSpeed;
   // The car stops at the touch, so part of it may still stand out of the bay's open end (the one it
-  // came in by, nearer its middle); nothing may cross the side lines or the far line.
+  // came in by: behind its travel, or when it stood still, the one nearer its middle); nothing may
+  // cross the side lines or the far line.
   float middle = 0;
   for (const engine::Vec2& c : touch.corners) middle += c.y / 4;
-  float far = middle <= 0 ? bay.halfDepth : -bay.halfDepth;
+  bool intoPlusZ = std::abs(touch.travelZ) > 0.05f ? touch.travelZ > 0 : middle <= 0;
+  float far = intoPlusZ ? bay.halfDepth : -bay.halfDepth;
   v.insideLines = std::all_of(touch.corners.begin(), touch.corners.end(), [&](const engine::Vec2& c) {
     bool between = std::abs(c.x) <= bay.halfWidth + kLineTolerance;
     bool shortOfFar = far > 0 ? c.y <= far + kLineTolerance : c.y >= far - kLineTolerance;
@@ -33,8 +35,8 @@ std::string CrashText(int crashes) {
 
 std::string ParkText(const Verdict& verdict) {
   if (verdict.clean()) return "Parked straight";
-  if (!verdict.insideLines) return "Over the lines";
   if (!verdict.straight) return "Not straight";
+  if (!verdict.insideLines) return "Over the lines";
   return "Too fast";
 }
 

@@ -27,6 +27,7 @@ struct Touch {
   std::array<engine::Vec2, 4> corners{};  // the body's footprint corners (x, z)
   float axisDegrees = 0;  // the car's forward against the bay's +z, any sign or turn
   float speed = 0;        // m/s
+  float travelZ = 0;      // the car's velocity along the bay's z: which end it came in by
 };
 
 struct Verdict {
