@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/screenshot_command.h"
@@ -84,7 +85,8 @@ double Percentile(std::vector<double> v, double q) {
 }
 
 // `percentScale`: the 3D view's render scale in percent of the window (100: full size).
-void RunFrames(benchmark::State& state, bool level, int percentScale = 100) {
+// `mode`, `levelNumber`: the level played when `level` is set.
+void RunFrames(benchmark::State& state, bool level, int percentScale = 100, const char* mode = "ClassicMode", int levelNumber = 1) {
   TheDisplay();
   engine::Engine engine;
   engine::Random::InitState(4);  // a dry day in both scenes
@@ -102,7 +104,7 @@ void RunFrames(benchmark::State& state, bool level, int percentScale = 100) {
   window->renderer().SetRenderScale(float(percentScale) / 100.0f);
   if (level) {
     content::SetAssetRoot(CURBSIDE_ASSET_DIR);
-    content::StartLevel("ClassicMode", 1, content::LevelCarTemplate(1));
+    content::StartLevel(mode, levelNumber, content::LevelCarTemplate(1));
   } else {
     engine::SceneManager::SetBuildList({DemoSceneEntry(1)});
     engine::SceneManager::LoadScene(0);
@@ -128,6 +130,17 @@ BENCHMARK(BM_DemoLotFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
 // At the render scales the quality levels pick: 100 (level 2 and up), 75 (level 1), 50 (level 0).
 void BM_LevelFrame(benchmark::State& state) { RunFrames(state, true, int(state.range(0))); }
 BENCHMARK(BM_LevelFrame)->Arg(100)->Arg(75)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// The last level of each mode, in its own setting (Classic's last is at night, with the lamps'
+// light and the headlights; the winter town has its snowfall and tracks), at full render scale.
+constexpr std::pair<const char*, int> kLastLevels[] = {{"ClassicMode", 40}, {"ModernMode", 40}, {"MissionMode", 40}, {"TimeAttackMode", 20},
+                                                       {"SnowMode", 20},    {"QuickMode", 40},  {"ChallengeMode", 40}, {"MultiPlayerParking", 20}};
+void BM_SettingFrame(benchmark::State& state) {
+  auto [mode, level] = kLastLevels[state.range(0)];
+  RunFrames(state, true, 100, mode, level);
+  state.SetLabel(mode);
+}
+BENCHMARK(BM_SettingFrame)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 // Runs the game binary and reads the figures it prints with --stats.
 void BM_StartToFirstFrame(benchmark::State& state) {

@@ -515,7 +515,8 @@ Spot LotLayout(Builder& b, const ModeSpec& m, const Knobs& k, std::mt19937& rng,
 
 // A city street along z with kerbside parking on the right: parallel bays between parked cars, shops
 // behind the pavements; later levels start in a side street and turn into the main one.
-Spot StreetLayout(Builder& b, const Knobs& k, std::mt19937& rng, bool flyover) {
+// `airport`: the apron's service road: low hangars instead of shops, a yellow centre line.
+Spot StreetLayout(Builder& b, const Knobs& k, std::mt19937& rng, bool flyover, bool airport = false) {
   double roadHalf = 5.9;  // carriageway plus parking lanes
   double length = 40 + 16 * k.d;
   double minZ = -10;
@@ -532,13 +533,21 @@ Spot StreetLayout(Builder& b, const Knobs& k, std::mt19937& rng, bool flyover) {
   b.Add(Wall(b.Name("Wall"), 0, minZ + 0.25, 2 * roadHalf, 0.5));
   for (double z = minZ + 6; z < length; z += 12) {
     if (flyover && std::abs(z - bridgeZ) < 10) continue;  // the bridge runs on between the blocks
-    for (int s = -1; s <= 1; s += 2) b.Add(Building(b.Name("Shop"), s * (roadHalf + 6.7), z, 8, 11, rng));
+    for (int s = -1; s <= 1; s += 2) {
+      Json shop = Building(b.Name(airport ? "Hangar" : "Shop"), s * (roadHalf + 6.7), z, 8, 11, rng);
+      if (airport) {
+        double h = 5 + double(rng() % 3);
+        shop["colliders"] = Json::array({Box(8, h, 11, h / 2)});
+        shop["visual"] = Visual("box", (rng() % 2) ? Color(0.86, 0.88, 0.90) : Color(0.62, 0.70, 0.80));
+      }
+      b.Add(shop);
+    }
   }
   // Centre line.
   for (double z = minZ + 3; z < length - 3; z += 6) {
     Json dash = Obj(b.Name("Dash"), 0, 0.01, z);
     dash["scale"] = Vec(0.15, 0.02, 2.5);
-    dash["visual"] = Visual("box", Color(0.95, 0.95, 0.95));
+    dash["visual"] = Visual("box", airport ? Color(0.95, 0.78, 0.1) : Color(0.95, 0.95, 0.95));
     b.Add(dash);
   }
   double kerbX = roadHalf - 1.4;  // parking lane centre
@@ -799,7 +808,7 @@ Json MakeLevel(const ModeSpec& m, int index, int attempt, uint32_t seed) {
   } else if (carPark) {
     spot = CarParkLayout(b, k, rng, modeLevel % 8 == 6);
   } else if (street) {
-    spot = StreetLayout(b, k, rng, flyover);
+    spot = StreetLayout(b, k, rng, flyover, m.style == Style::kTimed);
   } else {
     spot = LotLayout(b, m, k, rng, mission, gated);
     if (k.placement == 4 && !mission && m.style != Style::kOpponent) b.level["children"][0]["rotation"] = Vec(0, 180, 0);
