@@ -132,13 +132,16 @@ Json ParkedCar(const std::string& name, double x, double z, double yaw, std::mt1
   return o;
 }
 
-Json Cone(const std::string& name, double x, double z) {
+// A small prop on the ground whose touch is a crash: `side` wide and deep, `height` tall.
+Json CrashProp(const std::string& name, double x, double z, double side, double height, const char* mesh, Json colour) {
   Json o = Obj(name, x, 0, z);
   o["tag"] = "crash";
-  o["colliders"] = Json::array({Box(0.45, 0.8, 0.45, 0.4)});
-  o["visual"] = Visual("cone", Color(1, 0.45, 0));
+  o["colliders"] = Json::array({Box(side, height, side, height / 2)});
+  o["visual"] = Visual(mesh, std::move(colour));
   return o;
 }
+
+Json Cone(const std::string& name, double x, double z) { return CrashProp(name, x, z, 0.45, 0.8, "cone", Color(1, 0.45, 0)); }
 
 Json Barrier(const std::string& name, double x, double z, double yaw) {
   Json o = Obj(name, x, 0, z, yaw);
@@ -210,13 +213,7 @@ Json Slider(const std::string& name, double x0, double x1, double z, double seco
   return o;
 }
 
-Json TyreStack(const std::string& name, double x, double z) {
-  Json o = Obj(name, x, 0, z);
-  o["tag"] = "crash";
-  o["colliders"] = Json::array({Box(0.8, 0.8, 0.8, 0.4)});
-  o["visual"] = Visual("tyres", Color(0.95, 0.95, 0.95));
-  return o;
-}
+Json TyreStack(const std::string& name, double x, double z) { return CrashProp(name, x, z, 0.8, 0.8, "tyres", Color(0.95, 0.95, 0.95)); }
 
 Json Checkpoint(const std::string& name, double x, double z, double yaw, double width) {
   Json o = Obj(name, x, 0.6, z, yaw);
