@@ -276,6 +276,11 @@ LevelHud BuildLevelHud(Transform& canvas, int buildIndex) {
   out.timer = BuildTopBar(p, *out.hud, buildIndex);
   out.bars = BuildProximityBars(p);
   out.pointer = BuildSpotPointer(p);
+  Text* skip = ui::CreateText("FlyoverHint", p, ui::Place::At({0.5f, 0}, {0, 60}, {700, 70}, {0.5f, 0}), "TAP TO SKIP", 44, st::kText,
+                              TextAnchor::MiddleCenter, true);
+  skip->raycastTarget = false;
+  skip->gameObject()->SetActive(false);
+  out.flyoverHint = skip->gameObject();
   out.panel->AddComponent<LargeControls>();
   return out;
 }

@@ -18,6 +18,7 @@ struct LevelHud {
   engine::GameObject* timer = nullptr;  // the time-attack clock's label ("Timer")
   ProximityBars* bars = nullptr;        // the parking sensors' display, under the speed button
   SpotPointer* pointer = nullptr;       // the edge arrow toward an unseen spot
+  engine::GameObject* flyoverHint = nullptr;  // "TAP TO SKIP" over the opening fly-over
 };
 
 // Under `canvas` (a full-screen rect). `buildIndex` picks the opponent scene's pause handler.

@@ -188,6 +188,7 @@ void BuildLevelScene(int buildIndex) {
   aids->bars = hud.bars;
   aids->pointer = hud.pointer;
   aids->showMeButton = panels.showMe;
+  aids->flyoverHint = hud.flyoverHint;
   auto* rating = aidsObject->AddComponent<LevelRating>();
   for (GameObject* row : panels.starRows) rating->starRows.push_back(row);
   rating->subtitle = panels.congratsSubtitle;

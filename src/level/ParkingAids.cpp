@@ -129,6 +129,9 @@ void ParkingAids::Update() {
     g->active = driving;
     guidesUsed_ = guidesUsed_ || g->shown();
   }
+  const ParkingViews* views = ParkingViews::ins.get();
+  bool flying = views && views->flyingOver();
+  if (engine::IsShown(flyoverHint) != flying) engine::Show(flyoverHint, flying);
   spotCheck_ -= float(engine::Time::deltaTime());
   if (!engine::IsShown(spot_) && spotCheck_ <= 0) {
     spotCheck_ = kSpotLookInterval;

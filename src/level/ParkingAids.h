@@ -28,6 +28,7 @@ class ParkingAids : public engine::ComponentOf<ParkingAids> {
   engine::Handle<ProximityBars> bars;
   engine::Handle<SpotPointer> pointer;
   engine::ObjectHandle showMeButton;  // on the fail panel, shown once "show me" is offered
+  engine::ObjectHandle flyoverHint;   // "tap to skip", shown while the opening fly-over plays
 
   engine::Handle<ParkingSensors> sensors() const { return sensors_; }
   engine::Handle<GuideLines> guides() const { return guides_; }
