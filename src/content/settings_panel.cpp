@@ -142,7 +142,7 @@ SettingsPanel BuildSettingsPanel(Transform& parent) {
                   {"SlowAssistBtn", "SLOW ASSIST", AidSettings::Switch::SlowAssist, 370}};
   for (const auto& sw : switches) {
     Indicator marks;
-    Button* b = Option(sw.name, *assists, sw.x, sw.label, marks, 32);
+    Button* b = Option(sw.name, *assists, sw.x, sw.label, marks, 28);
     aids->dots[int(sw.which)] = marks.dot;
     aids->antiDots[int(sw.which)] = marks.antiDot;
     b->onClick.AddListener(aids, [which = sw.which] { AidSettings::Toggle(which); });

@@ -1,7 +1,8 @@
 // The settings panel, built the same way over a level and in the main menu: music and sound
 // sliders ("MusicSlider", "SfxSlider"), the control side ("LeftBtn", "RightBtn") and the control
 // kind ("SteeringBtn", "ArrowsBtn"), each option with its marked and unmarked indicator named after
-// the Settings field, and "BackBtn". The panel starts hidden.
+// the Settings field, the accessibility switches ("LargeControlsBtn", "SafeSpotBtn", "SlowAssistBtn",
+// AidSettings) and "BackBtn". The panel starts hidden.
 #pragma once
 
 #include "platform/engine.h"
