@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "aids/aids_fixture.h"
+#include "content/BuildList.h"
 #include "level/LevelRating.h"
 #include "level/ParkRating.h"
 #include "platform/object_helpers.h"
@@ -132,6 +133,36 @@ TEST_F(RatingTest, CoinsAreThoseOfTheRulesWhateverTheStars) {
   Play({4.0f});
   EXPECT_EQ(Rating().rating().stars(), 2);
   EXPECT_EQ(Coins(), 100 + 50);
+}
+
+}  // namespace
+}  // namespace aids_test
+
+namespace aids_test {
+namespace {
+
+// The menu's level buttons show each level's best rating.
+TEST_F(AidsTest, TheLevelButtonsShowTheBestStars) {
+  engine::PlayerPrefs::SetInt(PrefKeys::ModeLevels("ClassicMode"), 4);
+  engine::PlayerPrefs::SetInt(PrefKeys::LevelStars("ClassicMode", 3), 2);
+  engine::SceneManager::LoadScene(content::kMainMenuScene);
+  runner.RunFor(0.1);
+  auto buttonOf = [](int level) -> engine::GameObject* {
+    for (engine::Button* b : engine::FindObjectsOfType<engine::Button>(true)) {
+      if (b->name() != "Level" + std::to_string(level)) continue;
+      for (engine::Transform* t = b->transform().parent(); t; t = t->parent())
+        if (t->gameObject()->name() == "PageClassicMode") return b->gameObject();
+    }
+    return nullptr;
+  };
+  engine::GameObject* rated = buttonOf(3);
+  ASSERT_NE(rated, nullptr);
+  engine::Transform* stars = rated->transform().Find("Stars");
+  ASSERT_NE(stars, nullptr);
+  int gold = 0;
+  for (int i = 0; i < stars->childCount(); ++i) gold += stars->GetChild(i)->gameObject()->GetComponent<engine::UiImage>()->color.a > 0.9f;
+  EXPECT_EQ(gold, 2);
+  EXPECT_EQ(buttonOf(2)->transform().Find("Stars"), nullptr) << "a level finished before ratings shows none";
 }
 
 }  // namespace
