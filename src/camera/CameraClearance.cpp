@@ -82,10 +82,14 @@ void CameraClearance::LateUpdate() {
   atClearPlace_ = glm::length(now - target) < 1e-4f && glm::length(target - offset_) < 1e-4f;
   placed_ = true;
   transform().SetLocalPosition(now);
+  // A view that aims turns the camera; once none aims, its own rotation on the pivot is back (and
+  // left alone, for whatever else turns the camera).
   if (aims_) {
     engine::Vec3 look = aimPoint_ - transform().position();
     if (glm::dot(look, look) > 1e-6f) transform().SetRotation(cam::LookRotation(look, aimUp_));
-  } else {
+    turned_ = true;
+  } else if (turned_) {
     transform().SetLocalRotation(startRotation_);
+    turned_ = false;
   }
 }

@@ -50,5 +50,6 @@ class CameraClearance : public engine::ComponentOf<CameraClearance> {
   bool aims_ = false;
   engine::Vec3 aimPoint_{0, 0, 0}, aimUp_{0, 1, 0};
   bool placed_ = false;
+  bool turned_ = false;        // a view aimed the camera
   bool atClearPlace_ = false;  // last frame it stood where the clear place was (it follows a moving view)
 };

@@ -222,9 +222,10 @@ GameObject* BuildTopBar(Transform& hudPanel, HudManager& hud, int buildIndex) {
 }
 
 // The proximity bars: a small car seen from above with four segments on each side, outermost first,
-// left of the speed button.
+// under the pause button (the top right holds the speed gauge and, against an opponent, the rival).
 ProximityBars* BuildProximityBars(Transform& hudPanel) {
-  RectTransform* box = ui::CreateRect("ProximityBars", hudPanel, ui::Place::At({1, 1}, {-196, -24}, {180, 236}, {1, 1}));
+  RectTransform* box = ui::CreateRect("ProximityBars", hudPanel, ui::Place::At({0, 1}, {30, -170}, {180, 236}, {0, 1}));
+  box->transform().SetLocalScale({0.78f, 0.78f, 1});
   auto* bars = box->gameObject()->AddComponent<ProximityBars>();
   Transform& b = box->transform();
   UiImage* car = ui::CreateImage("Car", b, ui::Place::At({0.5f, 0.5f}, {0, 0}, {52, 92}), {1, 1, 1, 0.85f}, 16);
