@@ -23,6 +23,8 @@ constexpr float kShortestPeriod = 0.12f, kPeriodPerMetre = 0.45f, kLongestPeriod
 constexpr float kToneShare = 0.5f;
 // The beeper clip is 0.45 s of tone and then silence: the continuous tone restarts it before it ends.
 constexpr float kToneRestart = 0.4f;
+// The rays are cast 10 times a second, as a car's sensors sample; the beeper keeps its own time.
+constexpr float kMeasureInterval = 0.1f;
 
 // A ray that meets a parking point ends there: the car parks as it touches one, so nothing behind
 // it matters, and a zone painted on the ground is no obstacle either.
@@ -66,23 +68,12 @@ bool ParkingSensors::ReadBody() {
 }
 
 float ParkingSensors::Cast(Vec3 origin, Vec3 direction, float inset, float reach) const {
-  const engine::Rigidbody* own = body_.get();
-  float travelled = 0;
-  // Hits on the car's own body are stepped over (the rays start inside it).
-  for (int i = 0; i < 3; ++i) {
-    engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(origin + direction * travelled, direction, inset + reach - travelled, &hit)) return kNone;
-    float at = travelled + hit.distance;
-    const engine::GameObject* other = hit.gameObject();
-    bool ownHit = own && (hit.rigidbody == own || (hit.collider && hit.collider->attachedRigidbody() == own));
-    if (!ownHit) {
-      if (!other || EndsTheRay(*other)) return kNone;
-      return std::max(0.0f, at - inset);
-    }
-    travelled = std::max(at + 0.02f, inset + 0.01f);
-    if (travelled >= inset + reach) return kNone;
-  }
-  return kNone;
+  // The ray starts inside the car's own body and passes through it.
+  engine::RaycastHit hit;
+  if (!engine::Physics::Raycast(origin, direction, inset + reach, &hit, engine::QueryTriggers::Ignore, body_.get())) return kNone;
+  const engine::GameObject* other = hit.gameObject();
+  if (!other || EndsTheRay(*other)) return kNone;
+  return std::max(0.0f, hit.distance - inset);
 }
 
 void ParkingSensors::Measure() {
@@ -110,8 +101,13 @@ void ParkingSensors::Measure() {
 }
 
 void ParkingSensors::Update() {
-  Measure();
-  Sound(engine::Time::deltaTime());
+  float dt = float(engine::Time::deltaTime());
+  sinceMeasure_ += dt;
+  if (sinceMeasure_ >= kMeasureInterval || !active) {
+    Measure();
+    sinceMeasure_ = 0;
+  }
+  Sound(dt);
 }
 
 void ParkingSensors::OnDisable() { Silence(); }

@@ -66,6 +66,7 @@ class ParkingSensors : public engine::ComponentOf<ParkingSensors> {
   engine::Vec3 boxCenter_{0, 0, 0}, boxHalf_{0, 0, 0};
   engine::Handle<engine::Rigidbody> body_;
   std::array<float, kSides> gaps_{kNone, kNone, kNone, kNone};
+  float sinceMeasure_ = 1e9f;
   float sinceBeep_ = 1e9f;
   bool sounding_ = false;
   int beeps_ = 0;

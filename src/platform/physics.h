@@ -303,6 +303,9 @@ struct Physics {
   // False (and no hit) without a physics world.
   static bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit = nullptr,
                       QueryTriggers triggers = QueryTriggers::Ignore);
+  // The same, passing through the colliders of `ignore` (a ray cast from inside a car's own body).
+  static bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, QueryTriggers triggers,
+                      const Rigidbody* ignore);
   // World gravity, m/s²; (0, -9.81, 0) by default. Kept across worlds.
   static Vec3 gravity();
   static void SetGravity(Vec3 g);

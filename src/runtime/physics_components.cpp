@@ -356,17 +356,27 @@ void MeshCollider::SetConvex(bool convex) {
 GameObject* RaycastHit::gameObject() const { return collider ? collider->gameObject() : nullptr; }
 
 bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, QueryTriggers triggers) {
+  return Raycast(origin, direction, maxDistance, hit, triggers, nullptr);
+}
+
+bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, QueryTriggers triggers,
+                      const Rigidbody* ignore) {
   PhysicsWorld* w = WorldOrWarn();
   float length = glm::length(direction);
   if (!w || !(length > 1e-6f) || !(maxDistance > 0)) return false;
   maxDistance = std::min(maxDistance, 1e5f);  // "infinite" rays stay finite for Bullet
   w->Sync();
-  bool withTriggers = triggers == QueryTriggers::Collide;
+  struct Filter {
+    bool withTriggers;
+    const btCollisionObject* ignore;
+  } filter{triggers == QueryTriggers::Collide, nullptr};
+  if (const BodyRecord* skipped = ignore ? PhysicsAccess::Record(*ignore) : nullptr) filter.ignore = skipped->body.get();
   auto accept = [](const btCollisionObject* o, const void* context) {
-    return *static_cast<const bool*>(context) || o->hasContactResponse();
+    const auto* f = static_cast<const Filter*>(context);
+    return o != f->ignore && (f->withTriggers || o->hasContactResponse());
   };
   PhysicsWorld::RayHit found;
-  if (!w->ClosestRay(origin, origin + direction / length * maxDistance, accept, &withTriggers, &found)) return false;
+  if (!w->ClosestRay(origin, origin + direction / length * maxDistance, accept, &filter, &found)) return false;
   const btCollisionObject* o = found.object;
   ColliderRecord* rec = nullptr;
   if (o->getUserIndex() == kOwnerCollider) {

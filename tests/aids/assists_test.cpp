@@ -48,7 +48,7 @@ TEST_F(AidsTest, LargerControlsGrowTheDrivingControlsAndAreKept) {
   engine::GameObject& gas = *HudManager::hud->GasBtn;
   EXPECT_FLOAT_EQ(gas.transform().localScale().x, 1.0f);
   AidSettings::Set(AidSettings::Switch::LargeControls, true);
-  runner.RunFor(0.1);
+  runner.RunFor(0.25);
   EXPECT_FLOAT_EQ(gas.transform().localScale().x, 1.25f);
   EXPECT_FLOAT_EQ(HudManager::hud->SteeringWheel->transform().localScale().x, 1.25f);
   EXPECT_EQ(engine::PlayerPrefs::GetInt(PrefKeys::LargeControls), 1);
@@ -56,7 +56,7 @@ TEST_F(AidsTest, LargerControlsGrowTheDrivingControlsAndAreKept) {
   StartLot(1, 0);
   EXPECT_FLOAT_EQ(HudManager::hud->GasBtn->transform().localScale().x, 1.25f);
   AidSettings::Set(AidSettings::Switch::LargeControls, false);
-  runner.RunFor(0.1);
+  runner.RunFor(0.25);
   EXPECT_FLOAT_EQ(HudManager::hud->GasBtn->transform().localScale().x, 1.0f);
 }
 
@@ -73,7 +73,7 @@ TEST_F(AidsTest, TheColourSafeSpotWearsStripesAndADiamond) {
   EXPECT_EQ(look->sharedMaterial(), ColourSafeSpot::StripedMaterial());
   engine::GameObject* marker = engine::GameObject::Find("SafeSpotMarker");
   ASSERT_NE(marker, nullptr);
-  runner.RunFor(0.1);
+  runner.RunFor(0.25);
   EXPECT_NEAR(marker->transform().position().z, spot.transform().position().z, 1e-3f);
   EXPECT_GT(marker->transform().position().y, spot.transform().position().y + 1);
   AidSettings::Set(AidSettings::Switch::ColourSafeSpot, false);
@@ -85,7 +85,7 @@ TEST_F(AidsTest, TheSlowAssistHoldsTheSlowClassInTightPlacesOnly) {
   AidSettings::Set(AidSettings::Switch::SlowAssist, true);
   StartLot(1, 0);
   Controller().input.brake = 1;
-  runner.RunFor(0.1);
+  runner.RunFor(0.25);
   // The wall 0.8 m behind: tight.
   EXPECT_EQ(Controller().maxspeed, HudManager::kSlow.maxspeed);
   EXPECT_EQ(Controller().maxEngineTorque, HudManager::kSlow.maxEngineTorque);

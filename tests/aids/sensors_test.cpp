@@ -35,7 +35,7 @@ TEST_F(SensorsTest, TheRearGapReadsTheWallsDistanceWithinReach) {
     StartLot(1, c.item);
     Controller().input.brake = 1;
     WallBehind(c.gap);
-    runner.RunFor(0.1);
+    runner.RunFor(0.25);
     if (std::isinf(c.expected)) {
       EXPECT_TRUE(std::isinf(Sensors().gap(ParkingSensors::Rear))) << Sensors().gap(ParkingSensors::Rear);
     } else {
@@ -50,14 +50,14 @@ TEST_F(SensorsTest, TheRearGapReadsTheWallsDistanceWithinReach) {
 TEST_F(SensorsTest, TheAllRoundItemSeesTheParkedCarBesideAndTheSpotIsNoObstacle) {
   StartLot(1, 3);
   Controller().input.brake = 1;
-  runner.RunFor(0.1);
+  runner.RunFor(0.25);
   // The parked car's side is 2.55 − 0.95 = 1.6 m from the middle, the sedan's 0.9.
   EXPECT_NEAR(Sensors().gap(ParkingSensors::Right), 0.7f, 0.03f);
   EXPECT_TRUE(std::isinf(Sensors().gap(ParkingSensors::Left)));
   // Facing the spot from 1 m: its touch box is where the car goes, not a wall.
   const engine::Transform& spot = *ParkingAids::ins->spot()->transform().parent();
   Car().transform().SetPosition(spot.position() - Vec3(0, 0, 2.7f + 1.0f + 2.3f));
-  runner.RunFor(0.1);
+  runner.RunFor(0.25);
   EXPECT_TRUE(std::isinf(Sensors().gap(ParkingSensors::Front))) << Sensors().gap(ParkingSensors::Front);
 }
 
@@ -86,7 +86,7 @@ TEST_F(SensorsTest, TheBeeperBeepsAtThePeriodOfTheGapWhileReversing) {
   runner.RunFor(0.5);
   int playing = 0;
   for (int i = 0; i < 20; ++i) {
-    runner.RunFor(0.1);
+    runner.RunFor(0.25);
     playing += beeper.isPlaying();
   }
   EXPECT_EQ(playing, 20);
@@ -111,7 +111,7 @@ TEST_F(SensorsTest, TheBarsShowTheFittedSidesAndLightByTheGap) {
   EXPECT_GT(bars.lit(ParkingSensors::Right), 0);
   for (const engine::ObjectHandle& side : bars.sides) EXPECT_TRUE(side->activeSelf());
   StartLot(1, 0);
-  runner.RunFor(0.1);
+  runner.RunFor(0.25);
   ProximityBars& basic = *ParkingAids::ins->bars;
   EXPECT_TRUE(basic.sides[ParkingSensors::Rear]->activeSelf());
   EXPECT_FALSE(basic.sides[ParkingSensors::Left]->activeSelf());

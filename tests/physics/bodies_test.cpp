@@ -123,6 +123,22 @@ TEST_F(PhysicsTest, RemovingTheBodyLeavesItsCollidersStatic) {
   EXPECT_EQ(hit.collider, collider);
 }
 
+TEST_F(PhysicsTest, ARayCanPassThroughTheBodyItStartsIn) {
+  Ground();
+  auto* box = DynamicBox("Box", {0, 3, 0});
+  auto* wall = StaticBox("Wall", {4, 3, 0}, {1, 4, 4});
+  Steps(1);
+  auto* body = box->GetComponent<engine::Rigidbody>();
+  Vec3 from = box->transform().position();
+  engine::RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::Raycast(from - Vec3(2, 0, 0), {1, 0, 0}, 10, &hit));
+  EXPECT_EQ(hit.rigidbody, body);
+  ASSERT_TRUE(engine::Physics::Raycast(from, {1, 0, 0}, 10, &hit, engine::QueryTriggers::Ignore, body));
+  EXPECT_EQ(hit.gameObject(), wall);
+  EXPECT_NEAR(hit.distance, 3.5f, 0.01f);
+  EXPECT_FALSE(engine::Physics::Raycast(from, {-1, 0, 0}, 10, &hit, engine::QueryTriggers::Ignore, body)) << "nothing but itself that way";
+}
+
 TEST_F(PhysicsTest, CopiesOfATemplateJoinTheWorldOnTheirOwn) {
   Ground();
   auto* prefab = engine::GameObject::CreateTemplate("Crate");
