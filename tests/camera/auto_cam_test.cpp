@@ -5,6 +5,7 @@
 
 #include "camera/AutoCam.h"
 #include "camera/CameraClearance.h"
+#include "camera/ParkingViews.h"
 #include "camera/RainShelter.h"
 #include "platform/render.h"
 #include "camera/camera_math.h"
@@ -12,6 +13,7 @@
 #include "runtime/engine.h"
 #include "runtime/headless_runner.h"
 #include "runtime/physics_world.h"
+#include "state/PrefKeys.h"
 
 namespace {
 
@@ -259,6 +261,27 @@ TEST_F(ClearanceTest, TheCameraStaysBelowADeckOverTheCarAndReturnsOnceClear) {
   EXPECT_LT(CameraDistance(), full - 0.05f);
   runner.RunFor(3.0);
   EXPECT_NEAR(CameraDistance(), full, 1e-3f);
+}
+
+TEST_F(ClearanceTest, TheTopViewComesUnderADeckToo) {
+  engine::PlayerPrefs::SetInt(PrefKeys::CameraView, int(ParkingViews::View::Top));
+  auto* views = camera->AddComponent<ParkingViews>();
+  auto* spot = engine::GameObject::Create("Spot");
+  spot->transform().SetPosition({0, 0, 12});
+  views->spot = &spot->transform();
+  runner.RunFor(1.0);
+  ASSERT_EQ(views->shown(), ParkingViews::View::Top);
+  EXPECT_GT(camera->transform().position().y, 10.0f) << "high over the car and the spot";
+  auto* deck = engine::GameObject::Create("Deck");
+  deck->transform().SetPosition({0, 2.85f, 4});
+  deck->AddComponent<engine::BoxCollider>()->SetSize({30, 0.3f, 30});
+  runner.RunFor(0.1);
+  EXPECT_LT(camera->transform().position().y, 2.7f) << "under the deck, the car in sight";
+  engine::RaycastHit hit;
+  Vec3 from = camera->transform().position(), to = car->transform().position() + Vec3(0, 0.5f, 0);
+  ASSERT_TRUE(engine::Physics::Raycast(from, to - from, glm::length(to - from) + 1, &hit));
+  EXPECT_EQ(hit.rigidbody, car->GetComponent<engine::Rigidbody>()) << "the line to the car meets " << hit.gameObject()->name();
+  engine::PlayerPrefs::DeleteKey(PrefKeys::CameraView);
 }
 
 TEST_F(ClearanceTest, AnEdgeThatHidesTheCarsLowerBackSendsTheCameraHigher) {
