@@ -43,8 +43,12 @@ before(async () => {
 });
 
 after(async () => {
-  if (browser) await browser.close();
-  if (server) server.kill();
+  // The server is stopped whatever the browser does: a live child would keep the test runner waiting.
+  try {
+    if (browser) await browser.close();
+  } finally {
+    if (server) server.kill();
+  }
 });
 
 // A desktop screenshot of the same moment, made under a virtual display.

@@ -24,7 +24,8 @@ export function chromiumFlags(profileDir, width, height) {
 export class Browser {
   static launch(executable, { width = 1280, height = 720 } = {}) {
     const profile = mkdtempSync(join(tmpdir(), 'curbside-chromium-'));
-    const child = spawn(executable, chromiumFlags(profile, width, height), { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+    // Its own process group, so that closing it ends its helper processes too, not only the first.
+    const child = spawn(executable, chromiumFlags(profile, width, height), { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
     return new Browser(child, profile);
   }
 
@@ -92,9 +93,16 @@ export class Browser {
 
   async close() {
     try { await Promise.race([this.send('Browser.close'), new Promise((r) => setTimeout(r, 3000))]); } catch { /* gone */ }
-    if (this.child.exitCode === null) this.child.kill('SIGKILL');
+    if (this.child.exitCode === null && this.child.signalCode === null) this.child.kill('SIGKILL');
     await this.exited;
-    rmSync(this.profile, { recursive: true, force: true });
+    // Helpers (the GPU and crash-report processes) can outlive the browser and go on writing to its
+    // profile; end the whole group before the profile is removed.
+    try { process.kill(-this.child.pid, 'SIGKILL'); } catch { /* the group has gone */ }
+    try {
+      rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    } catch (e) {
+      console.error(`could not remove the browser profile ${this.profile}: ${e.message}`);
+    }
   }
 }
 
