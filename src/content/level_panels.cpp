@@ -236,8 +236,8 @@ GameObject* BuildFailPanel(Transform& canvas, GamePanelManager* h, bool opponent
   left->SetActive(opponent);
   if (!opponent) Icon("Cone", c, ui::Place::At({0.5f, 0}, {0, 80}, {260, 260}, {0.5f, 0}), art::TrafficCone(), {1, 1, 1, 1});
   // After two fails in a row: the next attempt shows the planned drive on the ground.
-  Button* showMe = st::ActionButton("ShowMeBtn", c, ui::Place::At({1, 0}, {-36, 40}, {320, 104}, {1, 0}), "SHOW ME",
-                                    st::Tone::Neutral, art::PlayIcon(), 40);
+  Button* showMe = st::ActionButton("ShowMeBtn", c, ui::Place::At({1, 0}, {-28, 40}, {310, 104}, {1, 0}), "SHOW ME",
+                                    st::Tone::Neutral, nullptr, 40);
   showMe->onClick.AddListener(h, [panels = Handle<GamePanelManager>(h)] {
     WayShower::Request();
     if (GamePanelManager* m = panels.get()) m->RestartLevel();

@@ -53,14 +53,36 @@ TEST(GuideLinesCurve, FollowsTheTurningCircleOfTheWheelbaseAndSteering) {
   EXPECT_NEAR(p.y, car.rearBumperZ - 2.0f, 1e-5f);
 }
 
-TEST_F(AidsTest, TheGuideLinesShowInReverseOnly) {
+TEST_F(AidsTest, TheGuideLinesShowInReverseOnlyShapedByTheCar) {
+  // The lines are shaped for drawn frames only.
+  struct DrawnFrames {
+    DrawnFrames() { engine::Drawing::SetEnabled(true); }
+    ~DrawnFrames() { engine::Drawing::SetEnabled(false); }
+  } drawnFrames;
   StartLot(1, 0);
   GuideLines& guides = *ParkingAids::ins->guides();
   runner.RunFor(0.2);
   EXPECT_FALSE(guides.shown());
+  // The sedan: axles 2.75 m apart about the middle, body 1.8 × 4.6 m.
+  EXPECT_NEAR(guides.geometry.wheelbase, 2.75f, 1e-3f);
+  EXPECT_NEAR(guides.geometry.rearAxleZ, -1.375f, 1e-3f);
+  EXPECT_NEAR(guides.geometry.rearBumperZ, -2.3f, 1e-3f);
+  EXPECT_NEAR(guides.geometry.halfWidth, 0.9f, 1e-3f);
   HudManager::PressGear();
+  Controller().input.steering = 1;
   runner.RunFor(0.5);
   EXPECT_TRUE(guides.shown());
+  // The drawn lines end where the rear corners will be after 2.5 m with the wheels as they are.
+  const engine::Mesh& mesh = *guides.GetComponent<engine::MeshRenderer>()->mesh;
+  const GuideLines::Geometry& g = guides.geometry;
+  float steer = Controller().steerAngle();
+  ASSERT_GT(steer, 20.0f);
+  Vec2 corner = GuideLines::PointAfterReversing(g, steer, GuideLines::kLength, {g.halfWidth, g.rearBumperZ - g.rearAxleZ});
+  // 26 pairs of vertices a line, every 0.1 m; the right line's last pair.
+  Vec3 drawn = (mesh.positions[2 * 26 + 2 * 25] + mesh.positions[2 * 26 + 2 * 25 + 1]) * 0.5f;
+  EXPECT_NEAR(drawn.x, corner.x, 0.02f);
+  EXPECT_NEAR(drawn.z, corner.y, 0.02f);
+  Controller().input.steering = 0;
   HudManager::PressGear();
   runner.RunFor(0.5);
   EXPECT_FALSE(guides.shown());
