@@ -45,9 +45,10 @@ std::unique_ptr<AdServices> AdServices::Start(const AdOptions& options, bool hea
     std::fflush(stdout);
   });
   ads::SetAdNetwork(services->network_);
-  // The promotions come from the maker's server: offline there are none.
+  // The promotions come from the maker's server: offline there are none. The catalogue is read when
+  // the game first asks for a promotion.
   services->promotions_ = options.offline ? std::make_shared<sdk::PromotionPackage>()
-                                          : sdk::PromotionPackage::Load(std::string(CURBSIDE_ASSET_DIR) + "/promotions/catalogue.json");
+                                          : sdk::PromotionPackage::LoadWhenAsked(std::string(CURBSIDE_ASSET_DIR) + "/promotions/catalogue.json");
   services->promotions_->SetClosesByItself(headless);
   Vexa_Handler::Install(services->promotions_);
   BannerHolder::Install(std::make_shared<sdk::BannerBackdrop>());

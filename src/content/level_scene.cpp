@@ -162,8 +162,14 @@ void BuildLevelScene(int buildIndex) {
 
   GameObject* controller = Make("GameManager", nullptr);
   auto* owner = controller->AddComponent<LevelTemplateOwner>();
-  owner->templates = BuildLevelTemplates(*file.file, sceneObjects);
-  for (ObjectHandle& level : owner->templates) AddLevelScenery(*level);
+  // Only the played level's layout is built: no other is played in this scene (the next level, a
+  // restart and the menu all load a scene anew). The other slots stay empty.
+  owner->templates.resize(file.file->levels.size());
+  if (played) {
+    ObjectHandle& layout = owner->templates[size_t(index)];
+    layout = BuildObject(*played, nullptr, true, sceneObjects)->handle();
+    AddLevelScenery(*layout);
+  }
   auto* gm = controller->AddComponent<GameManager>();
   gm->HudPanel = hud.panel;
   gm->PausePanel = panels.pause;

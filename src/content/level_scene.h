@@ -1,4 +1,4 @@
-// The level scenes 3..15: the level controller with the scene's level templates (dressed, each
+// The level scenes 3..15: the level controller with the played level's template (dressed,
 // carrying its surroundings), the panels, the crash-penalty popup, the scene's light, sky and chase
 // camera, and the second parking point. The car comes from GlobalManager.Player when the
 // controller starts.

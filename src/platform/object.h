@@ -3,6 +3,8 @@
 // never called back).
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -98,6 +100,36 @@ struct SceneHandle {
   friend bool operator==(SceneHandle, SceneHandle) = default;
 };
 
+namespace detail {
+
+// `dynamic_cast<T*>(c)` with a memo: component lookups run every frame, and a cast that misses walks
+// the class tree comparing type names. Each T keeps, for the last concrete classes it met (a small
+// table indexed by the class's type_info address), whether that class is a T with the T part at
+// the component's own address, the usual single-inheritance case; any other answer is cast each
+// time. An entry is one word (the type_info address, low bit set for "is a T"), so threads never
+// see half an entry.
+template <class T>
+T* ComponentAs(Component* c) {
+  using Plain = std::remove_cv_t<T>;
+  if constexpr (std::is_same_v<Plain, Component>) {
+    return c;
+  } else {
+    static std::atomic<uintptr_t> memo[16];
+    // Named first: GCC 12 takes the static type in reinterpret_cast<uintptr_t>(&typeid(*c)).
+    const std::type_info& dynamicType = typeid(*c);
+    const auto type = reinterpret_cast<uintptr_t>(&dynamicType);
+    std::atomic<uintptr_t>& slot = memo[(type * 0x9E3779B97F4A7C15ull) >> 60];
+    uintptr_t known = slot.load(std::memory_order_relaxed);
+    if ((known & ~uintptr_t(1)) == type) return known & 1 ? static_cast<T*>(static_cast<void*>(c)) : nullptr;
+    T* cast = dynamic_cast<T*>(c);
+    if (!cast) slot.store(type, std::memory_order_relaxed);
+    else if (static_cast<const void*>(cast) == static_cast<const void*>(c)) slot.store(type | 1, std::memory_order_relaxed);
+    return cast;
+  }
+}
+
+}  // namespace detail
+
 class GameObject {
  public:
   // A new object in the active scene (under parent, when given: in the parent's scene).
@@ -143,14 +175,14 @@ class GameObject {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !ComponentDestroying(c.get())) return t;
+      if (auto* t = detail::ComponentAs<T>(c.get()); t && !ComponentDestroying(c.get())) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> found;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !ComponentDestroying(c.get())) found.push_back(t);
+      if (auto* t = detail::ComponentAs<T>(c.get()); t && !ComponentDestroying(c.get())) found.push_back(t);
     return found;
   }
   // This object first, then its descendants in hierarchy order.

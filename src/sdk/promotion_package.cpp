@@ -56,16 +56,39 @@ bool PromotionPackage::IsAllowedLink(const std::string& address, const std::vect
 }
 
 std::shared_ptr<PromotionPackage> PromotionPackage::Load(const std::string& catalogueFile) {
-  FileText text = ReadRegularFile(catalogueFile);
-  if (!text.text) {
-    log::Error("promotions: cannot read '{}' ({}); no promotions this run", catalogueFile, text.reason);
-    return std::make_shared<PromotionPackage>();
-  }
-  return Parse(*text.text, std::filesystem::path(catalogueFile).parent_path().string());
+  auto package = std::make_shared<PromotionPackage>();
+  package->ReadFile(catalogueFile);
+  return package;
 }
 
 std::shared_ptr<PromotionPackage> PromotionPackage::Parse(const std::string& json, const std::string& folder) {
   auto package = std::make_shared<PromotionPackage>();
+  package->ReadText(json, folder);
+  return package;
+}
+
+std::shared_ptr<PromotionPackage> PromotionPackage::LoadWhenAsked(const std::string& catalogueFile) {
+  auto package = std::make_shared<PromotionPackage>();
+  package->catalogueToRead_ = catalogueFile;
+  return package;
+}
+
+void PromotionPackage::ReadIfAsked() {
+  std::call_once(read_, [this] {
+    if (!catalogueToRead_.empty()) ReadFile(catalogueToRead_);
+  });
+}
+
+void PromotionPackage::ReadFile(const std::string& catalogueFile) {
+  FileText text = ReadRegularFile(catalogueFile);
+  if (!text.text) {
+    log::Error("promotions: cannot read '{}' ({}); no promotions this run", catalogueFile, text.reason);
+    return;
+  }
+  ReadText(*text.text, std::filesystem::path(catalogueFile).parent_path().string());
+}
+
+void PromotionPackage::ReadText(const std::string& json, const std::string& folder) {
   try {
     nlohmann::json root = nlohmann::json::parse(json);
     std::vector<std::string> hosts = root.at("allowed_hosts").get<std::vector<std::string>>();
@@ -82,15 +105,25 @@ std::shared_ptr<PromotionPackage> PromotionPackage::Parse(const std::string& jso
       p.icon = std::move(image);
       games.push_back(std::move(p));
     }
-    package->games_ = std::move(games);
-    package->allowedHosts_ = std::move(hosts);
+    games_ = std::move(games);
+    allowedHosts_ = std::move(hosts);
   } catch (const std::exception& e) {
     log::Error("promotions: the catalogue cannot be used ({}); no promotions this run", e.what());
   }
-  return package;
+}
+
+bool PromotionPackage::IsInterstitualVexaLoaded() {
+  ReadIfAsked();
+  return !games_.empty();
+}
+
+std::vector<Vexa_Handler::Promotion> PromotionPackage::Promotions() {
+  ReadIfAsked();
+  return games_;
 }
 
 bool PromotionPackage::OpenStorePage(const std::string& address) {
+  ReadIfAsked();
   if (!IsAllowedLink(address, allowedHosts_)) {
     log::Warning("promotions: '{}' is not opened: only https addresses of the catalogue's hosts are", address);
     return false;
@@ -102,6 +135,7 @@ bool PromotionPackage::OpenStorePage(const std::string& address) {
 bool PromotionPackage::IsShowing() const { return shown_.get() != nullptr; }
 
 void PromotionPackage::ShowInterstitialVexa(float timeScaleAfter) {
+  ReadIfAsked();
   if (games_.empty() || IsShowing()) return;
   const Promotion& game = games_[next_++ % games_.size()];
   timeScaleAfter_ = timeScaleAfter;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ class PromotionPackage : public Vexa_Handler, public std::enable_shared_from_thi
   static std::shared_ptr<PromotionPackage> Load(const std::string& catalogueFile);
   // The same from a catalogue's text; icons are read relative to `folder`.
   static std::shared_ptr<PromotionPackage> Parse(const std::string& json, const std::string& folder);
+  // A package that reads its catalogue (as Load does, error line included) when it is first asked
+  // for anything: a run that never shows a promotion never decodes the icons.
+  static std::shared_ptr<PromotionPackage> LoadWhenAsked(const std::string& catalogueFile);
 
   // Whether an address is an https store page on one of `hosts`.
   static bool IsAllowedLink(const std::string& address, const std::vector<std::string>& hosts);
@@ -34,9 +38,9 @@ class PromotionPackage : public Vexa_Handler, public std::enable_shared_from_thi
   void SetClosesByItself(bool closes) { closesByItself_ = closes; }
   bool closesByItself() const { return closesByItself_; }
 
-  bool IsInterstitualVexaLoaded() override { return !games_.empty(); }
+  bool IsInterstitualVexaLoaded() override;
   void ShowInterstitialVexa(float timeScaleAfter) override;
-  std::vector<Promotion> Promotions() override { return games_; }
+  std::vector<Promotion> Promotions() override;
   bool OpenStorePage(const std::string& address) override;
 
   bool IsShowing() const;
@@ -46,6 +50,12 @@ class PromotionPackage : public Vexa_Handler, public std::enable_shared_from_thi
   static constexpr float kHeadlessSeconds = 3;
 
  private:
+  void ReadFile(const std::string& catalogueFile);
+  void ReadText(const std::string& json, const std::string& folder);
+  void ReadIfAsked();  // reads the catalogue of LoadWhenAsked once
+
+  std::string catalogueToRead_;
+  std::once_flag read_;
   std::vector<Promotion> games_;
   std::vector<std::string> allowedHosts_;
   bool closesByItself_ = false;

@@ -103,6 +103,26 @@ TEST_F(HooksTest, AMalformedCatalogueOrPictureGivesOneLineAndNoPromotions) {
   EXPECT_EQ(shipped->Promotions().size(), 3u);
 }
 
+TEST_F(HooksTest, ACatalogueReadWhenAskedIsCheckedAsALoadedOne) {
+  testing_support::TempDir dir;
+  std::filesystem::copy_file(std::string(CURBSIDE_ASSET_DIR) + "/promotions/harbour_tug.png", dir / "icon.png");
+  std::ofstream(dir / "catalogue.json") << R"({"allowed_hosts": ["games.curbside.example"], "games": [{"name": "Harbour Tug",
+    "icon": "icon.png", "link": "https://games.curbside.example/harbour-tug"}]})";
+  for (bool spoilt : {false, true}) {
+    testing_support::LogCapture lines;
+    auto package = sdk::PromotionPackage::LoadWhenAsked((dir / "catalogue.json").string());
+    // Nothing is read before the first question: a picture spoilt in between is what the check sees.
+    if (spoilt) std::ofstream(dir / "icon.png", std::ios::trunc) << "not a picture";
+    EXPECT_TRUE(lines.Errors().empty());
+    EXPECT_EQ(package->IsInterstitualVexaLoaded(), !spoilt);
+    EXPECT_EQ(package->Promotions().size(), spoilt ? 0u : 1u);
+    EXPECT_EQ(package->OpenStorePage("https://games.curbside.example/harbour-tug"), !spoilt);
+    ASSERT_EQ(lines.Errors().size(), spoilt ? 1u : 0u) << "read once";
+    if (spoilt) EXPECT_NE(lines.Errors()[0].find("is not a readable PNG picture"), std::string::npos);
+    else EXPECT_EQ(package->Promotions()[0].icon->width(), 256);
+  }
+}
+
 TEST_F(HooksTest, AStoreLinkOpensOnlyThroughTheCatalogue) {
   auto package = sdk::PromotionPackage::Load(std::string(CURBSIDE_ASSET_DIR) + "/promotions/catalogue.json");
   auto* link = engine::GameObject::Create("Icon")->AddComponent<InhouseLinks>();

@@ -161,6 +161,40 @@ TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObject) {
   EXPECT_EQ(o->GetComponent<Recorder>()->label, "b");
 }
 
+namespace {
+struct Wheel : Component {
+  int size = 15;
+};
+struct FrontWheel : ComponentOf<FrontWheel, Wheel> {};
+struct Tagged {  // a second base: its part lies away from the component's own address
+  virtual ~Tagged() = default;
+  int mark = 7;
+};
+struct TaggedWheel : ComponentOf<TaggedWheel, Wheel>, Tagged {};
+}  // namespace
+
+TEST_F(LifecycleTest, LookupsFindTheClassItsBasesAndNothingElseEveryTime) {
+  GameObject* car = GameObject::Create("car");
+  auto* recorder = car->AddComponent<Recorder>("r");
+  auto* front = car->AddComponent<FrontWheel>();
+  auto* tagged = car->AddComponent<TaggedWheel>();
+  GameObject* bare = GameObject::Create("bare");
+  bare->AddComponent<Recorder>("bare");
+  for (int round = 0; round < 3; ++round) {  // the answers do not change once remembered
+    EXPECT_EQ(car->GetComponent<Recorder>(), recorder);
+    EXPECT_EQ(car->GetComponent<Wheel>(), front);
+    EXPECT_EQ(car->GetComponent<const FrontWheel>(), front);
+    EXPECT_EQ(car->GetComponent<TaggedWheel>(), tagged);
+    Tagged* mark = car->GetComponent<Tagged>();
+    ASSERT_EQ(mark, static_cast<Tagged*>(tagged));
+    EXPECT_EQ(mark->mark, 7);
+    EXPECT_EQ(car->GetComponents<Wheel>().size(), 2u);
+    EXPECT_EQ(car->GetComponents<Component>().size(), 3u);
+    EXPECT_EQ(bare->GetComponent<Wheel>(), nullptr);
+    EXPECT_EQ(bare->GetComponent<Tagged>(), nullptr);
+  }
+}
+
 TEST_F(LifecycleTest, ChildrenAreOrderedAndSiblingIndexMoves) {
   GameObject* root = GameObject::Create("root");
   for (const char* n : {"a", "b", "c"}) GameObject::Create(n, &root->transform());
