@@ -105,23 +105,25 @@ GameObject* RootCanvasObject(const GameObject& object) {
   return root;
 }
 
-NodeLayout LayoutOf(const GameObject& object, Vec2 screenSize) {
-  GameObject* root = RootCanvasObject(object);
-  std::vector<const GameObject*> chain;
-  for (const Transform* t = &object.transform(); t && t->gameObject() != root; t = t->parent())
-    chain.push_back(t->gameObject());
+namespace {
 
+// The layout of `t` below the canvas object `root` (null: the screen), outermost parent first.
+// Recursive rather than a list of the chain: it runs every frame for on-screen markers.
+NodeLayout LayoutBelow(const GameObject* root, const Transform* t, Vec2 screenSize) {
+  if (t && t->gameObject() != root) return ChildLayout(LayoutBelow(root, t->parent(), screenSize), *t->gameObject());
+  if (root) return RootLayout(*root->GetComponent<Canvas>(), screenSize);
+  // Outside any canvas: the parent space is the screen itself, one unit per pixel.
   NodeLayout layout;
-  if (root) {
-    layout = RootLayout(*root->GetComponent<Canvas>(), screenSize);
-  } else {
-    // Outside any canvas: the parent space is the screen itself, one unit per pixel.
-    layout.rect = {0, 0, screenSize.x, screenSize.y};
-    layout.toScreen.y = {0, -1};
-    layout.toScreen.origin = {0, screenSize.y};
-  }
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) layout = ChildLayout(layout, **it);
+  layout.rect = {0, 0, screenSize.x, screenSize.y};
+  layout.toScreen.y = {0, -1};
+  layout.toScreen.origin = {0, screenSize.y};
   return layout;
+}
+
+}  // namespace
+
+NodeLayout LayoutOf(const GameObject& object, Vec2 screenSize) {
+  return LayoutBelow(RootCanvasObject(object), &object.transform(), screenSize);
 }
 
 Rect ScreenBounds(const NodeLayout& layout) {
