@@ -12,24 +12,13 @@
 // Only the entry points the runtime calls are here: a new one fails to link until it is added.
 #ifdef CURBSIDE_MEDIA_ON_DEMAND
 
-#include <dlfcn.h>
 #include <epoxy/gl.h>
 
-#include <mutex>
+#include <type_traits>
 
-#include "platform/log.h"
+#include "runtime/on_demand_libraries.h"
 
 namespace {
-
-void* Epoxy() {
-  static void* handle = nullptr;
-  static std::once_flag loaded;
-  std::call_once(loaded, [] {
-    handle = dlopen("libepoxy.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!handle) engine::log::Error("graphics: cannot load libepoxy.so.0: {}", dlerror());
-  });
-  return handle;
-}
 
 template <class Fn>
 struct Forward;
@@ -40,10 +29,8 @@ struct Forward<R (*)(A...)> {
   // `ours` is this file's entry-point variable, `name` libepoxy's variable of the same name.
   template <Fn* ours, const char* name>
   static R Call(A... args) {
-    void* handle = Epoxy();
-    auto* theirs = handle ? static_cast<Fn*>(dlsym(handle, name)) : nullptr;
+    auto* theirs = static_cast<Fn*>(engine::on_demand::Resolve(engine::on_demand::kEpoxy, name));
     if (!theirs) {
-      if (handle) engine::log::Error("graphics: libepoxy has no {}", name);
       if constexpr (!std::is_void_v<R>) return R{};
       else return;
     }

@@ -14,38 +14,14 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 
-#include <array>
-#include <mutex>
+#include "runtime/on_demand_libraries.h"
 
-#include "platform/log.h"
-
-namespace {
-
-enum Library { kSdl, kTtf, kFontconfig, kLibraries };
-constexpr std::array<const char*, kLibraries> kSonames = {"libSDL2-2.0.so.0", "libSDL2_ttf-2.0.so.0", "libfontconfig.so.1"};
-
-// The library's handle, loaded on first use; null (with one warning) when it cannot be loaded.
-void* Handle(Library library) {
-  static std::array<void*, kLibraries> handles{};
-  static std::array<std::once_flag, kLibraries> loaded;
-  std::call_once(loaded[library], [library] {
-    handles[library] = dlopen(kSonames[library], RTLD_NOW | RTLD_LOCAL);
-    if (!handles[library]) engine::log::Warning("media: cannot load {}: {}", kSonames[library], dlerror());
-  });
-  return handles[library];
-}
-
-void* Resolve(Library library, const char* name) {
-  void* handle = Handle(library);
-  void* function = handle ? dlsym(handle, name) : nullptr;
-  if (handle && !function) engine::log::Warning("media: {} has no {}", kSonames[library], name);
-  return function;
-}
-
-}  // namespace
+using engine::on_demand::kFontconfig;
+using engine::on_demand::kSdl;
+using engine::on_demand::kTtf;
+using engine::on_demand::Resolve;
 
 // One forwarding definition: resolved once, then a plain indirect call; `fail` when it is missing.
 #define CURBSIDE_FORWARD(library, ret, name, params, args, fail)                           \
