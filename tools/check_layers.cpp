@@ -1,7 +1,9 @@
 // Checks that the source tree keeps the folder order of docs/ARCHITECTURE.md:
 //   - every include between folders of src/ is one the table there allows;
 //   - no cycle between folders, and no two components (header + source pair) of the game folders
-//     include each other;
+//     and of content/ include each other;
+//   - a component of content/ (a PascalCase header + source pair there) needs content/: one that
+//     includes nothing else of content/ belongs in the game folder of its subsystem;
 //   - no folder but the backends and app/ includes SDL, OpenGL, Bullet or SQLite headers;
 //   - every shared static of the game folders is defined in its owner's source and registered there
 //     for ResetSharedRunState (state/RunState.h);
@@ -11,6 +13,7 @@
 //
 //   check_layers [--matrix] REPO_ROOT
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -36,9 +39,9 @@ struct Include {
 
 // The folders whose code may reach SDL, OpenGL, Bullet and SQLite: the backends and app/.
 const FolderSet kMayUseLibraries = {"app", "runtime", "vehicle", "sdk"};
-// The game folders: no two of their components include each other.
-const FolderSet kGameFolders = {"state",    "level", "menu",      "garage",       "camera",
-                                "settings", "ads",   "analytics", "notifications"};
+// The game folders and the scene builders: no two of their components include each other.
+const FolderSet kComponentFolders = {"state",    "level", "menu",      "garage",        "camera",
+                                     "settings", "ads",   "analytics", "notifications", "content"};
 // The folders whose class statics are shared run state: the game folders and the scene builders.
 const FolderSet kRunStateFolders = {"state",    "level", "menu",      "garage",        "camera",
                                     "settings", "ads",   "analytics", "notifications", "content"};
@@ -95,6 +98,7 @@ class Checker {
     CheckIncludes();
     CheckFolderCycles();
     CheckComponentPairs();
+    CheckContentComponents();
     CheckSharedStatics();
     if (printMatrix) PrintMatrix();
     for (const std::string& problem : problems_) std::cout << problem << "\n";
@@ -238,13 +242,30 @@ class Checker {
     auto component = [](const std::string& path) { return path.substr(0, path.rfind('.')); };
     std::map<std::string, std::set<std::string>> uses;
     for (const Include& inc : includes_) {
-      if (!kGameFolders.count(FolderOf(inc.file)) || !kGameFolders.count(FolderOf(inc.target))) continue;
+      if (!kComponentFolders.count(FolderOf(inc.file)) || !kComponentFolders.count(FolderOf(inc.target))) continue;
       std::string a = component(inc.file), b = component(inc.target);
       if (a != b) uses[a].insert(b);
     }
     for (const auto& [a, targets] : uses)
       for (const std::string& b : targets)
         if (a < b && uses.count(b) && uses[b].count(a)) Problem("components include each other: " + a + " and " + b);
+  }
+
+  // content/ keeps the scene builders (snake_case) and the few components that need its art or
+  // builders; a component that reaches nothing else of content/ moves to its subsystem's folder.
+  void CheckContentComponents() {
+    for (const auto& [file, text] : texts_) {
+      if (FolderOf(file) != "content" || !file.ends_with(".h")) continue;
+      std::string stem = file.substr(0, file.size() - 2);
+      std::string name = stem.substr(stem.find('/') + 1);
+      if (name.empty() || !std::isupper(static_cast<unsigned char>(name[0])) || !texts_.count(stem + ".cpp")) continue;
+      bool needsContent = std::any_of(includes_.begin(), includes_.end(), [&](const Include& inc) {
+        return (inc.file == file || inc.file == stem + ".cpp") && FolderOf(inc.target) == "content" &&
+               inc.target != file;
+      });
+      if (!needsContent)
+        Problem("content/" + name + " includes nothing else of content/; move it to the folder of its subsystem");
+    }
   }
 
   void CheckSharedStatics() {

@@ -12,3 +12,11 @@ class LevelScenery : public engine::ComponentOf<LevelScenery> {
 
   void Awake() override;
 };
+
+namespace content {
+
+// Lets a level template carry its surroundings: the copy made of it builds buildings, trees and a
+// field round its ground-level roads as it wakes (LevelScenery). A level without roads gets none.
+void AddLevelScenery(engine::GameObject& level);
+
+}  // namespace content

@@ -4,7 +4,7 @@
 #include "camera/CameraClearance.h"
 #include "camera/ParkingViews.h"
 #include "camera/RainShelter.h"
-#include "content/RainyWeather.h"
+#include "camera/RainyWeather.h"
 #include "platform/render.h"
 
 namespace content {

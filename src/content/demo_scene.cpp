@@ -9,10 +9,10 @@
 
 #include "camera/AutoCam.h"
 #include "content/car_visuals.h"
-#include "content/chase_camera.h"
 #include "content/cars.h"
-#include "content/HoverBob.h"
-#include "content/KeyboardCarDriver.h"
+#include "content/chase_camera.h"
+#include "level/HoverBob.h"
+#include "level/KeyboardCarDriver.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/procedural.h"

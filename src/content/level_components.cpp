@@ -3,12 +3,12 @@
 #include <array>
 #include <cmath>
 
-#include "content/level_file.h"
 #include "content/level_look.h"
+#include "content/scene_references.h"
 #include "level/ArrowMove.h"
 #include "level/ChangeEnviroment.h"
-#include "level/Destroyer.h"
 #include "level/DeductionScript.h"
+#include "level/Destroyer.h"
 #include "level/FlyoverMaterials.h"
 #include "level/IcePatch.h"
 #include "level/LevelsObjects.h"

@@ -1,10 +1,10 @@
 // Level files: one JSON file per level scene holding its 20 level layouts (format in
-// assets/levels/README.md). Parse and check a file into descriptions, then build the scene's level
-// templates from them. A file that does not parse or breaks a structural rule is refused with the
-// file, the level and the reason; nothing is built from it.
+// assets/levels/README.md). Parse and check a file into descriptions: plain data, with no engine
+// object made (content/level_templates.h builds the scene's level templates from them). A file
+// that does not parse or breaks a structural rule is refused with the file, the level and the
+// reason; nothing is built from it.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,7 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine.h"
+#include "content/level_setting.h"
+#include "platform/math.h"
 
 namespace content {
 
@@ -46,13 +47,6 @@ struct AudioDesc {
   float volume = 1.0f;
   bool loop = false;
   bool enabled = true;
-};
-
-// The level's look (level roots only): the setting it stands in and the time of day. Empty texts
-// take the mode's own setting and that setting's usual time.
-struct LookDesc {
-  std::string setting;
-  std::string time;
 };
 
 struct ComponentDesc {
@@ -116,20 +110,6 @@ LevelFileResult ParseLevelFile(std::string_view text, const std::string& path, c
 // Reads, parses and checks a file. Accepted files are kept by path and modification time, so a
 // scene that is loaded again does not parse again.
 LevelFileResult LoadLevelFile(const std::string& path, const SceneRules& rules);
-
-// Names of the level scene's objects that level data may refer to as "scene:NAME".
-inline constexpr const char* kSceneLight = "Light";
-bool IsSceneReferenceName(std::string_view name);
-
-// Objects of the level scene that level data may refer to as "scene:NAME".
-using SceneObjects = std::map<std::string, engine::ObjectHandle, std::less<>>;
-
-// Builds one object (and its subtree) from its description. `asTemplate` makes an object outside
-// every scene; otherwise it is created in the active scene under `parent`.
-engine::GameObject* BuildObject(const ObjectDesc& desc, engine::Transform* parent, bool asTemplate,
-                                const SceneObjects& sceneObjects);
-// The 20 level templates of a file, in file order.
-std::vector<engine::ObjectHandle> BuildLevelTemplates(const LevelFile& file, const SceneObjects& sceneObjects);
 
 // Where the level files live ("assets/levels" under the asset root the app sets).
 void SetAssetRoot(std::string root);

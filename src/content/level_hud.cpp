@@ -1,15 +1,15 @@
 #include "content/level_hud.h"
 
 #include "camera/ParkingViews.h"
-#include "content/HintBesidePedal.h"
-#include "content/LargeControls.h"
-#include "content/PressScale.h"
 #include "content/hud_art.h"
 #include "content/ui_style.h"
 #include "level/ArrowSteeringInput.h"
 #include "level/ClockWarning.h"
+#include "level/HintBesidePedal.h"
+#include "level/LargeControls.h"
 #include "level/SteeringWheelInput.h"
 #include "level/TouchDriving.h"
+#include "menu/PressScale.h"
 #include "platform/ui_build.h"
 #include "state/LevelRules.h"
 

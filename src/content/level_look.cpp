@@ -5,12 +5,12 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <map>
 
-#include "content/LevelScenery.h"
 #include "content/car_visuals.h"
 #include "content/level_backdrops.h"
 #include "content/level_file.h"
 #include "content/level_setting.h"
 #include "content/mesh_kit.h"
+#include "content/scene_references.h"
 #include "level/ChangeEnviroment.h"
 #include "platform/physics.h"
 #include "platform/procedural.h"
@@ -227,10 +227,6 @@ bool DressSettingProp(const VisualDesc& v, bool hasBox, Vec3 center, Vec3 size, 
   }
   return false;
 }
-
-// The mesh name of the road pieces: the surroundings are laid round the ground-level ones.
-constexpr const char* kRoadMesh = "road";
-constexpr float kGroundRoadTop = 0.5f;
 
 }  // namespace
 
@@ -534,25 +530,6 @@ void SetLevelSceneLook() {
   l->intensity = d.intensity;
   l->color = d.sun;
   l->shadowStrength = d.shadow;
-}
-
-void AddLevelScenery(engine::GameObject& level) {
-  // The streets at ground level, not bridges and upper decks.
-  bool found = false;
-  Vec3 lo(0), hi(0);
-  for (engine::MeshRenderer* r : level.GetComponentsInChildren<engine::MeshRenderer>(true)) {
-    if (!r->mesh || r->mesh->name != kRoadMesh) continue;
-    engine::Bounds b = r->worldBounds();
-    if (b.max.y >= kGroundRoadTop) continue;
-    lo = found ? glm::min(lo, b.min) : b.min;
-    hi = found ? glm::max(hi, b.max) : b.max;
-    found = true;
-  }
-  if (!found) return;
-  auto* scenery = level.AddComponent<LevelScenery>();
-  Vec3 at = level.transform().position();
-  scenery->groundMin = lo - at;
-  scenery->groundMax = hi - at;
 }
 
 }  // namespace content

@@ -20,9 +20,10 @@ namespace content {
 // Gives a level object the renderer its visual description asks for.
 void DressLevelObject(engine::GameObject& object, const VisualDesc& visual);
 
-// Lets a level template carry its surroundings: the copy made of it builds buildings, trees and a
-// field round its ground-level roads as it wakes (LevelScenery). A level without roads gets none.
-void AddLevelScenery(engine::GameObject& level);
+// The mesh name of the road pieces: the surroundings are laid round the ground-level ones, those
+// whose top is below kGroundRoadTop.
+inline constexpr const char* kRoadMesh = "road";
+inline constexpr float kGroundRoadTop = 0.5f;
 // The surroundings of a level whose ground roads span lo..hi, as scene objects under "Scenery";
 // `buildingLook` (a level's ChangeEnviroment material), when given, dresses every building.
 void BuildLevelScenery(engine::Vec3 lo, engine::Vec3 hi, const engine::MaterialPtr& buildingLook);

@@ -5,10 +5,10 @@
 
 #include <fmt/format.h>
 
-#include "content/HoldCarUntilReady.h"
 #include "content/hud_art.h"
 #include "content/ui_style.h"
 #include "level/DeductionScript.h"
+#include "level/HoldCarUntilReady.h"
 #include "level/WayShower.h"
 #include "platform/animation.h"
 #include "platform/ui_build.h"

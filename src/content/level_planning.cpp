@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "content/cars.h"
-#include "content/level_object_parts.h"
+#include "content/level_animation.h"
 #include "planning/path_smoother.h"
 #include "planning/speed_profile.h"
 #include "state/LevelRules.h"

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "content/level_file.h"
 
 namespace content {
 

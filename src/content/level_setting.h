@@ -11,7 +11,13 @@
 
 namespace content {
 
-struct LookDesc;
+// The level's look (level roots only): the setting it stands in and the time of day. Empty texts
+// take the mode's own setting and that setting's usual time.
+struct LookDesc {
+  std::string setting;
+  std::string time;
+};
+
 
 enum class Setting { Lot, City, Harbour, Airport, Winter, Market, Proving, Raceway };
 enum class DayTime { Morning, Noon, Afternoon, Dusk, Night };

@@ -1,8 +1,8 @@
 #include "content/splash_scene.h"
 
-#include "content/LoadingBar.h"
 #include "content/ad_objects.h"
 #include "content/service_objects.h"
+#include "menu/LoadingBar.h"
 #include "menu/NW_load.h"
 #include "menu/UiAnimation.h"
 #include "menu/myGradient.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "content/PressScale.h"
+#include "menu/PressScale.h"
 #include "platform/animation.h"
 
 using engine::Button;

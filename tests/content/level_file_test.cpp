@@ -7,7 +7,7 @@
 #include <fstream>
 #include <functional>
 
-#include "content/level_file.h"
+#include "content/level_templates.h"
 #include "level/LevelsObjects.h"
 #include "level/OpenNextPoint.h"
 #include "runtime/engine.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "camera/AutoCam.h"
-#include "content/RainyWeather.h"
+#include "camera/RainyWeather.h"
 #include "content/game_start.h"
 #include "content/level_cars.h"
 #include "content/level_file.h"

@@ -2,9 +2,9 @@
 // R changes gear, and the lamps follow the brake and the gear.
 #include <gtest/gtest.h>
 
-#include "content/KeyboardCarDriver.h"
 #include "content/car_visuals.h"
 #include "content/cars.h"
+#include "level/KeyboardCarDriver.h"
 #include "platform/physics.h"
 #include "runtime/engine.h"
 #include "runtime/headless_runner.h"

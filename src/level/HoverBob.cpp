@@ -1,4 +1,4 @@
-#include "content/HoverBob.h"
+#include "level/HoverBob.h"
 
 #include <cmath>
 #include <glm/gtc/constants.hpp>

@@ -1,4 +1,4 @@
-#include "content/SceneLookWhileShown.h"
+#include "garage/SceneLookWhileShown.h"
 
 void SceneLookWhileShown::OnEnable() {
   saved_ = engine::RenderSettings::current();

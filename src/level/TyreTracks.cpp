@@ -1,4 +1,4 @@
-#include "content/TyreTracks.h"
+#include "level/TyreTracks.h"
 
 #include <glm/geometric.hpp>
 

@@ -1,4 +1,4 @@
-#include "content/KeyboardCarDriver.h"
+#include "level/KeyboardCarDriver.h"
 
 #include "level/TouchDriving.h"
 

@@ -1,4 +1,4 @@
-#include "content/ShownCarLabel.h"
+#include "garage/ShownCarLabel.h"
 
 void ShownCarLabel::Update() {
   engine::Transform* cars = CarsParent.get();

@@ -1,4 +1,4 @@
-#include "content/PressScale.h"
+#include "menu/PressScale.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "content/LoadingBar.h"
+#include "menu/LoadingBar.h"
 
 #include <algorithm>
 

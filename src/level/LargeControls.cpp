@@ -1,7 +1,7 @@
-#include "content/LargeControls.h"
+#include "level/LargeControls.h"
 
-#include "content/PressScale.h"
 #include "level/HudManager.h"
+#include "menu/PressScale.h"
 #include "platform/ui.h"
 #include "settings/AidSettings.h"
 #include "settings/Settings.h"

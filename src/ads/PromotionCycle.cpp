@@ -1,4 +1,4 @@
-#include "content/PromotionCycle.h"
+#include "ads/PromotionCycle.h"
 
 #include "ads/RandomInhouseAds.h"
 

@@ -1,4 +1,4 @@
-#include "content/HidesDrivingControls.h"
+#include "level/HidesDrivingControls.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "content/ShowSelectedCar.h"
+#include "menu/ShowSelectedCar.h"
 
 #include <algorithm>
 

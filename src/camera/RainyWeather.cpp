@@ -1,4 +1,4 @@
-#include "content/RainyWeather.h"
+#include "camera/RainyWeather.h"
 
 #include <algorithm>
 

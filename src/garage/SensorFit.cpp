@@ -1,4 +1,4 @@
-#include "content/SensorFit.h"
+#include "garage/SensorFit.h"
 
 #include "platform/render.h"
 

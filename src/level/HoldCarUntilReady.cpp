@@ -1,4 +1,4 @@
-#include "content/HoldCarUntilReady.h"
+#include "level/HoldCarUntilReady.h"
 
 #include "level/GameManager.h"
 #include "platform/physics.h"

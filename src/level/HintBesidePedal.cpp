@@ -1,4 +1,4 @@
-#include "content/HintBesidePedal.h"
+#include "level/HintBesidePedal.h"
 
 #include "platform/ui.h"
 

@@ -1,4 +1,4 @@
-#include "content/HideWhileShown.h"
+#include "garage/HideWhileShown.h"
 
 void HideWhileShown::OnEnable() {
   hidden_.clear();
