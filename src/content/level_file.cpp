@@ -8,6 +8,8 @@
 #include <mutex>
 #include <set>
 
+#include <fmt/ranges.h>
+
 #include "content/level_animation.h"
 #include "content/level_components.h"
 #include "content/level_setting.h"
@@ -38,7 +40,7 @@ const std::set<std::string, std::less<>> kDetectionModes = {"discrete", "continu
                                                             "continuousSpeculative"};
 const std::set<std::string, std::less<>> kObjectFields = {
     "name", "tag", "active", "position", "rotation", "scale", "colliders", "rigidbody",
-    "visual", "audio", "components", "animation", "look", "children"};
+    "visual", "audio", "components", "animation", "look", "kind", "children"};
 
 std::string Where(const std::string& path) { return path.empty() ? std::string("level root") : "'" + path + "'"; }
 
@@ -188,6 +190,12 @@ ObjectDesc ParseObject(const json& j, const std::string& parentPath, int depth, 
   if (auto it = j.find("look"); it != j.end()) {
     if (depth != 0) Refuse(where + ": 'look' belongs on the level root");
     o.look = ParseLook(*it, where);
+  }
+  if (auto it = j.find("kind"); it != j.end()) {
+    if (depth != 0) Refuse(where + ": 'kind' belongs on the level root");
+    o.kind = ReadString(j, "kind", "", where);
+    if (std::find(kLevelKinds.begin(), kLevelKinds.end(), o.kind) == kLevelKinds.end())
+      Refuse(fmt::format("{}: no level kind '{}' (one of {})", where, o.kind, fmt::join(kLevelKinds, ", ")));
   }
   if (auto it = j.find("animation"); it != j.end()) {
     if (!it->is_object()) Refuse(where + ": 'animation' is not an object");

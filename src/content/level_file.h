@@ -5,9 +5,11 @@
 // reason; nothing is built from it.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -49,6 +51,11 @@ struct AudioDesc {
   bool enabled = true;
 };
 
+// The manoeuvres a level may be drawn as (its root's "kind"), from the plainest to the most involved.
+inline constexpr std::array<std::string_view, 10> kLevelKinds = {
+    "straight", "side_bay", "slalom", "reverse_bay", "angled", "two_stage", "parallel", "dead_end", "three_point",
+    "upper_deck"};
+
 struct ComponentDesc {
   std::string type;
   nlohmann::json params;  // the component's own fields, checked by its kind
@@ -68,6 +75,7 @@ struct ObjectDesc {
   std::vector<ComponentDesc> components;
   nlohmann::json animation;  // null, or the animation player's description
   std::optional<LookDesc> look;  // level roots only
+  std::string kind;              // level roots only: the manoeuvre the level asks for, one of kLevelKinds
   std::vector<ObjectDesc> children;
 
   bool HasComponent(std::string_view type) const;

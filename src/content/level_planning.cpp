@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "content/cars.h"
@@ -123,6 +124,7 @@ class LevelSolver {
   const Floor& ground() const { return ground_; }
   std::vector<planning::PlanResult> legs;
   std::vector<float> legSeconds;  // each leg's drive time at the autopilot's speeds
+  std::vector<float> legClearance;
   float liftSeconds = 0;          // time spent riding lifts
 
   // Plans from `from` to `to` on `floor` and keeps the drive as the next leg; the reason otherwise.
@@ -135,6 +137,10 @@ class LevelSolver {
     planning::PlannedPath smooth = planning::SmoothPath(r.path, *floor.grid, car_);
     planning::AssignTargetSpeeds(smooth);
     legSeconds.push_back(planning::EstimateDriveTime(smooth));
+    float clearance = std::numeric_limits<float>::max();
+    for (const planning::PathPoint& p : r.path.points)
+      clearance = std::min(clearance, floor.grid->FindClearance({p.x, p.z, p.yaw}, car_));
+    legClearance.push_back(clearance);
     legs.push_back(std::move(r));
     return true;
   }
@@ -270,6 +276,8 @@ LevelSolution SolveLevel(const LevelFile& file, int index, int scene, const plan
   out.driveSeconds = playerRides;
   for (size_t i = 0; i < playerLegs; ++i) out.driveSeconds += solver.legSeconds[i];
   out.legs = std::move(solver.legs);
+  out.legClearance = std::move(solver.legClearance);
+  out.playerLegs = playerLegs;
   if (const ComponentDesc* limit = level.FindComponent("MyTime")) {
     float seconds = limit->params.value("levelTime", 0.0f);
     if (seconds < out.driveSeconds) {

@@ -27,7 +27,9 @@ struct LevelDrive {
 struct LevelSolution {
   std::string problem;                   // empty when the level is solvable
   std::vector<planning::PlanResult> legs;  // the planned drives, in order
-  float driveSeconds = 0;                // estimated time of the player's drive
+  std::vector<float> legClearance;         // per leg: the least gap between the car's body and anything, m
+  size_t playerLegs = 0;                   // legs [0, playerLegs) are the player's drive
+  float driveSeconds = 0;                  // estimated time of the player's drive
 };
 
 // Checks one level of a parsed file: start points inside the level, spots free, and a drive for `car`
