@@ -37,6 +37,9 @@ void Run(std::string_view text) {
       case InputCommand::Kind::Press:
         fuzz::Check(!c.name.empty(), "a press names what it presses");
         break;
+      case InputCommand::Kind::Tap:
+        fuzz::Check(!c.name.empty() || (c.x >= 0 && c.y >= 0), "a tap names an object or a pixel in the window");
+        break;
       default:
         break;
     }

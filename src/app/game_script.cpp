@@ -1,5 +1,7 @@
 #include "app/game_script.h"
 
+#include "app/script_touch.h"
+
 #include <fmt/format.h>
 
 #include <cstdio>
@@ -60,10 +62,14 @@ void GameScript::Run(const InputCommand& c, double now) {
       HudManager::PressGear();
       break;
     case InputCommand::Kind::Press: {
+      std::string covered = CoveredNotice(ui_, c.name);
       engine::ClickResult r = ui_.ClickByName(c.name);
-      fmt::print("t={:.2f} press {}: {}\n", now, c.name, ClickName(r));
+      fmt::print("t={:.2f} press {}: {}{}\n", now, c.name, ClickName(r), covered);
       break;
     }
+    case InputCommand::Kind::Tap:
+      fmt::print("t={:.2f} {}\n", now, ScriptTap(c, ui_, &input_));
+      break;
     case InputCommand::Kind::Hold:
       if (ui_.PressByName(c.name)) {
         holds_.push_back({c.name, c.time + c.seconds});

@@ -53,6 +53,20 @@ std::optional<std::string> ParseLine(const std::vector<std::string>& t, InputCom
     c.name = t[2];
     return std::nullopt;
   }
+  if (verb == "tap") {
+    if (t.size() != 3 && t.size() != 4) return fmt::format("'tap' takes a name or X Y");
+    c.kind = InputCommand::Kind::Tap;
+    if (t.size() == 3) {
+      c.name = t[2];
+      return std::nullopt;
+    }
+    double x, y;
+    if (!ReadNumber(t[2], x) || !ReadNumber(t[3], y)) return fmt::format("'tap {} {}' is not a pixel", t[2], t[3]);
+    if (x < 0 || y < 0 || x > 1e5 || y > 1e5) return fmt::format("tap pixel {} {} lies outside the window", t[2], t[3]);
+    c.x = float(x);
+    c.y = float(y);
+    return std::nullopt;
+  }
   if (verb == "hold") {
     if (auto e = expect(4)) return e;
     if (!ReadNumber(t[3], c.seconds) || c.seconds <= 0) return fmt::format("'{}' is not a positive duration", t[3]);

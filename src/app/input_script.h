@@ -5,6 +5,8 @@
 //   TIME gear               the gear button
 //   TIME press NAME         a click on the active object with that name (of several, the one a
 //                           finger could reach)
+//   TIME tap X Y            a finger's tap at that window pixel: it reaches whatever lies on top there
+//   TIME tap NAME           a finger's tap at the centre of the active object with that name
 //   TIME hold NAME SECONDS  the object held down for SECONDS
 //   TIME back               the phone's back button (Escape on desktop)
 //   TIME autoplay           hands the car to the autopilot until the level ends
@@ -21,11 +23,12 @@
 namespace cli {
 
 struct InputCommand {
-  enum class Kind { Throttle, Brake, Steer, Gear, Press, Hold, Back, Autoplay };
+  enum class Kind { Throttle, Brake, Steer, Gear, Press, Tap, Hold, Back, Autoplay };
   double time = 0;
   Kind kind = Kind::Gear;
   float value = 0;       // throttle, brake, steer
-  std::string name;      // press, hold
+  std::string name;      // press, hold, tap NAME
+  float x = 0, y = 0;    // tap X Y: window pixels, origin top-left
   double seconds = 0;    // hold
   int line = 0;
 };

@@ -10,6 +10,7 @@
 #include "app/ad_services.h"
 #include "app/data_dir.h"
 #include "app/input_script.h"
+#include "app/script_touch.h"
 #include "app/scene_failure.h"
 #include "app/services_setup.h"
 #include "app/screenshot_command.h"
@@ -108,6 +109,10 @@ class ScriptPlayer {
       case InputCommand::Kind::Press:
         Press(c);
         break;
+      case InputCommand::Kind::Tap:
+        fmt::print("t={:.2f} {}\n", c.time, ScriptTap(c, ui_, engine::InputSystem::Current()));
+        std::fflush(stdout);
+        break;
       case InputCommand::Kind::Hold:
         if (ui_.PressByName(c.name)) {
           fmt::print("t={:.2f} hold {}\n", c.time, c.name);
@@ -125,9 +130,10 @@ class ScriptPlayer {
   }
 
   void Press(const InputCommand& c) {
+    std::string covered = CoveredNotice(ui_, c.name);
     switch (ui_.ClickByName(c.name)) {
       case engine::ClickResult::Clicked:
-        fmt::print("t={:.2f} press {}\n", c.time, c.name);
+        fmt::print("t={:.2f} press {}{}\n", c.time, c.name, covered);
         break;
       case engine::ClickResult::NotFound:
         fmt::print("t={:.2f} press {}: no active object of that name\n", c.time, c.name);

@@ -1,6 +1,7 @@
 #include "content/ad_objects.h"
 
 #include "ads/AdsManager_AdmobMediation.h"
+#include "ads/BannerArea.h"
 #include "ads/Timer.h"
 #include "ads/_ads_manager.h"
 #include "content/ui_style.h"
@@ -80,6 +81,7 @@ AdsManager_AdmobMediation* BuildAdObjects() {
   DontDestroyOnLoad(object);
   auto* manager = object->AddComponent<AdsManager_AdmobMediation>();
   Configure(*manager);
+  object->AddComponent<BannerArea>();
   LoadingCover(object->transform());
   RewardCountdown(object->transform());
   GameObject* setup = GameObject::Create("AdsSetup");

@@ -181,6 +181,30 @@ class RectMask : public ComponentOf<RectMask> {};
 // "Mouse X"/"Mouse Y" axes): an orbit control held while dragging, a background that turns the car.
 class SharesPointerWithView : public ComponentOf<SharesPointerWithView> {};
 
+// Lays its object out in the screen's safe area: the screen minus the rectangles drawn over the
+// game from outside it (the shown banners, which the ad layer sets with SetCovered), as phones keep
+// controls clear of a notch. Without fit the object's anchors and offsets are taken in the largest
+// free rectangle instead of its parent (a HUD's corners move to the free corners). With fit the
+// object keeps the rectangle its parent gives it where that is free, and otherwise moves into the
+// free rectangle, and shrinks (never grows) to fit it: a panel's card beside a large banner.
+class SafeArea : public ComponentOf<SafeArea> {
+ public:
+  bool fit = false;
+  // Drawable pixels, origin top-left. Empty: nothing covers the screen.
+  static void SetCovered(std::vector<Rect> pixels) { Covered() = std::move(pixels); }
+  static const std::vector<Rect>& covered() { return Covered(); }
+  // The free rectangle for a screen of that size: of the rectangles that touch no covered one, the
+  // one a full-screen layout shrinks least to fit (the larger when two tie). The whole screen when
+  // nothing covers it.
+  static Rect FreeRect(Vec2 screenSize);
+
+ private:
+  static std::vector<Rect>& Covered() {
+    static std::vector<Rect> rects;
+    return rects;
+  }
+};
+
 // -- Pointer events -------------------------------------------------------------------------------
 
 struct PointerEventData {

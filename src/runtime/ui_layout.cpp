@@ -1,6 +1,7 @@
 // Rect layout: anchors, offsets, pivot and the Transform's own move, turn and scale, per element.
 #include "runtime/ui_layout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -71,21 +72,71 @@ NodeLayout RootLayout(const Canvas& canvas, Vec2 screenSize) {
   layout.toScreen.y = {0, -s};
   layout.toScreen.origin = {0, screenSize.y};
   layout.pixelsPerUnit = s;
+  layout.screenSize = screenSize;
   return layout;
 }
 
-NodeLayout ChildLayout(const NodeLayout& parent, const GameObject& child) {
-  const RectTransform* rt = child.GetComponent<RectTransform>();
-  const Rect& p = parent.rect;
-  Vec2 lo, hi, pivot{0.5f, 0.5f};
-  if (rt) {
+namespace {
+
+// The safe area's free rectangle in a layout's local space (the map is axis-aligned for every
+// canvas; a turned one gets the bounding box).
+Rect FreeRectIn(const NodeLayout& layout) {
+  Rect free = SafeArea::FreeRect(layout.screenSize);
+  Affine2 toLocal = layout.toScreen.Inverse();
+  Vec2 a = toLocal.Apply(free.min()), b = toLocal.Apply(free.max());
+  return Rect::MinMax(glm::min(a, b), glm::max(a, b));
+}
+
+// The corners of `child`'s anchored rectangle in a parent rectangle `p` (the Transform's own move,
+// turn and scale aside).
+void AnchoredCorners(const Rect& p, const GameObject& child, Vec2& lo, Vec2& hi) {
+  if (const RectTransform* rt = child.GetComponent<RectTransform>()) {
     lo = p.min() + rt->anchorMin * p.size() + rt->offsetMin();
     hi = p.min() + rt->anchorMax * p.size() + rt->offsetMax();
-    pivot = rt->pivot;
   } else {
     lo = p.min();
     hi = p.max();
   }
+}
+
+// A fitted safe area's map for its children: their bounding box, shrunk to fit the free rectangle
+// and moved the least way into it. The object's own rectangle (a panel's dimming cover) stays.
+Affine2 FitChildren(const NodeLayout& layout, const GameObject& object) {
+  bool any = false;
+  Vec2 boxLo{0, 0}, boxHi{0, 0};
+  const Transform& t = object.transform();
+  for (int i = 0; i < t.childCount(); ++i) {
+    const Transform* c = t.GetChild(i);
+    if (!c->gameObject()->activeSelf()) continue;
+    Vec2 lo, hi;
+    AnchoredCorners(layout.rect, *c->gameObject(), lo, hi);
+    boxLo = any ? glm::min(boxLo, lo) : lo;
+    boxHi = any ? glm::max(boxHi, hi) : hi;
+    any = true;
+  }
+  Affine2 map;
+  Vec2 size = boxHi - boxLo;
+  if (!any || size.x <= 0 || size.y <= 0) return map;
+  Rect free = FreeRectIn(layout);
+  float shrink = std::min({1.0f, free.width / size.x, free.height / size.y});
+  Vec2 shown = size * shrink;
+  Vec2 shownLo = glm::clamp(boxLo, free.min(), glm::max(free.min(), free.max() - shown));
+  map.x = {shrink, 0};
+  map.y = {0, shrink};
+  map.origin = shownLo - boxLo * shrink;
+  return map;
+}
+
+}  // namespace
+
+NodeLayout ChildLayout(const NodeLayout& parent, const GameObject& child) {
+  const SafeArea* safe = child.GetComponent<SafeArea>();
+  bool covered = safe && safe->enabled() && !SafeArea::covered().empty();
+  Rect p = covered && !safe->fit ? FreeRectIn(parent) : parent.rect;
+  Vec2 lo, hi;
+  AnchoredCorners(p, child, lo, hi);
+  const RectTransform* rt = child.GetComponent<RectTransform>();
+  Vec2 pivot = rt ? rt->pivot : Vec2{0.5f, 0.5f};
   Vec2 size = hi - lo;
   Vec2 pivotPoint = lo + pivot * size;
   const Transform& t = child.transform();
@@ -93,8 +144,10 @@ NodeLayout ChildLayout(const NodeLayout& parent, const GameObject& child) {
 
   NodeLayout layout;
   layout.rect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
-  layout.toScreen = parent.toScreen * Translation(pivotPoint + Vec2(move.x, move.y)) * RotationScale(t);
+  layout.toScreen = parent.toScreen * parent.childSpace * Translation(pivotPoint + Vec2(move.x, move.y)) * RotationScale(t);
   layout.pixelsPerUnit = parent.pixelsPerUnit;
+  layout.screenSize = parent.screenSize;
+  if (covered && safe->fit) layout.childSpace = FitChildren(layout, child);
   return layout;
 }
 
@@ -117,6 +170,7 @@ NodeLayout LayoutBelow(const GameObject* root, const Transform* t, Vec2 screenSi
   layout.rect = {0, 0, screenSize.x, screenSize.y};
   layout.toScreen.y = {0, -1};
   layout.toScreen.origin = {0, screenSize.y};
+  layout.screenSize = screenSize;
   return layout;
 }
 
@@ -186,6 +240,41 @@ float Canvas::scaleFactor() const {
   GameObject* root = uirt::RootCanvasObject(*gameObject());
   const Canvas& top = *root->GetComponent<Canvas>();
   return ScaleFor(CurrentScreen(), top.referenceResolution, top.matchWidthOrHeight);
+}
+
+Rect SafeArea::FreeRect(Vec2 screenSize) {
+  Rect screen{0, 0, screenSize.x, screenSize.y};
+  const std::vector<Rect>& covers = covered();
+  if (covers.empty() || screenSize.x <= 0 || screenSize.y <= 0) return screen;
+  // A largest free rectangle has each side on the screen's edge or on a cover's edge.
+  std::vector<float> xs{0, screenSize.x}, ys{0, screenSize.y};
+  for (const Rect& c : covers) {
+    xs.push_back(glm::clamp(c.x, 0.0f, screenSize.x));
+    xs.push_back(glm::clamp(c.x + c.width, 0.0f, screenSize.x));
+    ys.push_back(glm::clamp(c.y, 0.0f, screenSize.y));
+    ys.push_back(glm::clamp(c.y + c.height, 0.0f, screenSize.y));
+  }
+  auto overlaps = [](const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+  };
+  Rect best{};
+  float bestFit = -1, bestArea = -1;
+  for (float x0 : xs)
+    for (float x1 : xs)
+      for (float y0 : ys)
+        for (float y1 : ys) {
+          if (x1 <= x0 || y1 <= y0) continue;
+          Rect r = Rect::MinMax({x0, y0}, {x1, y1});
+          if (std::any_of(covers.begin(), covers.end(), [&](const Rect& c) { return c.width > 0 && c.height > 0 && overlaps(r, c); }))
+            continue;
+          float fit = std::min(r.width / screenSize.x, r.height / screenSize.y), area = r.width * r.height;
+          if (fit > bestFit + 1e-6f || (fit > bestFit - 1e-6f && area > bestArea)) {
+            best = r;
+            bestFit = fit;
+            bestArea = area;
+          }
+        }
+  return bestFit < 0 ? screen : best;
 }
 
 float Canvas::ScaleFor(Vec2 screenSize, Vec2 referenceResolution, float matchWidthOrHeight) {

@@ -30,6 +30,8 @@ struct NodeLayout {
   Rect rect;           // local rectangle
   Affine2 toScreen;    // local → drawable pixels
   float pixelsPerUnit = 1;
+  Vec2 screenSize{0, 0};  // the screen it was laid out for, drawable pixels
+  Affine2 childSpace;     // applied to the children's layouts (a fitted safe area moves its content)
 };
 
 // The layout of a root canvas's object: the whole screen.

@@ -230,6 +230,37 @@ GameObject* UiSystem::ScriptTarget(std::string_view name) const {
   return named.front();
 }
 
+GameObject* UiSystem::Reached(GameObject* hit) {
+  if (!hit) return nullptr;
+  if (GameObject* press = HandlerObject<IPointerDownHandler>(hit)) return press;
+  if (GameObject* click = HandlerObject<IPointerClickHandler>(hit)) return click;
+  return hit;
+}
+
+GameObject* UiSystem::Tap(Vec2 screenPixel) {
+  int id = ScriptPointerId("\ttap");
+  GameObject* reached = Reached(Raycast(screenPixel));
+  if (HandlePointer({id, PointerPhase::Down, screenPixel, {0, 0}}) == PointerCapture::None) return nullptr;
+  HandlePointer({id, PointerPhase::Up, screenPixel, {0, 0}});
+  return reached;
+}
+
+GameObject* UiSystem::CoveringObject(std::string_view name) const {
+  GameObject* object = ScriptTarget(name);
+  if (!object) return nullptr;
+  GameObject* hit = Raycast(uirt::ScreenBounds(uirt::LayoutOf(*object, ScreenSize())).center());
+  if (hit && (IsSelfOrChild(hit, object) || IsSelfOrChild(object, hit))) return nullptr;
+  // Nothing hit, or only what holds the object: it takes no touches of its own there (no raycast
+  // target), which is not a cover.
+  return hit ? Reached(hit) : nullptr;
+}
+
+std::optional<Vec2> UiSystem::CentreOf(std::string_view name) const {
+  GameObject* object = ScriptTarget(name);
+  if (!object) return std::nullopt;
+  return uirt::ScreenBounds(uirt::LayoutOf(*object, ScreenSize())).center();
+}
+
 ClickResult UiSystem::ClickByName(std::string_view name) {
   GameObject* object = ScriptTarget(name);
   if (!object) return ClickResult::NotFound;

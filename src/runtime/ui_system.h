@@ -9,6 +9,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string_view>
 
 #include "platform/input.h"
@@ -46,6 +47,19 @@ class UiSystem {
   UiDrawList BuildDrawList(Vec2 screenSize) const;
   // The object of the top-most raycast target at that pixel of the current screen, or null.
   GameObject* Raycast(Vec2 screenPixel) const;
+
+  // A finger's tap at that pixel: down and up through the pointer path, so it reaches the top-most
+  // thing that takes touches there (a banner, a full-screen ad, a panel's cover, a button). Returns
+  // what it reached (Reached), or null when the interface took nothing (the touch is the 3D view's).
+  GameObject* Tap(Vec2 screenPixel);
+  // The object a touch on `hit` lands on, as scripts name it: the nearest object from `hit` upward
+  // that handles presses or clicks, else `hit` itself.
+  static GameObject* Reached(GameObject* hit);
+  // What a finger at the centre of the active object with that name (chosen as for a click) would
+  // reach instead of that object; null when it reaches it or one of its children, or nothing is named.
+  GameObject* CoveringObject(std::string_view name) const;
+  // The centre on screen of the active object with that name (chosen as for a click).
+  std::optional<Vec2> CentreOf(std::string_view name) const;
 
   // Scripted input on the active object with that name (of several, the first that a finger on its
   // centre would reach: not one under a panel): down, up and click on its handlers, exactly as a

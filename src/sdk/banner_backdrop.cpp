@@ -27,9 +27,9 @@ void BannerBackdrop::ShowBlackBg(const ads::AdSize& size, ads::AdPosition positi
   Canvas* canvas = ui::CreateCanvas("BannerBackdrop", TestAdOverlay::kSortingOrder - 1);
   DontDestroyOnLoad(canvas->gameObject());
   Vec2 anchor = AnchorOf(position);
-  // A little larger than the banner, so that it frames it.
+  // The banner's own rectangle: the game lays out beside exactly that (ads/BannerArea).
   Vec2 extent = ads::BannerCanvasSize(size);
-  ui::CreateImage("Backdrop", canvas->transform(), ui::Place::At(anchor, {0, 0}, {extent.x + 12, extent.y + 12}, anchor),
+  ui::CreateImage("Backdrop", canvas->transform(), ui::Place::At(anchor, {0, 0}, extent, anchor),
                   {0.02f, 0.02f, 0.03f, 1})
       ->raycastTarget = false;
   backdrop_ = canvas->gameObject();

@@ -15,9 +15,11 @@ TEST(InputScript, ReadsEveryCommandWithCommentsAndBlankLines) {
       "2 brake 1\n"
       "2 gear\n"
       "3.5 press PauseBtn\n"
-      "4 hold GasBtn 1.5\n");
+      "4 hold GasBtn 1.5\n"
+      "5 tap 345 62.5\n"
+      "5 tap ResumeBtn\n");
   ASSERT_FALSE(r.error) << *r.error;
-  ASSERT_EQ(r.commands.size(), 6u);
+  ASSERT_EQ(r.commands.size(), 8u);
   EXPECT_EQ(r.commands[0].kind, InputCommand::Kind::Throttle);
   EXPECT_FLOAT_EQ(r.commands[0].value, 0.6f);
   EXPECT_EQ(r.commands[0].line, 3);
@@ -28,6 +30,12 @@ TEST(InputScript, ReadsEveryCommandWithCommentsAndBlankLines) {
   EXPECT_EQ(r.commands[5].kind, InputCommand::Kind::Hold);
   EXPECT_DOUBLE_EQ(r.commands[5].seconds, 1.5);
   EXPECT_DOUBLE_EQ(r.commands[5].time, 4);
+  EXPECT_EQ(r.commands[6].kind, InputCommand::Kind::Tap);
+  EXPECT_TRUE(r.commands[6].name.empty());
+  EXPECT_FLOAT_EQ(r.commands[6].x, 345);
+  EXPECT_FLOAT_EQ(r.commands[6].y, 62.5f);
+  EXPECT_EQ(r.commands[7].kind, InputCommand::Kind::Tap);
+  EXPECT_EQ(r.commands[7].name, "ResumeBtn");
 }
 
 TEST(InputScript, MalformedLinesAreRefusedWithTheirNumber) {
@@ -48,6 +56,10 @@ TEST(InputScript, MalformedLinesAreRefusedWithTheirNumber) {
       {"2 gear\n1 gear", "line 2: time 1 is before the previous line's 2"},
       {"0 throttle 1x", "line 1: '1x' is not a number"},
       {"3", "line 1: a time without a command"},
+      {"0 tap", "line 1: 'tap' takes a name or X Y"},
+      {"0 tap 1 2 3", "line 1: 'tap' takes a name or X Y"},
+      {"0 tap 10 down", "line 1: 'tap 10 down' is not a pixel"},
+      {"0 tap -5 10", "line 1: tap pixel -5 10 lies outside the window"},
   };
   for (const Case& c : cases) {
     auto r = ParseInputScript(c.text);
