@@ -149,6 +149,11 @@ void BuildLevelScene(int buildIndex) {
   engine::Canvas* canvas = engine::ui::CreateCanvas("Canvas");
   Transform& ui = canvas->transform();
   LevelHud hud = BuildLevelHud(ui, buildIndex);
+  // Parts of the HUD built after the panels (they need the panels' handles) are moved here, under them.
+  int hudLayers = ui.childCount();
+  auto drawUnderPanels = [&](int firstBuilt) {
+    for (int i = firstBuilt; i < ui.childCount(); ++i) ui.GetChild(i)->SetSiblingIndex(hudLayers++);
+  };
   LevelPanels panels;
   BuildLevelNotices(ui, panels);
   const ComponentDesc* limit = played ? played->FindComponent("MyTime") : nullptr;
@@ -156,11 +161,13 @@ void BuildLevelScene(int buildIndex) {
   for (GameObject* result : {panels.revive, panels.fail, panels.complete})
     result->AddComponent<HidesDrivingControls>()->hud = hud.panel;
   SettingsPanel settings = BuildSettingsPanel(ui);
+  int laterHud = ui.childCount();
   if (IsQuickScene(buildIndex)) BuildBestTimeChip(ui);
   BuildSoundsManager("music_level");
   if (buildIndex == LevelRules::kOpponentScene) {
     BuildOpponentSetUp(ui, panels.noCoin);
   }
+  drawUnderPanels(laterHud);
 
   GameObject* controller = Make("GameManager", nullptr);
   auto* owner = controller->AddComponent<LevelTemplateOwner>();

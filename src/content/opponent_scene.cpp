@@ -163,6 +163,7 @@ void BuildOpponentSetUp(engine::Transform& canvas, engine::ObjectHandle noCoinPa
 
   engine::Text* count = ui::CreateText("Countdown", canvas, ui::Place::At({0.5f, 0.6f}, {0, 0}, {600, 300}), "3", 220,
                                        {1, 1, 1, 1}, engine::TextAnchor::MiddleCenter, true);
+  count->raycastTarget = false;
   count->gameObject()->SetActive(false);
 
   GameObject* manager = GameObject::Create("AiManager");

@@ -47,6 +47,7 @@ constexpr const char* kShopping =
     "62 press NextBtn\n"
     "63 autoplay\n"
     "76 press MenuBtn\n"
+    "77.9 press AdCloseBtn\n"  // the menu's interstitial covers the garage button
     "78 press garrageBtn\n"
     "79 press NextCarBtn\n"
     "80 press BuyCarBtn\n"
@@ -120,6 +121,8 @@ struct GameRun {
         const cli::InputCommand& c = parsed.commands[next];
         if (c.kind == cli::InputCommand::Kind::Autoplay) {
           autoplay = true;
+        } else if (c.name == "AdCloseBtn") {
+          // This run has no ad network: no ad to close.
         } else {
           ASSERT_EQ(c.kind, cli::InputCommand::Kind::Press);
           EXPECT_EQ(ui.ClickByName(c.name), engine::ClickResult::Clicked) << c.name << " at " << c.time;

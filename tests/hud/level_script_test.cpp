@@ -150,6 +150,7 @@ TEST(LevelScript, PressingAButtonThatIsNotThereOrNotClickableIsReported) {
                              "0.5 press PauseBtn\n"
                              "0.6 press PauseBtn\n"
                              "0.7 press NoSuchBtn\n"
+                             "1.4 press PromotionCloseBtn\n"  // the pause's interstitial, over the panel
                              "1.5 press ResumeBtn\n"
                              "1.6 press PauseBtn\n");
   auto r = RunBinary({"play", "--headless", "--mode", "ClassicMode", "--level", "3", "--input", script, "--run-for", "3",
@@ -159,6 +160,7 @@ TEST(LevelScript, PressingAButtonThatIsNotThereOrNotClickableIsReported) {
       "press PauseBtn",
       "press PauseBtn: not clickable now",
       "press NoSuchBtn: no active object of that name",
+      "press PromotionCloseBtn",
       "press ResumeBtn",
       "press PauseBtn",
   };

@@ -77,9 +77,10 @@ TEST(PlayCommand, ScriptsGoOnWhileTheGameStandsStill) {
       {"--mode ClassicMode --level 1 --car 0",
        "0.5 press SettingsBtn\n1 press ArrowsBtn\n1.5 press BackBtn\n2 throttle 0.5\n",
        {"t=1.50 press BackBtn\n", "RESULT outcome=complete coins=50 progress=1 "}},
-      // Paused for one of the three seconds: the level's own clock shows two.
-      {"--mode MultiPlayerParking --level 1 --run-for 3", "1 press PauseBtn\n2 press ResumeBtn\n",
-       {"t=2.00 press ResumeBtn\n", "RESULT outcome=running coins=0 progress=0 crashes=0 time=2.00 "}},
+      // Paused for one of the six seconds (once the opponent search is over, when a finger can reach
+      // the pause button): the level's own clock shows five.
+      {"--mode MultiPlayerParking --level 1 --run-for 6", "4 press PauseBtn\n5 press ResumeBtn\n",
+       {"t=4.00 press PauseBtn\n", "t=5.00 press ResumeBtn\n", "RESULT outcome=running coins=0 progress=0 crashes=0 time=5.00 "}},
   };
   int n = 0;
   for (const Case& c : cases) {
