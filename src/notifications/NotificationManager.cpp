@@ -97,7 +97,8 @@ void NotificationManager::RetentionReminder(int days) {
   if (!pick) return;
   if (secondForm()) {
     if (Utc(due).tm_mday < 2) return;
-    pick->body += " " + std::to_string(days) + " days";
+    // The count follows the body directly, with no space before it.
+    pick->body += std::to_string(days) + " days";
   }
   SendNotification(pick->title, pick->body, due, std::nullopt, false, ReminderChannelId, retentionIconName,
                    retentionLargeIconName);

@@ -136,8 +136,9 @@ TEST_F(NotificationTest, TheSecondFormOfTheRemindersForAStoreWithTheInstallFlag)
     std::string retentionBody;
   };
   const Case cases[] = {
-      // Due the 11th at 12:00 and 18:00: retention with its day count, the 6-hour one too.
-      {kStart, {"Quick", "Come back"}, "Come back body 1 days"},
+      // Due the 11th at 12:00 and 18:00: retention with its day count right after the body, the
+      // 6-hour one too.
+      {kStart, {"Quick", "Come back"}, "Come back body1 days"},
       // Due the 1st of the month, and at 06:00: neither.
       {engine::WallTime(seconds(1738281600)) /* 2025-01-31T00:00Z */, {}, ""},
   };
