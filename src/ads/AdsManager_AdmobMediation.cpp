@@ -483,7 +483,8 @@ void AdsManager_AdmobMediation::MarkShown(BannerType banner, AdPosition pos, con
   *kind.show = true;
   if (isBannerDestroyAndReload) *kind.impression = true;
   *kind.last = pos;
-  ShowBannerBG(banner, pos, kind.size);
+  // A view still loading shows nothing yet: its backdrop comes when it has loaded.
+  if (kind.loaded->load()) ShowBannerBG(banner, pos, kind.size);
   ShowDebugLog(std::string(logText) + std::string(ads::PositionName(pos)));
 }
 
@@ -500,8 +501,7 @@ void AdsManager_AdmobMediation::LoadBanner(BannerType banner, bool isShowAfterLo
     view->Hide();  // a hidden preload
     return;
   }
-  *kind.show = true;
-  ShowBannerBG(banner, *kind.last, kind.size);
+  *kind.show = true;  // its backdrop comes when it has loaded
 }
 
 bool AdsManager_AdmobMediation::IsBannerLoaded(BannerType banner, bool isShowAfterLoad) {
@@ -521,12 +521,23 @@ void AdsManager_AdmobMediation::RegisterBannerCallbacks(BannerType banner, ads::
     if (failed) DropIfHeld(*kind.view, failed);
     ShowDebugLog(fromShowPath ? kind.failedShowPath : kind.failedLoadPath);
     if (fromShowPath && isBannerDestroyAndReload) kind.impression->store(false);
+    // Nothing is on screen for this kind: no empty backdrop either.
+    OnMainThread([banner](AdsManager_AdmobMediation& m) {
+      BannerKind k = m.Kind(banner);
+      if (*k.show) m.HideBannerBG(k.size);
+    });
   });
-  view.onLoaded = OnSdkThread([this, banner, fromShowPath] {
+  view.onLoaded = OnSdkThread([this, banner, weak, fromShowPath] {
     BannerKind kind = Kind(banner);
     kind.loaded->store(true);
     if (fromShowPath && isBannerDestroyAndReload) kind.impression->store(false);
     ShowDebugLog(fromShowPath ? kind.loadedShowPath : kind.loadedLoadPath);
+    // The banner is on screen now (unless it was hidden or parked meanwhile): its backdrop too.
+    OnMainThread([banner, weak](AdsManager_AdmobMediation& m) {
+      BannerKind k = m.Kind(banner);
+      auto view = weak.lock();
+      if (*k.show && view && k.view->load() == view && !view->hidden()) m.ShowBannerBG(banner, view->position(), k.size);
+    });
     if (isBannerDestroyAndReload)
       OnMainThread([banner](AdsManager_AdmobMediation& m) {
         engine::Handle<AdsManager_AdmobMediation> self(&m);

@@ -54,9 +54,10 @@ TEST_F(BannerTest, OneKindAtATimeAtItsLastPositionForCenter) {
   EXPECT_TRUE(ads->isLargeBannerShow);
   EXPECT_EQ(ads->lastLargeBannerPosition, AdPosition::TopRight);
   EXPECT_EQ(ads->largeBannerView.load()->position(), AdPosition::TopRight);
-  EXPECT_TRUE(backdrop->IsShown());
+  EXPECT_FALSE(backdrop->IsShown()) << "the small one's went with it, and the large one shows nothing yet";
   ASSERT_TRUE(network->Fire("banner loaded"));
   runner.Step();
+  EXPECT_TRUE(backdrop->IsShown()) << "behind the banner now on screen";
   EXPECT_EQ(DrawnBanners(), 1) << "only the large banner is on screen";
   EXPECT_TRUE(Visible(ads->largeBannerView.load()));
 
@@ -101,6 +102,7 @@ TEST_F(BannerTest, TheMemoryFloorRefusesANewViewAndAFailedLoadDropsIt) {
   EXPECT_FALSE(ads->isSmartBannerLoaded);
   EXPECT_TRUE(ads->isSmartBannerShow) << "the show flag stays, so the next show makes a new view";
   EXPECT_TRUE(Logged("Smart Banner Failed To Load"));
+  EXPECT_FALSE(backdrop->IsShown()) << "no banner on screen: no empty backdrop";
 }
 
 TEST_F(BannerTest, RegainedFocusBringsBackOneKindUnlessAFullScreenAdParkedThem) {
