@@ -10,6 +10,7 @@
 #include "platform/atomic_shared_ptr.h"
 #include "platform/audio.h"
 #include "state/RunState.h"
+#include "state/StopsGameClock.h"
 
 using engine::GameObject;
 using engine::PlayerPrefs;
@@ -409,7 +410,8 @@ void AdsManager_AdmobMediation::OnApplicationPause(bool paused) {
     ActionsPerformWithDelay([self] {
       if (!self) return;
       self->AfterLoadingBGBannerToShow();
-      engine::Time::setTimeScale(self->lastTimeScale);
+      // Decided now, not when the ad closed: a panel opened meanwhile keeps the game still.
+      self->RestoreTimeScaleAfterAd(self->lastTimeScale);
     }, 0.1f);
     engine::AudioListener::SetPause(lastAudioListenerState);
     return;
@@ -654,10 +656,7 @@ void AdsManager_AdmobMediation::LoadInterstitialSlot(InterstitialType type) {
     ad->onFailedToShow = OnSdkThread([this, held, weak, kind](const ads::AdError& e) {
       DropIfHeld(*held, weak.lock());
       ShowDebugLog(kind + " Failed To Show. error :" + e.message);
-      OnMainThread([](AdsManager_AdmobMediation& m) {
-        m.RestoreAfterFailedShow();
-        engine::Time::setTimeScale(m.lastTimeScale);
-      });
+      OnMainThread([](AdsManager_AdmobMediation& m) { m.RestoreAfterFailedShow(); });
     });
     ad->onLoaded = OnSdkThread([this, kind] { ShowDebugLog(kind + " Loaded"); });
     ad->onOpening = OnSdkThread([this] { isAppOpenCanShow = false; });
@@ -671,6 +670,14 @@ void AdsManager_AdmobMediation::RestoreAfterFailedShow() {
   HideLoadingAdBG();
   AfterLoadingBGBannerToShow();
   isAdmobShowingFullScreenAd_ = false;
+  // No pause came, so nothing was saved: the game keeps its time scale unless the ad set one.
+  RestoreTimeScaleAfterAd(engine::Time::timeScale());
+}
+
+void AdsManager_AdmobMediation::RestoreTimeScaleAfterAd(float fallback) {
+  float after = afterAdTimeScale_.value_or(fallback);
+  afterAdTimeScale_.reset();
+  engine::Time::setTimeScale(StopsGameClock::AnyOpen() ? 0 : after);
 }
 
 bool AdsManager_AdmobMediation::IsInterstitialLoaded_internal(InterstitialType type) const {
@@ -714,6 +721,7 @@ void AdsManager_AdmobMediation::ShowInterstitial(InterstitialType type, float ti
   isAppOpenCanShow = false;
   isAdmobShowingFullScreenAd_ = true;
   engine::Time::setTimeScale(timeScaleAfter);
+  afterAdTimeScale_ = timeScaleAfter;
   engine::Handle<AdsManager_AdmobMediation> self(this);
   ActionsPerformWithDelay([self, chosen] {
     AdsManager_AdmobMediation* m = self.get();
@@ -801,8 +809,9 @@ void AdsManager_AdmobMediation::LoadAppOpenAd() {
                            std::weak_ptr<ads::AppOpenAd> weak = ad;
                            ad->onFailedToShow = OnSdkThread([this, weak](const ads::AdError&) {
                              DropIfHeld(appOpenAd, weak.lock());
-                             // The cover is an engine object: it is taken down on the main thread.
-                             OnMainThread([](AdsManager_AdmobMediation& m) { m.HideLoadingAdBG(); });
+                             // On the main thread (the cover is an engine object): the cover
+                             // down and the parked banners back, as after a closed ad.
+                             OnMainThread([](AdsManager_AdmobMediation& m) { m.RestoreAfterFailedShow(); });
                            });
                          }));
     engine::Handle<AdsManager_AdmobMediation> self(this);
@@ -817,6 +826,7 @@ void AdsManager_AdmobMediation::ShowAppOpenAd() {
   if (!InternetReachable() || IsLowMemory(NoAppOpenBelow) || !appOpenAd.load()) return;
   ShowLoadingAdBG();
   isAdmobShowingFullScreenAd_ = true;
+  afterAdTimeScale_ = engine::Time::timeScale();
   engine::Handle<AdsManager_AdmobMediation> self(this);
   ActionsPerformWithDelay([self] {
     AdsManager_AdmobMediation* m = self.get();
@@ -907,10 +917,7 @@ void AdsManager_AdmobMediation::LoadRewardedAd(RewardedType rewardedType) {
         DropIfHeld(rewardedAd, failed);
       }
       ShowDebugLog(kind + " Failed To Load. error :" + e.message);
-      OnMainThread([](AdsManager_AdmobMediation& m) {
-        m.RestoreAfterFailedShow();
-        engine::Time::setTimeScale(m.lastTimeScale);
-      });
+      OnMainThread([](AdsManager_AdmobMediation& m) { m.RestoreAfterFailedShow(); });
     });
     ad->onLoaded = OnSdkThread([this, kind] { ShowDebugLog(kind + " Loaded"); });
     ad->onOpening = OnSdkThread([this] { isAppOpenCanShow = false; });
@@ -933,8 +940,9 @@ void AdsManager_AdmobMediation::RewardedInterstitialCallback(std::shared_ptr<ads
   ad->onFailedToShow = OnSdkThread([this, weak](const ads::AdError& e) {
     DropIfHeld(rewardedInterstitialAd, weak.lock());
     ShowDebugLog("Rewarded Interstitial Failed To Present. error :" + e.message);
-    // The cover is an engine object: it is taken down on the main thread.
-    OnMainThread([](AdsManager_AdmobMediation& m) { m.HideLoadingAdBG(); });
+    // On the main thread (the cover is an engine object): the cover down and the parked banners
+    // back, as after a closed ad.
+    OnMainThread([](AdsManager_AdmobMediation& m) { m.RestoreAfterFailedShow(); });
   });
   ad->onClosed = OnSdkThread([this, weak] { DropIfHeld(rewardedInterstitialAd, weak.lock()); });
   ad->onOpening = OnSdkThread([this] { isAppOpenCanShow = false; });
@@ -945,6 +953,7 @@ void AdsManager_AdmobMediation::ShowRewardedAd() {
   ShowLoadingAdBG();
   isAppOpenCanShow = false;
   isAdmobShowingFullScreenAd_ = true;
+  afterAdTimeScale_ = engine::Time::timeScale();
   engine::Handle<AdsManager_AdmobMediation> self(this);
   ActionsPerformWithDelay([self] {
     AdsManager_AdmobMediation* m = self.get();

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <shared_mutex>
 #include <string>
@@ -209,7 +210,11 @@ class AdsManager_AdmobMediation : public engine::ComponentOf<AdsManager_AdmobMed
   Held<ads::InterstitialAd>& HeldInterstitial(InterstitialType type);
   void ShowBannerBG(BannerType banner, AdPosition pos, const ads::AdSize& adSize);
   void HideBannerBG(const ads::AdSize& adSize);
+  // The cover down, parked banners back and the time scale after the ad, when an ad did not show.
   void RestoreAfterFailedShow();
+  // The time scale after a full-screen ad: 0 while a panel that stops the game is open, else the
+  // after-ad value of the ad asked for last (`fallback` when none was asked for).
+  void RestoreTimeScaleAfterAd(float fallback);
   // The child named `name`, else child `index` when it is named `nameAtIndex`; cached. An error
   // line names `what` when there is none.
   engine::GameObject* CachedChild(engine::ObjectHandle& cache, const char* name, int index, const char* nameAtIndex,
@@ -234,6 +239,9 @@ class AdsManager_AdmobMediation : public engine::ComponentOf<AdsManager_AdmobMed
   void OnMainThread(std::function<void(AdsManager_AdmobMediation&)> step);
 
   bool isAdmobShowingFullScreenAd_ = false;
+  // Recorded when a full-screen show is accepted: the interstitial's after-ad time scale, the game's
+  // own for the other kinds; cleared once the game has it back.
+  std::optional<float> afterAdTimeScale_;
   engine::Handle<AdsManager_AdmobMediation> self_;  // set on waking; read by SDK callbacks
   std::shared_ptr<SdkGate> gate_ = std::make_shared<SdkGate>();
   std::vector<int> appStateTokens_;

@@ -31,6 +31,7 @@
 #include "platform/ui_build.h"
 #include "state/LevelRules.h"
 #include "state/PrefKeys.h"
+#include "state/StopsGameClock.h"
 
 using engine::GameObject;
 using engine::ObjectHandle;
@@ -161,6 +162,10 @@ void BuildLevelScene(int buildIndex) {
   for (GameObject* result : {panels.revive, panels.fail, panels.complete})
     result->AddComponent<HidesDrivingControls>()->hud = hud.panel;
   SettingsPanel settings = BuildSettingsPanel(ui);
+  // The game stands still under a level's settings, and under the opponent mode's pause: an ad
+  // that closes meanwhile leaves it still.
+  settings.panel->AddComponent<StopsGameClock>();
+  if (buildIndex == LevelRules::kOpponentScene) panels.pause->AddComponent<StopsGameClock>();
   int laterHud = ui.childCount();
   if (IsQuickScene(buildIndex)) BuildBestTimeChip(ui);
   BuildSoundsManager("music_level");

@@ -4,6 +4,7 @@
 #include "ads_fixture.h"
 #include "platform/audio.h"
 #include "platform/ui_widgets.h"
+#include "state/StopsGameClock.h"
 
 using namespace ads_test;
 
@@ -243,4 +244,77 @@ TEST_F(FullScreenTest, TheCountdownParksTheLargeBannerAndBringsItBack) {
   EXPECT_TRUE(ads->isLargeBannerShow);
   EXPECT_EQ(ads->lastLargeBannerPosition, AdPosition::TopRight);
   EXPECT_EQ(paid, 0);
+}
+
+TEST_F(FullScreenTest, AnAdThatFailsToShowGivesBackTheGameItsTimeAndItsBanners) {
+  sdk::AdNetworkConfig config = QuickNetwork();
+  for (ads::Format f : {ads::Format::Interstitial, ads::Format::Rewarded, ads::Format::AppOpen}) config[f].showFailure = 1;
+  InstallNetwork(config);
+  Start();
+  ASSERT_TRUE(ads->IsAppOpenAdLoaded());
+  ads->ShowBanner(BannerType::SmallBannerType, AdPosition::Top);
+  network->FireAll();
+  runner.Step();
+  auto parked = [&] { return ads->smallBannerView.load()->hidden(); };
+  // The app goes to the background while the game stands still (0 is the saved time scale), and
+  // its return shows the app-open ad, which fails to present.
+  engine::Time::setTimeScale(0);
+  engine.QueueApplicationPause(true);
+  runner.Step();
+  engine.QueueApplicationPause(false);
+  runner.Step();
+  ASSERT_EQ(ads->lastTimeScale, 0);
+  runner.Step();
+  ASSERT_TRUE(parked()) << "the app-open ad parked the banner";
+  Watch(0.4);
+  EXPECT_FALSE(ads->IsAppOpenAdLoaded());
+  EXPECT_FALSE(ads->LoadingAdBG()->activeSelf());
+  EXPECT_FALSE(parked()) << "app-open: the banner came back";
+  EXPECT_FALSE(ads->afterLoadingBannerShowAction) << "app-open: so a focus change does not wait for it either";
+
+  engine::Time::setTimeScale(1);
+  struct Case {
+    const char* kind;
+    std::function<void()> show;
+  } cases[] = {
+      {"interstitial",
+       [&] {
+         LoadedInterstitial(InterstitialType::interstitial);
+         ads->ShowInterstitial(InterstitialType::interstitial, 1);
+       }},
+      {"rewarded",
+       [&] {
+         ads->LoadRewardedAd(RewardedType::rewardedVideo);
+         ASSERT_TRUE(network->Fire("rewarded loaded"));
+         ads->ShowRewardedAd();
+       }},
+  };
+  for (const Case& c : cases) {
+    c.show();
+    ASSERT_TRUE(parked()) << c.kind;
+    Watch(0.4);
+    EXPECT_FALSE(network->IsShowingFullScreen()) << c.kind;
+    EXPECT_EQ(engine::Time::timeScale(), 1) << c.kind << ": not the 0 saved at the earlier pause";
+    EXPECT_FALSE(ads->LoadingAdBG()->activeSelf()) << c.kind;
+    EXPECT_FALSE(parked()) << c.kind << ": the banner came back";
+  }
+}
+
+TEST_F(FullScreenTest, APanelThatStopsTheGameOpenedAsTheAdClosesKeepsItStill) {
+  Start();
+  LoadedInterstitial(InterstitialType::interstitial);
+  engine::Time::setTimeScale(1);
+  ads->ShowInterstitial(InterstitialType::interstitial, 1);
+  runner.RunFor(0.25);
+  ASSERT_TRUE(network->IsShowingFullScreen());
+  Watch(1.2);
+  ASSERT_EQ(ui.ClickByName("AdCloseBtn"), engine::ClickResult::Clicked);
+  Watch(0.05);
+  ASSERT_FALSE(ads->LoadingAdBG()->activeSelf()) << "the ad has closed; its time scale comes back 0.1 s later";
+  // Meanwhile the player opens a level's settings, which stand the game still.
+  engine::GameObject* settings = engine::GameObject::Create("SettingsPanel");
+  settings->AddComponent<StopsGameClock>();
+  engine::Time::setTimeScale(0);
+  Watch(0.12);
+  EXPECT_EQ(engine::Time::timeScale(), 0) << "the settings are still open";
 }

@@ -9,6 +9,7 @@
 #include "platform/audio.h"
 #include "platform/vehicle.h"
 #include "settings/Settings.h"
+#include "state/StopsGameClock.h"
 
 using namespace hud_test;
 using engine::ClickResult;
@@ -118,6 +119,7 @@ TEST_F(HudControlsTest, PauseShowsItsPanelAfterHalfASecondAndTriesAnInterstitial
   EXPECT_FALSE(Shown(gm().PausePanel));
   Seconds(0.08);
   ASSERT_TRUE(Shown(gm().PausePanel));
+  EXPECT_FALSE(StopsGameClock::AnyOpen()) << "an ad closing now gives the game back its clock";
   engine::GameObject* panel = gm().PausePanel.get();
   EXPECT_EQ(TextAt(panel, {2, 0}), "345");
   EXPECT_TRUE(panel->transform().GetChild(0)->gameObject()->activeSelf());
@@ -143,6 +145,7 @@ TEST_F(HudControlsTest, OpponentPauseAndSettingsStopTheGameClock) {
   ASSERT_EQ(Click("PauseBtn"), ClickResult::Clicked);
   EXPECT_EQ(engine::Time::timeScale(), 0);
   ASSERT_TRUE(Shown(gm().PausePanel));
+  EXPECT_TRUE(StopsGameClock::AnyOpen()) << "an ad closing now leaves the game still";
   EXPECT_TRUE(gm().PausePanel->GetComponent<engine::Animation>()->IsPlaying("AiPauseNotification"));
   EXPECT_FALSE(gm().PausePanel->transform().GetChild(1)->gameObject()->activeSelf());
   double before = engine::Time::time();
@@ -150,13 +153,16 @@ TEST_F(HudControlsTest, OpponentPauseAndSettingsStopTheGameClock) {
   EXPECT_EQ(engine::Time::time(), before);
   Click("ResumeBtn");
   EXPECT_EQ(engine::Time::timeScale(), 1);
+  EXPECT_FALSE(StopsGameClock::AnyOpen());
 
   ASSERT_EQ(Click("SettingsBtn"), ClickResult::Clicked);
   EXPECT_TRUE(Shown(gm().SettingsPanel));
   EXPECT_EQ(engine::Time::timeScale(), 0);
+  EXPECT_TRUE(StopsGameClock::AnyOpen());
   ASSERT_EQ(Click("BackBtn"), ClickResult::Clicked);
   EXPECT_FALSE(Shown(gm().SettingsPanel));
   EXPECT_EQ(engine::Time::timeScale(), 1);
+  EXPECT_FALSE(StopsGameClock::AnyOpen());
 }
 
 TEST_F(HudControlsTest, SpeedPressesCycleMediumFastSlow) {
