@@ -1,5 +1,6 @@
 #include "camera/AutoCam.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 
@@ -70,7 +71,10 @@ void AutoCam::FollowTarget(float deltaTime) {
   }
   m_RollUp = worldUp;
   fto = cam::LookRotation(fforward, m_RollUp);
-  rig.SetRotation(cam::Nlerp(rig.rotation(), fto, m_TurnSpeed * m_CurrentTurnAmount * deltaTime));
+  // While it circles a parked car the pull toward the heading stays gentle (a turn speed of 1):
+  // a stronger pull would outrun the circling and stop the camera beside the car.
+  float turnSpeed = Parked ? std::min(m_TurnSpeed, kParkedTurnSpeed) : m_TurnSpeed;
+  rig.SetRotation(cam::Nlerp(rig.rotation(), fto, turnSpeed * m_CurrentTurnAmount * deltaTime));
 }
 
 void AutoCam::RotateCam() {

@@ -10,6 +10,8 @@ class AutoCam : public engine::ComponentOf<AutoCam, PivotBasedCameraRig> {
  public:
   float m_MoveSpeed = 10;
   float m_TurnSpeed = 1;
+  // The most of m_TurnSpeed used while the parked car is circled.
+  static constexpr float kParkedTurnSpeed = 1;
   float m_RollSpeed = 0.2f;  // kept for scenes; the rig never rolls
   bool m_FollowVelocity = true;
   bool m_FollowTilt = true;

@@ -59,7 +59,17 @@ void ParkingViews::Choose(View view) {
   engine::PlayerPrefs::SetInt(PrefKeys::CameraView, int(view));
 }
 
-void ParkingViews::Cycle() { Choose(View((int(chosen_) + 1) % kViewCount)); }
+void ParkingViews::Cycle() {
+  // A press always changes the picture: a view that would show what is shown now is passed over,
+  // and so is the rear view until the car reverses (it shows the chase view until then).
+  View next = chosen_;
+  for (int i = 0; i < kViewCount; ++i) {
+    next = View((int(next) + 1) % kViewCount);
+    bool same = Resolved(next) == Resolved(chosen_) || (next == View::Rear && Resolved(next) != View::Rear);
+    if (!same) break;
+  }
+  Choose(next);
+}
 
 void ParkingViews::Awake() { ins = this; }
 
@@ -88,20 +98,31 @@ void ParkingViews::ReadCar() {
   }
 }
 
-ParkingViews::View ParkingViews::Wanted() const {
-  const auto* cam = dynamic_cast<const AutoCam*>(rig_.get());
-  if (cam && cam->Parked) return View::Chase;
-  // Until the rig has come to the car (a level's first moments) its sight lines start off the car.
+bool ParkingViews::RigReachedCar() {
+  if (rigReached_) return true;
   const engine::Transform* target = rig_ ? rig_->Target() : nullptr;
   engine::Transform* pivot = transform().parent();
   engine::Transform* rigRoot = pivot ? pivot->parent() : nullptr;
-  if (!target || !rigRoot || glm::length(rigRoot->position() - target->position()) > kSettled) return View::Chase;
-  if (chosen_ == View::Rear) {
+  // Once there it stays so: the rig trails a moving car by more than that, and the view stays chosen.
+  rigReached_ = target && rigRoot && glm::length(rigRoot->position() - target->position()) <= kSettled;
+  return rigReached_;
+}
+
+ParkingViews::View ParkingViews::Resolved(View view) const {
+  const auto* cam = dynamic_cast<const AutoCam*>(rig_.get());
+  if (cam && cam->Parked) return View::Chase;
+  if (view == View::Rear) {
     const engine::Rigidbody* body = rig_ ? rig_->targetRigidbody.get() : nullptr;
     const auto* car = body ? body->GetComponent<CarController>() : nullptr;
     return car && car->gear() == CarController::kReverse ? View::Rear : View::Chase;
   }
-  return chosen_;
+  return view;
+}
+
+ParkingViews::View ParkingViews::Wanted() {
+  // Until the rig has come to the car (a level's first moments) its sight lines start off the car.
+  if (!RigReachedCar()) return View::Chase;
+  return Resolved(chosen_);
 }
 
 ParkingViews::Pose ParkingViews::PoseOf(View view) const {
@@ -125,7 +146,8 @@ ParkingViews::Pose ParkingViews::PoseOf(View view) const {
     pose.up = {0, 1, 0};
     return pose;
   }
-  // Top: over the middle of the car and the spot, the car's heading up the screen.
+  // Top: over the middle of the car and the spot, the car's heading up the screen (or north, as
+  // the player chose).
   Vec3 middle = car;
   float height = kTopMin;
   if (const engine::Transform* s = spot.get()) {
@@ -138,7 +160,7 @@ ParkingViews::Pose ParkingViews::PoseOf(View view) const {
   pose.offset = pivot->InverseTransformPoint(middle + Vec3(0, height, 0));
   pose.aims = true;
   pose.aim = middle;
-  pose.up = ahead;
+  pose.up = engine::PlayerPrefs::GetInt(PrefKeys::TopViewNorthUp) == 1 ? Vec3(0, 0, 1) : ahead;
   return pose;
 }
 

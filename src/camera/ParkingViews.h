@@ -51,7 +51,11 @@ class ParkingViews : public engine::ComponentOf<ParkingViews> {
     bool aims = false;
     engine::Vec3 aim{0, 0, 0}, up{0, 1, 0};
   };
-  View Wanted() const;
+  // What a chosen view shows in the car's state now (the rear view shows the chase view in drive),
+  // and what the chosen one shows now (only the chase view until the rig has come to the car).
+  View Resolved(View view) const;
+  View Wanted();
+  bool RigReachedCar();
   Pose PoseOf(View view) const;
   void Fly(float dt);
   bool PlayerActs() const;
@@ -63,6 +67,7 @@ class ParkingViews : public engine::ComponentOf<ParkingViews> {
   engine::Quat chaseRotation_{1, 0, 0, 0};
   float carLength_ = 4.5f, carHeight_ = 1.5f;
   engine::Handle<engine::Transform> carRead_;
+  bool rigReached_ = false;  // the rig has come to the car once
   View chosen_ = View::Chase, shown_ = View::Chase;
   Pose from_;            // where the last change of view started
   float sinceChange_ = 1e9f;

@@ -14,8 +14,9 @@ engine::GameObject* BuildChaseCameraRig() {
   auto* rig = rigObject->AddComponent<AutoCam>();
   rig->m_FollowVelocity = false;  // heading mode: the levels follow the car's facing
   rig->m_MoveSpeed = 6;
-  // The rig's own turn speed (1): above about 1.3 the pull toward the car's heading outruns the
-  // parked circling (150° a second) and the camera would stop beside the car instead of going round.
+  // Quick enough to be back behind the car within half a second of a turn's end (the error shrinks
+  // by e^-6 a second); the parked circling keeps its gentle pull (AutoCam).
+  rig->m_TurnSpeed = 6;
   auto* pivot = engine::GameObject::Create("Pivot", &rigObject->transform());
   pivot->transform().SetLocalPosition({0, 0.9f, 0});
   auto* camObject = engine::GameObject::Create("MainCamera", &pivot->transform());

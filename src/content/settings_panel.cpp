@@ -28,8 +28,8 @@ struct Indicator {
 
 // An option button with its indicator at the left: the marked dot (a filled ring) and the unmarked
 // one (an empty ring) sit at the same place; Settings shows one of them.
-Button* Option(const char* name, Transform& parent, float x, const char* label, Indicator& out, int fontSize = 40) {
-  UiImage* face = ui::CreateImage(name, parent, ui::Place::At({0.5f, 0.5f}, {x, 0}, {340, 100}), st::kInset, 26);
+Button* Option(const char* name, Transform& parent, float x, const char* label, Indicator& out, int fontSize = 40, float width = 340) {
+  UiImage* face = ui::CreateImage(name, parent, ui::Place::At({0.5f, 0.5f}, {x, 0}, {width, 100}), st::kInset, 26);
   Button* button = face->gameObject()->AddComponent<Button>();
   button->targetGraphic = face;
   Transform& t = face->transform();
@@ -131,18 +131,19 @@ SettingsPanel BuildSettingsPanel(Transform& parent) {
 
   // The accessibility switches, each on or off.
   auto* aids = out.panel->AddComponent<AidSettings>();
-  Transform* assists = group("AssistOptions", -660, "ACCESSIBILITY", 1100);
+  Transform* assists = group("AssistOptions", -660, "ACCESSIBILITY", 1140);
   const struct {
     const char* name;
     const char* label;
     AidSettings::Switch which;
     float x;
-  } switches[] = {{"LargeControlsBtn", "BIG CONTROLS", AidSettings::Switch::LargeControls, -370},
-                  {"SafeSpotBtn", "SAFE COLOURS", AidSettings::Switch::ColourSafeSpot, 0},
-                  {"SlowAssistBtn", "SLOW ASSIST", AidSettings::Switch::SlowAssist, 370}};
+  } switches[] = {{"LargeControlsBtn", "BIG CONTROLS", AidSettings::Switch::LargeControls, -429},
+                  {"SafeSpotBtn", "SAFE COLOURS", AidSettings::Switch::ColourSafeSpot, -143},
+                  {"SlowAssistBtn", "SLOW ASSIST", AidSettings::Switch::SlowAssist, 143},
+                  {"NorthUpBtn", "NORTH UP", AidSettings::Switch::NorthUp, 429}};
   for (const auto& sw : switches) {
     Indicator marks;
-    Button* b = Option(sw.name, *assists, sw.x, sw.label, marks, 28);
+    Button* b = Option(sw.name, *assists, sw.x, sw.label, marks, 25, 276);
     aids->dots[int(sw.which)] = marks.dot;
     aids->antiDots[int(sw.which)] = marks.antiDot;
     b->onClick.AddListener(aids, [which = sw.which] { AidSettings::Toggle(which); });

@@ -15,6 +15,7 @@ std::string_view KeyOf(AidSettings::Switch which) {
     case AidSettings::Switch::LargeControls: return PrefKeys::LargeControls;
     case AidSettings::Switch::ColourSafeSpot: return PrefKeys::ColourSafeSpot;
     case AidSettings::Switch::SlowAssist: return PrefKeys::SlowAssist;
+    case AidSettings::Switch::NorthUp: return PrefKeys::TopViewNorthUp;
   }
   return PrefKeys::LargeControls;
 }

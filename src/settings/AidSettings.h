@@ -8,8 +8,9 @@
 
 class AidSettings : public engine::ComponentOf<AidSettings> {
  public:
-  enum class Switch { LargeControls, ColourSafeSpot, SlowAssist };
-  static constexpr int kSwitches = 3;
+  // NorthUp: the top view keeps north up the screen instead of the car's heading.
+  enum class Switch { LargeControls, ColourSafeSpot, SlowAssist, NorthUp };
+  static constexpr int kSwitches = 4;
 
   static bool On(Switch which);
   static void Set(Switch which, bool on);

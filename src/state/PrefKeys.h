@@ -79,6 +79,8 @@ inline constexpr std::string_view CameraView = "CameraView";
 inline constexpr std::string_view LargeControls = "LargeControls";
 inline constexpr std::string_view ColourSafeSpot = "ColourSafeSpot";
 inline constexpr std::string_view SlowAssist = "SlowAssist";
+// 1: the top view keeps north up the screen; else the car's heading points up.
+inline constexpr std::string_view TopViewNorthUp = "TopViewNorthUp";
 // Mode + "Stars" + level: the best rating (0..3 stars) the level was finished with.
 std::string LevelStars(std::string_view mode, int level);
 // Mode + "Flyover" + level: 1 once the level's opening fly-over over the spot was shown.

@@ -50,10 +50,11 @@ TEST(AidsCommandLine, TheViewChosenIsKeptForTheNextRun) {
   ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
   EXPECT_NE(Result(first.out).find("aids=sensors:basic,view:top"), std::string::npos) << first.out;
   EXPECT_EQ(RunBinary({"prefs", "get", "CameraView", "--data-dir", data}).out, "1\n");
-  // A new run of the game starts in the view chosen last; two more presses go round to the chase.
+  // A new run of the game starts in the view chosen last; the next press goes round to the chase
+  // (in drive the rear view, which would show the chase view too, is passed over).
   auto second = play("");
   EXPECT_NE(Result(second.out).find("view:top"), std::string::npos) << second.out;
-  auto third = play(Script(dir, "round.txt", "0.5 press ViewBtn\n0.8 press ViewBtn\n"));
+  auto third = play(Script(dir, "round.txt", "0.5 press ViewBtn\n"));
   EXPECT_NE(Result(third.out).find("view:chase"), std::string::npos) << third.out;
   EXPECT_EQ(RunBinary({"prefs", "get", "CameraView", "--data-dir", data}).out, "0\n");
 }
