@@ -523,6 +523,75 @@ Samples ButtonClick() {
   return s;
 }
 
+// A star of the rating: one clear bell, a fifth above ringing with it.
+Samples StarChime() {
+  Samples s = Silence(0.7);
+  const double f = MidiToHz(88);  // E6
+  AddPartial(s, 0, f, 1.0f, 0.32);
+  AddPartial(s, 0, f * 1.5, 0.45f, 0.22);
+  AddPartial(s, 0, f * 2, 0.25f, 0.12);
+  AddPartial(s, 0, f * 3.01, 0.08f, 0.06);
+  FadeOut(s, 0.08);
+  Normalize(s, 0.7f);
+  return s;
+}
+
+// One coin counted: a short two-step metallic blip.
+Samples CoinTick() {
+  Samples s = Silence(0.14);
+  AddPartial(s, 0, MidiToHz(95), 0.8f, 0.03);       // B6
+  AddPartial(s, 0.035, MidiToHz(100), 1.0f, 0.05);  // E7
+  AddPartial(s, 0.035, MidiToHz(100) * 2.4, 0.2f, 0.02);
+  FadeOut(s, 0.02);
+  Normalize(s, 0.45f);
+  return s;
+}
+
+// The count done: a handful of coins landing.
+Samples CoinsLanded() {
+  Rng rng(0xC015);
+  Samples s = Silence(0.6);
+  for (int k = 0; k < 6; ++k) {
+    double start = 0.04 * k + rng.Range(0, 0.02), f = MidiToHz(93 + int(rng.Next() % 8));
+    AddPartial(s, start, f, 0.7f, 0.09);
+    AddPartial(s, start, f * 2.7, 0.18f, 0.04);
+  }
+  AddReverb(s, 0.15f, false);
+  FadeOut(s, 0.1);
+  Normalize(s, 0.6f);
+  return s;
+}
+
+// The car rolling into the bay: a soft rising glide, as the floor marker fills.
+Samples SpotFill() {
+  Samples s = Silence(0.9);
+  double phase = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    double t = Seconds(int(i)), k = t / 0.9;
+    phase += 2 * 3.14159265358979 * (420 + 520 * k * k) / kRate;
+    float env = float(std::min(1.0, t / 0.08) * (1 - k));
+    s[i] = env * float(std::sin(phase) + 0.3 * std::sin(2 * phase));
+  }
+  AddReverb(s, 0.2f, false);
+  Normalize(s, 0.45f);
+  return s;
+}
+
+// The clock's last seconds: a dry wooden tick.
+Samples ClockTick() {
+  Rng rng(0x71C4);
+  Samples s = Silence(0.12);
+  AddPartial(s, 0, 1750, 0.9f, 0.012);
+  AddPartial(s, 0, 2630, 0.4f, 0.008);
+  Samples click(size_t(Frames(0.006)));
+  Biquad bp = Biquad::Make("bp", 2400, 1.5);
+  for (size_t i = 0; i < click.size(); ++i) click[i] = bp(rng.Noise()) * Decay(Seconds(int(i)), 0.0015);
+  AddAt(s, 0, click, 0.6f);
+  FadeOut(s, 0.02);
+  Normalize(s, 0.6f);
+  return s;
+}
+
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Music
 
@@ -796,6 +865,8 @@ const ClipSpec kClips[] = {
     {"crash_hit_1", CrashHit1},  {"crash_hit_2", CrashHit2},          {"crash_hit_3", CrashHit3},
     {"cheering", Cheering},      {"complete appear", CompleteAppear}, {"multimedia_button_click_004", ButtonClick},
     {"music_menu", MenuMusic},   {"music_level", LevelMusic},
+    {"star", StarChime},         {"coin", CoinTick},                  {"coins", CoinsLanded},
+    {"spot fill", SpotFill},     {"clock tick", ClockTick},
 };
 
 }  // namespace

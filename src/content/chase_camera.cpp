@@ -2,6 +2,7 @@
 
 #include "camera/AutoCam.h"
 #include "camera/CameraClearance.h"
+#include "camera/CameraShake.h"
 #include "camera/ParkingViews.h"
 #include "camera/RainShelter.h"
 #include "camera/RainyWeather.h"
@@ -19,6 +20,7 @@ engine::GameObject* BuildChaseCameraRig() {
   rig->m_TurnSpeed = 6;
   auto* pivot = engine::GameObject::Create("Pivot", &rigObject->transform());
   pivot->transform().SetLocalPosition({0, 0.9f, 0});
+  pivot->AddComponent<CameraShake>();  // a jolt when the car hits something
   auto* camObject = engine::GameObject::Create("MainCamera", &pivot->transform());
   camObject->SetTag("MainCamera");
   camObject->transform().SetLocalPosition({0, 2.5f, -7.6f});

@@ -7,8 +7,10 @@
 
 #include "content/hud_art.h"
 #include "content/ui_style.h"
+#include "level/CoinCountUp.h"
 #include "level/DeductionScript.h"
 #include "level/HoldCarUntilReady.h"
+#include "level/PenaltyAtHit.h"
 #include "level/WayShower.h"
 #include "platform/animation.h"
 #include "platform/ui_build.h"
@@ -109,7 +111,15 @@ GameObject* ResultContent(const char* name, Transform& panel, const char* title,
   st::Title("Title", c, {{0, 1}, {1, 1}, {0, -40}, {-60, 100}, {0.5f, 1}}, title, 78, titleColor);
   GameObject* stars = Stars(c, {{0, 1}, {1, 1}, {0, -150}, {0, 170}, {0.5f, 1}}, true);
   AmountRow("RewardRow", c, ui::Place::At({0.5f, 0}, {0, 214}, {640, 96}, {0.5f, 0}), "REWARD", st::kGold);
-  AmountRow("TotalRow", c, ui::Place::At({0.5f, 0}, {0, 106}, {640, 96}, {0.5f, 0}), "TOTAL", st::kText);
+  GameObject* total = AmountRow("TotalRow", c, ui::Place::At({0.5f, 0}, {0, 106}, {640, 96}, {0.5f, 0}), "TOTAL", st::kText);
+  // The total counts up to its amount as the panel opens (CoinCountUp): a second label, same place.
+  Text* counting = ui::CreateText("Counting", total->transform(), ui::Place::Anchors({0.5f, 0}, {0.86f, 1}), "0", 50, st::kGold,
+                                  TextAnchor::MiddleRight, true);
+  counting->raycastTarget = false;
+  counting->gameObject()->SetActive(false);
+  auto* count = total->AddComponent<CoinCountUp>();
+  count->amount = total->transform().GetChild(0)->gameObject();
+  count->counting = counting->gameObject();
   card->gameObject()->SetActive(active);
   return stars;
 }
@@ -197,7 +207,7 @@ GameObject* BuildCongratsPanel(Transform& canvas, LevelPanels& out) {
   out.starRows.push_back(Stars(badge->transform(), {{0, 1}, {1, 1}, {0, 0}, {0, 170}, {0.5f, 1}}, false));
   st::Title("Title", badge->transform(), ui::Place::At({0.5f, 0}, {0, 120}, {900, 150}, {0.5f, 0}), "PARKED!", 130, st::kGold);
   out.congratsSubtitle =
-      Line("Subtitle", badge->transform(), ui::Place::At({0.5f, 0}, {0, 40}, {900, 70}, {0.5f, 0}), "Perfect parking", 46, st::kText)
+      Line("Subtitle", badge->transform(), ui::Place::At({0.5f, 0}, {0, 40}, {900, 70}, {0.5f, 0}), "Nicely parked", 46, st::kText)
           ->gameObject();
   st::Pulse(*badge->gameObject(), 0.05f, 0.9f);
   panel->SetActive(false);
@@ -234,7 +244,9 @@ GameObject* BuildFailPanel(Transform& canvas, GamePanelManager* h, bool opponent
   GameObject* left = AmountRow("TotalRow", c, ui::Place::At({0.5f, 0}, {0, 118}, {640, 96}, {0.5f, 0}), "COINS LEFT", st::kText);
   bet->SetActive(opponent);
   left->SetActive(opponent);
-  if (!opponent) Icon("Cone", c, ui::Place::At({0.5f, 0}, {0, 80}, {260, 260}, {0.5f, 0}), art::TrafficCone(), {1, 1, 1, 1});
+  if (!opponent)
+    out.failCrashPicture =
+        Icon("Cone", c, ui::Place::At({0.5f, 0}, {0, 80}, {260, 260}, {0.5f, 0}), art::TrafficCone(), {1, 1, 1, 1})->gameObject();
   // After two fails in a row: the next attempt shows the planned drive on the ground.
   Button* showMe = st::ActionButton("ShowMeBtn", c, ui::Place::At({1, 0}, {-28, 40}, {310, 104}, {1, 0}), "SHOW ME",
                                     st::Tone::Neutral, nullptr, 40);
@@ -244,6 +256,11 @@ GameObject* BuildFailPanel(Transform& canvas, GamePanelManager* h, bool opponent
   });
   showMe->gameObject()->SetActive(false);
   out.showMe = showMe->gameObject();
+  if (!opponent) {
+    UiImage* clock = Icon("Clock", c, ui::Place::At({0.5f, 0}, {0, 100}, {220, 220}, {0.5f, 0}), art::ClockIcon(), st::kOrange);
+    clock->gameObject()->SetActive(false);
+    out.failClockPicture = clock->gameObject();
+  }
   ui::CreateRect("AltContent", p, ui::Place::Fill())->gameObject()->SetActive(false);
 
   RectTransform* buttons = ButtonRow("Buttons", p, -350, 1280);
@@ -329,6 +346,7 @@ void BuildLevelNotices(Transform& canvas, LevelPanels& out) {
   Text* penalty = st::Title("PenaltyText", popup->transform(), ui::Place::Fill(), "-10", 96, st::kRed);
   Icon("Coin", penalty->transform(), ui::Place::At({1, 0.5f}, {-60, 0}, {80, 80}, {1, 0.5f}), art::Coin(), {1, 1, 1, 1});
   popup->gameObject()->AddComponent<DeductionScript>();
+  popup->gameObject()->AddComponent<PenaltyAtHit>();  // stands over the place the car hit
   auto clip = std::make_shared<engine::AnimationClip>("PenaltyPopup", 1.0f);
   clip->AddPositionTrack("PenaltyText", {{0.0f, {0, 0, 0}}, {1.0f, {0, 60, 0}}});
   clip->AddScaleTrack("PenaltyText", {{0.0f, {1.3f, 1.3f, 1}}, {0.2f, {1, 1, 1}}});

@@ -7,8 +7,9 @@
 //                  2 "RewardRow" (0 label), 3 "TotalRow" (0 label); 2 "Buttons" (NextBtn,
 //                  DoubleCashBtn, MenuBtn); 3 "CoinsBar" (0 label: the coins after the reward)
 //   FailPanel      0 "Content": 0 "Title", 1 "Message", 2 "BetRow" (0 label), 3 "TotalRow"
-//                  (0 label), the two rows shown in the opponent scene only, then the cone and
-//                  "ShowMeBtn" (shown once "show me" is offered); 1 "AltContent";
+//                  (0 label), the two rows shown in the opponent scene only, then the cone,
+//                  "ShowMeBtn" (shown once "show me" is offered) and the clock of a time-out;
+//                  1 "AltContent";
 //                  2 "Buttons" (RestartBtn, or RetryBtn in the opponent scene; SkipBtn, MenuBtn)
 //   RevivePanel    0 "Content", 1 "Buttons" (ReviveBtn, GiveUpBtn)
 // and the congratulation, the opening "READY?" panel of timed levels (ReadyBtn), the time-out
@@ -38,6 +39,9 @@ struct LevelPanels {
   std::vector<engine::GameObject*> starRows;     // the rated stars: the congratulation's, the complete panel's
   engine::GameObject* congratsSubtitle = nullptr;
   engine::GameObject* showMe = nullptr;          // the fail panel's "show me" button
+  // The fail panel's pictures of its cause: the cone of a crash and the clock of a time-out.
+  engine::GameObject* failCrashPicture = nullptr;
+  engine::GameObject* failClockPicture = nullptr;
 };
 
 // The notices that sit under the modal panels (popup, warnings), under `canvas`.

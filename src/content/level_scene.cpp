@@ -193,6 +193,8 @@ void BuildLevelScene(int buildIndex) {
   gm->RevivePanel = panels.revive;
   gm->CongratsPanel = panels.congrats;
   gm->collisiondeductiontext = panels.penaltyPopup;
+  gm->FailCrashPicture = panels.failCrashPicture;
+  gm->FailClockPicture = panels.failClockPicture;
   gm->Secondpoint = secondpoint;
   gm->TimerNotification = panels.timerNotice;
   gm->noParkingArea = panels.noParking;

@@ -30,7 +30,7 @@ SoundsManager* BuildSoundsManager(std::string_view music) {
   sounds->LoopableSource = loop;
   sounds->ReverseSoundSource = beeper;
   sounds->GearChangeSound = gear;
-  for (const char* name : {"complete appear", "multimedia_button_click_004", "cheering"})
+  for (const char* name : {"complete appear", "multimedia_button_click_004", "cheering", "star", "coin", "coins", "spot fill", "clock tick"})
     sounds->allClips.push_back(engine::AudioClips::Load(name));
   for (const char* name : {"crash_hit_1", "crash_hit_2", "crash_hit_3"})
     if (AudioClipPtr clip = engine::AudioClips::Load(name)) sounds->hitClips.push_back(clip);

@@ -1,5 +1,5 @@
-// On the time-attack clock: its label turns red, and the clock beats, while the clock runs in its
-// last seconds, so a player sees the time running out without reading the number.
+// On the time-attack clock: its label turns red, and the clock beats with a tick, while the clock
+// runs in its last seconds, so a player sees and hears the time running out without reading it.
 #pragma once
 
 #include "platform/engine.h"

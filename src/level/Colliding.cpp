@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "camera/AutoCam.h"
+#include "camera/CameraShake.h"
 #include "level/AiManager.h"
 #include "level/GameManager.h"
 #include "level/LevelEvents.h"
+#include "level/PenaltyAtHit.h"
+#include "level/fail_cause.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "settings/SoundsManager.h"
@@ -69,7 +72,7 @@ void Colliding::OnCollisionEnter(const engine::Collision& collision) {
   GameObject* other = collision.gameObject;
   if (!other || SeenThisStep(collision.collider)) return;
   if (other->CompareTag("Finish") || other->CompareTag("Finish2")) Park(*other);
-  if (other->CompareTag("crash") || other->CompareTag("cars")) Crash(*other);
+  if (other->CompareTag("crash") || other->CompareTag("cars")) Crash(*other, collision.point);
   if (other->CompareTag("lift")) RideLift(*other, false);
   if (other->CompareTag("new_lifter")) RideLift(*other, true);
 }
@@ -123,12 +126,20 @@ void Colliding::Park(GameObject& spot) {
   LevelEvents::Announce({LevelEvent::Kind::Parked, 0, Wallet::Coins()});
 }
 
-void Colliding::Crash(GameObject& hit) {
+void Colliding::Crash(GameObject& hit, Vec3 point) {
   // Once the spot is touched the level is won: what hits the parked car during the celebration is
   // charged nothing, and no revive offer sets the car rolling again.
   if (parked_) return;
   if (auto* look = hit.GetComponent<engine::MeshRenderer>(); look && HitProps) look->SetSharedMaterial(HitProps);
-  if (GameManager* gm = GameManager::gm.get()) gm->CheckCrashCount();
+  // Where it hit: sparks there, a jolt of the camera, and the penalty shown over the place.
+  if (GameObject* sparks = Sparks.get()) engine::Instantiate(sparks, point, engine::Quat(1, 0, 0, 0));
+  if (CameraShake* shake = CameraShake::ins.get()) shake->Kick();
+  if (GameManager* gm = GameManager::gm.get()) {
+    gm->crashedInto = fail_cause::HitName(hit.tag(), hit.name());
+    if (GameObject* popup = gm->collisiondeductiontext.get())
+      if (auto* place = popup->GetComponent<PenaltyAtHit>()) place->At(point);
+    gm->CheckCrashCount();
+  }
   engine::device().Vibrate();
   if (SoundsManager* sounds = SoundsManager::instance.get()) sounds->PlayHitSound();
 }

@@ -15,6 +15,7 @@ class Colliding : public engine::ComponentOf<Colliding> {
 
   engine::MaterialPtr HitProps;               // put on a prop or car the player hits
   engine::ObjectHandle PartyPoppers;         // confetti template, placed twice on the spot
+  engine::ObjectHandle Sparks;               // spark burst template, placed where the car hits
   engine::Handle<engine::Transform> lastpos;  // last checkpoint passed; empty until the first
   int flip = 0;                              // 1 once a flipping parking-point trigger was passed
 
@@ -30,7 +31,7 @@ class Colliding : public engine::ComponentOf<Colliding> {
 
  private:
   void Park(engine::GameObject& spot);
-  void Crash(engine::GameObject& hit);
+  void Crash(engine::GameObject& hit, engine::Vec3 point);
   void RideLift(engine::GameObject& platform, bool newLifter);
   // True when this collider already reached us in the current physics step: a car built of several
   // colliders touches a prop or a trigger once, not once per car collider.

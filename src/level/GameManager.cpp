@@ -1,12 +1,15 @@
 #include "level/GameManager.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <limits>
 
 #include "ads/AdsManager_AdmobMediation.h"
 #include "analytics/FirebaseAnalyticsManager.h"
 #include "camera/AutoCam.h"
 #include "camera/CustomCamOrbit.h"
 #include "level/Backlights.h"
+#include "level/CoinCountUp.h"
 #include "level/LevelEvents.h"
 #include "menu/MainMenuManager.h"
 #include "platform/analytics.h"
@@ -154,6 +157,8 @@ void GameManager::CheckCrashCount() {
       Announce(LevelEvent::Kind::Crash, d.penalty, n);
       return;
     case LevelRules::CrashOutcome::Fail:
+      failCause = fail_cause::Cause::NoCoins;
+      unpaidPenalty = int(std::min<long long>((long long)LevelRules::kPenaltyStep * n, std::numeric_limits<int>::max()));
       Announce(LevelEvent::Kind::Crash, 0, n);
       if (InScene(LevelRules::kOpponentScene)) {
         LevelFailAi();
@@ -231,6 +236,7 @@ void GameManager::LevelFail() {
   if (SoundsManager* s = Sounds()) s->PlayByName("complete appear");
   HidePlayerAndLevel();
   LayOut(FailPanel.get(), {0, 2}, {1});
+  ShowFailCause();
   Invoke("failAdsCalling", 0.8f, [this] { failAdsCalling(); });
   Announce(LevelEvent::Kind::Fail);
 }
@@ -244,6 +250,9 @@ void GameManager::LevelFailAi() {
   HidePlayerAndLevel();
   LayOut(FailPanel.get(), {0, 2}, {1});
   WriteAiFailPanelTexts(Wallet::Coins());
+  // Lost without a crash it could not pay for: the opponent was first.
+  if (failCause != fail_cause::Cause::NoCoins) failCause = fail_cause::Cause::OpponentFirst;
+  ShowFailCause();
   Wallet::Take(bet);
   Aifailed = true;
   bannerCall();
@@ -333,6 +342,7 @@ void GameManager::RunTimeAttackClock() {
   Show(TimerNotification, true);
   // Time is up: the car stops where it is, so it cannot still reach the spot before the fail.
   SetPlayerKinematic(true);
+  failCause = fail_cause::Cause::OutOfTime;
   Invoke("LevelFail", kTimeOutFailDelay, [this] { LevelFail(); });
   timeCheck = true;
 }
@@ -367,10 +377,19 @@ void GameManager::WriteCompletePanelTexts(int coinsBefore) {
   engine::SetLabel(panel, {0, 2, 0}, std::to_string(LevelRules::kCompletionReward));
   engine::SetLabel(panel, {0, 3, 0}, std::to_string(Wallet::Plus(coinsBefore, LevelRules::kCompletionReward)));
   engine::SetLabel(panel, {3, 0}, std::to_string(Wallet::Coins()));
+  // The total then counts up from the coins before the reward, coin by coin.
+  if (GameObject* total = engine::ChildAt(panel, {0, 3}))
+    if (auto* count = total->GetComponent<CoinCountUp>()) count->Count(coinsBefore);
 }
 
 void GameManager::WriteAiFailPanelTexts(int coinsBefore) {
   GameObject* panel = FailPanel.get();
   engine::SetLabel(panel, {0, 2, 0}, std::to_string(bet));
   engine::SetLabel(panel, {0, 3, 0}, std::to_string(Wallet::Minus(coinsBefore, bet)));
+}
+
+void GameManager::ShowFailCause() {
+  engine::SetLabel(FailPanel.get(), {0, 1}, fail_cause::Text(failCause, crashedInto, unpaidPenalty));
+  Show(FailCrashPicture, failCause == fail_cause::Cause::NoCoins || failCause == fail_cause::Cause::GaveUp);
+  Show(FailClockPicture, failCause == fail_cause::Cause::OutOfTime);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "level/fail_cause.h"
 #include "platform/engine.h"
 #include "platform/vehicle.h"
 
@@ -38,6 +39,9 @@ class GameManager : public engine::ComponentOf<GameManager> {
   std::vector<engine::ObjectHandle> levelsTemplate;  // index = level number within the scene − 1
   engine::ObjectHandle Timer;                        // time-attack clock label
   int crasheAllowed = 3;
+  // The fail panel's pictures of its cause: a crash (a cone) and the clock running out; either may
+  // be absent.
+  engine::ObjectHandle FailCrashPicture, FailClockPicture;
 
   // -- Set by code.
   engine::ObjectHandle Levels;
@@ -52,6 +56,11 @@ class GameManager : public engine::ComponentOf<GameManager> {
   bool isReverse = false;
   float StartTime = 0, EndTime = 0, TotalTime = 0;
   int Crashcount = 0;
+  // What the car hit last ("a cone"), set by the car's collision rules before the crash rule runs.
+  std::string crashedInto;
+  // Why the level failed, and the penalty a crash could not pay; the fail panel says it.
+  fail_cause::Cause failCause = fail_cause::Cause::GaveUp;
+  int unpaidPenalty = 0;
 
   void Awake() override;
   void Start() override;
@@ -100,4 +109,5 @@ class GameManager : public engine::ComponentOf<GameManager> {
   void StopLevelSounds();
   void WriteCompletePanelTexts(int coinsBefore);
   void WriteAiFailPanelTexts(int coinsBefore);
+  void ShowFailCause();
 };

@@ -1,6 +1,7 @@
 #include "level/LevelRating.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -9,6 +10,7 @@
 #include "menu/MainMenuManager.h"
 #include "platform/object_helpers.h"
 #include "platform/physics.h"
+#include "settings/SoundsManager.h"
 #include "state/PrefKeys.h"
 #include "state/RunState.h"
 
@@ -100,6 +102,7 @@ void LevelRating::OnLevelEvent(const LevelEvent& event) {
       if (!judged_) rating_.noCrash = crashes_ == 0;  // finished without touching a spot (a level event)
       lastStars = rating_.stars();
       ShowRating();
+      ChimeStars();
       StoreBest();
       break;
     default: break;
@@ -140,8 +143,28 @@ void LevelRating::ShowRating() {
         if (engine::Text* label = engine::LabelOf(star->transform().GetChild(0)->gameObject())) label->text = said[i];
     }
   }
-  if (engine::Text* line = engine::LabelOf(subtitle.get()))
-    line->text = r.stars() == 3 ? "Perfect parking" : r.stars() == 2 ? "Nicely parked" : "Parked";
+  if (engine::Text* line = engine::LabelOf(subtitle.get())) line->text = SubtitleText(r, crashes_, verdict_);
+}
+
+std::string LevelRating::SubtitleText(const park_rating::Rating& rating, int crashes, const park_rating::Verdict& verdict) {
+  if (rating.stars() == 3) return "Nicely parked";
+  // Short of three stars it says what the missing ones were for.
+  std::string missed;
+  if (!rating.noCrash) missed = park_rating::CrashText(crashes);
+  if (!rating.clean) {
+    std::string park = park_rating::ParkText(verdict);
+    if (!missed.empty()) park[0] = char(std::tolower(static_cast<unsigned char>(park[0])));
+    missed += (missed.empty() ? "" : ", ") + park;
+  }
+  return missed.empty() ? "Parked" : "Parked: " + missed;
+}
+
+void LevelRating::ChimeStars() {
+  // One chime per star earned, one after another as the complete panel opens.
+  for (int i = 0; i < rating_.stars(); ++i)
+    Invoke("StarChime" + std::to_string(i), kChimeSeconds * float(i + 1), [] {
+      if (SoundsManager* s = SoundsManager::instance.get()) s->PlayByName("star");
+    });
 }
 
 void LevelRating::StoreBest() {

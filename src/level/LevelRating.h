@@ -22,12 +22,16 @@ class LevelRating : public engine::ComponentOf<LevelRating> {
   engine::ObjectHandle subtitle;
   engine::Color earnedColor{1.00f, 0.80f, 0.22f, 1};
   engine::Color missedColor{0.32f, 0.35f, 0.44f, 0.85f};
+  static constexpr float kChimeSeconds = 0.3f;  // between the star chimes
 
   const park_rating::Rating& rating() const { return rating_; }
   const park_rating::Verdict& verdict() const { return verdict_; }
   int crashes() const { return crashes_; }
   bool judged() const { return judged_; }
 
+  // The congratulation's line under "PARKED!": "Nicely parked" for three stars only, else what the
+  // missing stars were for ("Parked: 1 scratch").
+  static std::string SubtitleText(const park_rating::Rating& rating, int crashes, const park_rating::Verdict& verdict);
   // The bay of a parking spot, from its root's guides and touch box (see the level files' spot layout).
   static park_rating::Bay BayOf(const engine::GameObject& spot);
   // How `car` (its body collider) stands in the bay of `spot`, with the velocity it came in at.
@@ -42,6 +46,7 @@ class LevelRating : public engine::ComponentOf<LevelRating> {
   void JudgePark();
   void ShowRating();
   void StoreBest();
+  void ChimeStars();
 
   int token_ = 0;
   int crashes_ = 0;
