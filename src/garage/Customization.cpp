@@ -208,20 +208,36 @@ void Customization::BuyCar(bool onCash) {
     GameObject* tag = carIndex >= 0 && carIndex < int(CarPrices.size()) ? CarPrices[size_t(carIndex)].get() : nullptr;
     if (!Pay(PriceOf(LabelIn(tag)))) return;
   }
-  ShowPriceOf(carIndex, false);
-  SetLeavable(true);
-  PlayerPrefs::SetInt(PrefKeys::CarBought(carIndex), 1);
-  Show(GetCarBtn, false);
+  GiveCar(carIndex);
+}
+
+void Customization::GiveCar(int car) {
+  // A car the player has left since (back from the garage) is owned, not selected.
+  bool shown = car == carIndex;
+  if (shown) {
+    ShowPriceOf(car, false);
+    SetLeavable(true);
+  }
+  PlayerPrefs::SetInt(PrefKeys::CarBought(car), 1);
+  if (shown) Show(GetCarBtn, false);
   AllCarsPrefs();
-  if (Bought(carIndex)) {
-    PlayerPrefs::SetInt(PrefKeys::SelectedCar, carIndex);
+  if (shown && Bought(car)) {
+    PlayerPrefs::SetInt(PrefKeys::SelectedCar, car);
     SetLeavable(true);
   }
 }
 
-void Customization::WatchAdForAllCars() { RewardedAd(&Customization::GetCarfree); }
+void Customization::WatchAdForAllCars() {
+  adCar_ = carIndex;
+  RewardedAd(&Customization::GetCarfree);
+}
 
-void Customization::GetCarfree() { BuyCar(false); }
+void Customization::GetCarfree() {
+  // The car the ad was watched for, even when the player has gone back since (which puts the
+  // selected car on show again).
+  GiveCar(adCar_ >= 0 ? adCar_ : carIndex);
+  adCar_ = -1;
+}
 
 // -- Coins and ads ------------------------------------------------------------------------------
 

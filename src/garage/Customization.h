@@ -93,6 +93,8 @@ class Customization : public engine::ComponentOf<Customization> {
   // Takes `price` coins, or shows the not-enough-coins popup and takes nothing.
   bool Pay(int price);
   void ShowBalance();
+  // Marks the car owned; on show, it is also selected and its price and buy controls go.
+  void GiveCar(int car);
   void ApplyPaint(int paint);
   // The shown car's stored paint, rims and decal back in its materials.
   void RestoreLook();
@@ -108,4 +110,7 @@ class Customization : public engine::ComponentOf<Customization> {
   // Shows the car at carIndex alone.
   void ShowOnlyShownCar();
   void Reopen();
+
+  // The car a car ad was asked for (−1: none pending).
+  int adCar_ = -1;
 };

@@ -232,6 +232,23 @@ TEST_F(GarageTest, RewardedOffersPayOnlyWhenTheAdIsWatched) {
   EXPECT_TRUE(engine::GameObject::Find("Paint17")->GetComponent<CustomizableObjects>()->Owned);
 }
 
+TEST_F(GarageTest, ACarAdPaysForTheCarItWasForAfterThePlayerWentBack) {
+  ScriptedAds* ads = AddSurvivingAds();
+  OpenGarage();
+  Press("NextCarBtn");
+  Press("WatchAdCarBtn");
+  ASSERT_EQ(Press("GarageBackBtn"), ClickResult::Clicked);  // during the please-wait countdown or the ad
+  ASSERT_EQ(Garage().carIndex, 0) << "leaving puts the selected car on show";
+  ads->FinishRewarded(true);
+  runner.RunFor(0.05);
+  EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::CarBought(1)), 1) << "the car the ad was for";
+  EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::SelectedCar), 0) << "the player's own car stays selected";
+  Press("garrageBtn");
+  Press("NextCarBtn");
+  EXPECT_FALSE(Shown("GetCarBtn")) << "car 1 is owned: nothing left to buy";
+  EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::SelectedCar), 1);
+}
+
 TEST_F(GarageTest, CarTwoTakesNoDecals) {
   PlayerPrefs::SetInt(PrefKeys::CarBought(2), 1);
   PlayerPrefs::SetInt(PrefKeys::SelectedCar, 2);
