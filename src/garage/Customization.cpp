@@ -54,6 +54,14 @@ engine::Text* LabelIn(GameObject* object) {
 
 bool Bought(int car) { return PlayerPrefs::GetInt(PrefKeys::CarBought(car)) != 0; }
 
+// Whether the item is owned, by its own flag or by the store (an offer may have unlocked it since
+// its button last read the store); the flag follows the store.
+bool OwnedNow(CustomizableObjects& item) {
+  if (!item.Owned)
+    if (std::string key = item.OwnedKey(); !key.empty() && PlayerPrefs::GetInt(key) != 0) item.Owned = true;
+  return item.Owned;
+}
+
 }  // namespace
 
 // -- Opening and closing ------------------------------------------------------------------------
@@ -82,6 +90,11 @@ void Customization::OnEnable() {
   lastaddOndecals = PlayerPrefs::GetInt(PrefKeys::CarDecals(carIndex));
   if (PlayerPrefs::GetInt(PrefKeys::AllRims) == 1) Show(UnlockAllRimsBtn, false);
   if (PlayerPrefs::GetInt(PrefKeys::AllPaints) == 1) Show(UnlockAllPaintsBtn, false);
+  // The item tried on last may be owned by now (an all-paints or all-rims offer): no GET for it.
+  if (CustomizableObjects* item = currentObject.get(); item && OwnedNow(*item)) {
+    item->ShowOwned();
+    Show(GetButton, false);
+  }
   DefaultCustomization();
 }
 
@@ -340,6 +353,11 @@ void Customization::ChangeSensor() {
 void Customization::GetAddOns() {
   CustomizableObjects* item = currentObject.get();
   if (!item) return;
+  if (OwnedNow(*item)) {
+    // Nothing owned is charged again: it is put on, and GET goes.
+    SelectedObject(item);
+    return;
+  }
   if (item->Onrewarded) {
     RewardedAd(&Customization::SuccessfullGet);
     return;

@@ -249,6 +249,33 @@ TEST_F(GarageTest, ACarAdPaysForTheCarItWasForAfterThePlayerWentBack) {
   EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::SelectedCar), 1);
 }
 
+TEST_F(GarageTest, AnItemAnOfferUnlockedIsNeverChargedAgain) {
+  ScriptedAds* ads = AddSurvivingAds();
+  PlayerPrefs::SetInt(PrefKeys::Coins, 1000);
+  OpenGarage();
+  struct Case {
+    const char* tab;
+    const char* item;  // tried on, then unlocked by the offer
+    const char* offer;
+    std::string key;
+  } cases[] = {
+      {"PaintsTab", "Paint2", "UnlockAllPaintsBtn", PrefKeys::PaintItem(2)},
+      {"RimsTab", "Rim2", "UnlockAllRimsBtn", PrefKeys::RimsItem(2)},
+  };
+  for (const Case& c : cases) {
+    Press(c.tab);
+    Press(c.item);
+    ASSERT_TRUE(Shown("GetButton")) << c.item;
+    Press(c.offer);
+    ads->FinishRewarded(true);
+    runner.RunFor(0.05);
+    ASSERT_EQ(PlayerPrefs::GetInt(c.key), 1) << c.item;
+    EXPECT_FALSE(Shown("GetButton")) << c.item << ": GET goes for an owned item";
+    Garage().GetAddOns();  // as a press of GET left on screen would
+    EXPECT_EQ(Coins(), 1000) << c.item;
+  }
+}
+
 TEST_F(GarageTest, CarTwoTakesNoDecals) {
   PlayerPrefs::SetInt(PrefKeys::CarBought(2), 1);
   PlayerPrefs::SetInt(PrefKeys::SelectedCar, 2);
