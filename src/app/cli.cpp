@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/analytics_command.h"
+#include "app/layout_command.h"
 #include "app/levels_command.h"
 #include "app/notifications_command.h"
 #include "app/play_command.h"
@@ -147,6 +148,7 @@ int Run(int argc, char** argv) {
   AddRunCommand(app, common, action);
   AddPlayCommand(app, common, action, content::LevelCarTemplate);
   AddScreenshotCommand(app, common, action);
+  AddLayoutCommand(app, common, action);
   AddWindowCommand(app, common, action);
   AddLevelsCommand(app, common, action);
   AddAnalyticsCommand(app, common, action);

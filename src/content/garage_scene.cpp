@@ -628,6 +628,12 @@ GameObject* BuildGarage(const GarageLinks& links) {
   BuildCarBrowser(p, set.carsParent);
   BuildTabs(p);
   BuildGetButton(p);
+  // Its controls keep beside the banners; the view that turns the car stays the whole screen, and
+  // the buy button follows the item it buys.
+  for (int i = 0; i < p.root->childCount(); ++i) {
+    GameObject* part = p.root->GetChild(i)->gameObject();
+    if (part != view->gameObject() && part->name() != "GetButton") part->AddComponent<engine::SafeArea>();
+  }
   panelObject->SetActive(false);
   return panelObject;
 }

@@ -269,6 +269,8 @@ LevelHud BuildLevelHud(Transform& canvas, int buildIndex) {
   LevelHud out;
   RectTransform* panel = ui::CreateRect("HudPanel", canvas, ui::Place::Anchors({0, 0}, {1, 1}));
   out.panel = panel->gameObject();
+  // Its corners are those of the screen beside the banners.
+  out.panel->AddComponent<engine::SafeArea>();
   out.hud = out.panel->AddComponent<HudManager>();
   auto* driving = out.panel->AddComponent<TouchDriving>();
   Transform& p = panel->transform();

@@ -88,6 +88,8 @@ GameObject* Pointer(std::string name, Transform& parent, const ui::Place& place,
 Popup MakePopup(std::string name, Transform& parent, std::string title, std::string message, Vec2 size) {
   UiImage* backdrop = Box(std::move(name), parent, ui::Place::Fill(), kDim, 0, false);
   GameObject* root = backdrop->gameObject();
+  // The dimming fills the screen; the card keeps beside the banners.
+  root->AddComponent<SafeArea>()->fit = true;
   root->AddComponent<PopUpsMngr>();
   Lift(root, kPopupLayer);
   UiImage* card = Box("Card", backdrop->transform(), ui::Place::At({0.5f, 0.5f}, {0, 0}, size), kPanel, 40, false);

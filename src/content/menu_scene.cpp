@@ -12,6 +12,8 @@
 //   content/menu_tutorial     the first-run pointers
 #include "content/menu_scene.h"
 
+#include "garage/HideWhileShown.h"
+
 #include "camera/Orbit.h"
 #include "content/ad_hooks.h"
 #include "content/cars.h"
@@ -21,6 +23,7 @@
 #include "content/service_objects.h"
 #include "content/settings_panel.h"
 #include "content/sound_setup.h"
+#include "garage/HideWhileShown.h"
 #include "menu/MainMenuManager.h"
 #include "menu/ShowSelectedCar.h"
 #include "menu/UI_Drag.h"
@@ -47,7 +50,7 @@ void BuildTopBar(Menu& m) {
   cash->GetComponent<RectTransform>()->Stretch(84, 0, 18, 0);
   m.manager->MainCashText = cash;
 
-  // Under the level panels' back buttons, which take its place while they are open.
+  // Under the level panels' back buttons, which take its place while they are open (and hide it).
   Button* quit = MakeButton("QuitBtn", bar->transform(), ui::Place::At({0, 0.5f}, {40, 0}, {200, 96}, {0, 0.5f}),
                             "EXIT", kRed, 38);
   OnClick(quit, Owner(m), [menu = Handle<MainMenuManager>(m.manager)] {
@@ -200,6 +203,12 @@ void BuildMainMenuScene() {
   m.garagePanel->transform().SetSiblingIndex(5);
   popups->transform().SetAsLastSibling();
   m.manager->TutorialPanel->transform().SetAsLastSibling();
+  // The pages keep beside the banners (the garage places its own parts).
+  for (GameObject* page : {m.overlay->Find("TopBar")->gameObject(), m.mainPanel, m.levelSelection, m.aiPanel})
+    page->AddComponent<SafeArea>();
+  // The level pages' back button takes the exit button's place: a finger can reach only one.
+  GameObject* quit = m.overlay->Find("TopBar")->Find("QuitBtn")->gameObject();
+  for (GameObject* page : {m.levelSelection, m.aiPanel}) page->AddComponent<HideWhileShown>()->others = {quit};
 }
 
 }  // namespace content

@@ -39,6 +39,8 @@ UiImage* MakeModal(GameObject* panel) {
   UiImage* dim = panel->GetComponent<UiImage>();
   if (!dim) dim = panel->AddComponent<UiImage>();
   dim->color = kBackdrop;
+  // The dimming fills the screen; what the panel shows stays beside the banners.
+  if (!panel->GetComponent<engine::SafeArea>()) panel->AddComponent<engine::SafeArea>()->fit = true;
   return dim;
 }
 
