@@ -148,9 +148,9 @@ int Run(int argc, char** argv) {
   AddRunCommand(app, common, action);
   AddPlayCommand(app, common, action, content::LevelCarTemplate);
   AddScreenshotCommand(app, common, action);
-  AddLayoutCommand(app, common, action);
   AddWindowCommand(app, common, action);
   AddLevelsCommand(app, common, action);
+  AddLayoutCommand(app, common, action);
   AddAnalyticsCommand(app, common, action);
   AddNotificationsCommand(app, common, action);
 

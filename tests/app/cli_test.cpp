@@ -108,7 +108,7 @@ TEST_F(Cli, UsageErrorsExitTwoWithOneLineAndChangeNothing) {
 
 TEST_F(Cli, AnUnknownCommandIsNamedWithTheCommandsThereAre) {
   BinaryResult top = Curbside({"nope"});
-  EXPECT_EQ(top.err, "curbside: 'nope' is not a command; the commands are prefs, run, play, screenshot, window, levels, analytics, notifications\n");
+  EXPECT_EQ(top.err, "curbside: 'nope' is not a command; the commands are prefs, run, play, screenshot, window, levels, layout, analytics, notifications\n");
   BinaryResult nested = Curbside({"prefs", "wipe"});
   EXPECT_EQ(nested.err, "curbside: 'wipe' is not a command of prefs; the commands are list, get, set, delete\n");
 }
