@@ -2,6 +2,7 @@
 #include "ads_fixture.h"
 #include "platform/analytics.h"
 #include "platform/audio.h"
+#include "state/RunState.h"
 
 using namespace ads_test;
 

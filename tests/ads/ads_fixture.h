@@ -21,7 +21,6 @@
 #include "runtime/headless_runner.h"
 #include "runtime/ui_system.h"
 #include "sdk/local_ad_network.h"
-#include "state/RunState.h"
 #include "support/log_capture.h"
 
 namespace ads_test {
@@ -57,7 +56,6 @@ class AdsTest : public ::testing::Test {
   const std::thread::id mainThread = std::this_thread::get_id();
 
   void SetUp() override {
-    ResetSharedRunState();
     auto d = std::make_unique<engine::FakeDevice>();
     d->memoryInfoText = MemInfo(2048);
     device = d.get();

@@ -9,7 +9,6 @@
 #include "runtime/engine_fixture.h"
 #include "sdk/event_rules.h"
 #include "state/PrefKeys.h"
-#include "state/RunState.h"
 #include "support/analytics_log.h"
 
 using ::testing::ElementsAre;
@@ -143,14 +142,6 @@ TEST(AnalyticsLog, AcceptedAndRefusedEventsAreKeptWithTheirReasonAndReadBackFilt
 namespace {
 
 struct WrapperTest : EngineTest {
-  void SetUp() override {
-    EngineTest::SetUp();
-    ResetSharedRunState();
-  }
-  void TearDown() override {
-    ResetSharedRunState();
-    EngineTest::TearDown();
-  }
   FirebaseAnalyticsManager* AddWrapper() {
     return engine::GameObject::Create("FirebaseManager")->AddComponent<FirebaseAnalyticsManager>();
   }

@@ -7,7 +7,6 @@
 #include "platform/ui_build.h"
 #include "runtime/engine_fixture.h"
 #include "runtime/ui_system.h"
-#include "state/RunState.h"
 #include "support/analytics_log.h"
 
 using ::testing::ElementsAre;
@@ -24,15 +23,10 @@ struct EventManagerTest : EngineTest {
 
   void SetUp() override {
     EngineTest::SetUp();
-    ResetSharedRunState();
     AEM::SetSettingsLoader([this]() -> std::optional<GlobalSettingsAsset> {
       if (!settingsPresent) return std::nullopt;
       return settings;
     });
-  }
-  void TearDown() override {
-    ResetSharedRunState();
-    EngineTest::TearDown();
   }
   // Settings changed after a send are read again at the next one.
   void Use(GlobalSettingsAsset s) {

@@ -45,7 +45,6 @@ std::vector<std::string> SceneInventory() {
 class StartPathTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSharedRunState();
     content::SetAssetRoot(CURBSIDE_ASSET_DIR);
     content::SetLevelFileOverride({});
     // The opponent mode picks its car by the clock's milliseconds.
@@ -55,7 +54,6 @@ class StartPathTest : public ::testing::Test {
     engine::WallClock::SetSource(nullptr);
     engine::Drawing::SetEnabled(false);
     AutoCam::rain = false;
-    ResetSharedRunState();
   }
   // Starts the level as the menu launches it and runs until its controller has made the level.
   struct Started {

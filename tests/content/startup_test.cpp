@@ -9,7 +9,6 @@
 #include "support/temp_dir.h"
 #include "runtime/headless_runner.h"
 #include "state/GlobalManager.h"
-#include "state/RunState.h"
 
 namespace {
 
@@ -25,7 +24,6 @@ TEST(BuildList, SixteenScenesInBuildOrder) {
 }
 
 TEST(BuildList, StartMovesOldKeysAndReachesTheMainMenu) {
-  ResetSharedRunState();
   engine::Engine engine;
   PlayerPrefs::SetInt("coins", 700);
   std::vector<int> activated;
@@ -48,13 +46,11 @@ TEST(BuildList, StartMovesOldKeysAndReachesTheMainMenu) {
   EXPECT_EQ(activated, (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(coinsWhenMenuOpened, 700);
   EXPECT_TRUE(global) << "the global manager survives into the menu";
-  ResetSharedRunState();
 }
 
 // A write the device refuses puts a notice over the game once, for a few seconds of real time,
 // whatever scene is up; the game goes on underneath.
 TEST(BuildList, EveryRunTellsThePlayerOnceWhenProgressCannotBeSaved) {
-  ResetSharedRunState();
   testing_support::TempDir dir;
   testing_support::LogCapture log;
   engine::Engine engine;
@@ -92,7 +88,6 @@ TEST(BuildList, EveryRunTellsThePlayerOnceWhenProgressCannotBeSaved) {
   refusedWrite();
   runner.RunFor(0.5);
   EXPECT_FALSE(shown()) << "told once in a run";
-  ResetSharedRunState();
 }
 
 }  // namespace

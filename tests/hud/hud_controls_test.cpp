@@ -9,6 +9,7 @@
 #include "platform/audio.h"
 #include "platform/vehicle.h"
 #include "settings/Settings.h"
+#include "state/RunState.h"
 #include "state/StopsGameClock.h"
 
 using namespace hud_test;

@@ -9,7 +9,6 @@
 #include "settings/SFXHandler.h"
 #include "settings/SoundsManager.h"
 #include "settings/StopSound.h"
-#include "state/RunState.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -20,10 +19,8 @@ class SoundTest : public ::testing::Test {
   engine::HeadlessRunner runner{engine, 0.02f};
 
   void SetUp() override {
-    ResetSharedRunState();
     engine::AudioMixer::Current().SetMixesWithoutDevice(true);  // the mixed peak tells what plays
   }
-  void TearDown() override { ResetSharedRunState(); }
 
   // One second of a constant level: the mixed peak tells which clip plays.
   static AudioClipPtr Clip(std::string name, float level, float seconds = 1) {

@@ -9,6 +9,7 @@
 #include "state/GlobalManager.h"
 #include "state/PanelInfo.h"
 #include "state/PrefKeys.h"
+#include "state/RunState.h"
 
 using engine::GameObject;
 using engine::PlayerPrefs;

@@ -20,7 +20,6 @@
 #include "platform/ui_build.h"
 #include "runtime/engine_fixture.h"
 #include "runtime/ui_system.h"
-#include "state/RunState.h"
 
 using testing_support::ScriptedAds;
 
@@ -41,7 +40,6 @@ struct MenuTest : EngineTest {
 
   void SetUp() override {
     EngineTest::SetUp();
-    ResetSharedRunState();
     engine::Screen::SetSize(1920, 1080);
     ui.Install();
     Vexa_Handler::Install(promotion);
@@ -55,7 +53,6 @@ struct MenuTest : EngineTest {
         [this](const engine::Scene& s) { loadedScenes.push_back(s.buildIndex); });
   }
   void TearDown() override {
-    ResetSharedRunState();
     Vexa_Handler::Install(nullptr);
     AN_QuitHelper::Install(AN_QuitHelper::Desktop());
     engine::Screen::SetSize(1280, 720);

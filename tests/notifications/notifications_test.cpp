@@ -12,7 +12,6 @@
 #include "sdk/local_notifications.h"
 #include "sdk/utc_time.h"
 #include "state/PrefKeys.h"
-#include "state/RunState.h"
 #include "support/temp_dir.h"
 
 using ::testing::ElementsAre;
@@ -29,7 +28,6 @@ struct NotificationTest : EngineTest {
 
   void SetUp() override {
     EngineTest::SetUp();
-    ResetSharedRunState();
     engine::WallClock::SetSource([this] { return now; });
     Use(service);
   }
@@ -37,7 +35,6 @@ struct NotificationTest : EngineTest {
     engine.RemoveSystem(service.get());
     engine::SetNotificationService(nullptr);
     engine::WallClock::SetSource({});
-    ResetSharedRunState();
     EngineTest::TearDown();
   }
   void Use(std::shared_ptr<sdk::LocalNotificationService> s) {

@@ -3,12 +3,10 @@
 
 #include "runtime/engine.h"
 #include "state/GlobalManager.h"
-#include "state/RunState.h"
 
 namespace {
 
 TEST(GlobalManager, SurvivesSceneChangesWithTheChosenCar) {
-  ResetSharedRunState();
   engine::Engine engine;
   engine::SceneManager::SetBuildList({
       {"First",
@@ -39,7 +37,6 @@ TEST(GlobalManager, SurvivesSceneChangesWithTheChosenCar) {
   }
   EXPECT_FALSE(sceneOnly);
   EXPECT_EQ(engine::FindObjectsOfType<GlobalManager>().size(), 1u);
-  ResetSharedRunState();
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 namespace {
 
 TEST(SharedRunState, ResetPutsHandlesValuesAndListsBack) {
-  ResetSharedRunState();
   engine::Engine engine;
   engine::GameObject* owner = engine::GameObject::Create("Owners");
   owner->SetActive(false);  // components only held, never woken

@@ -1,6 +1,6 @@
 // The game's own build list on a headless engine with physics, for the fixtures that start levels
-// as the menu does: the shared run state back at its start values before and after each test, the
-// shipped assets and no level-file override. Fixtures derive from it and add what they watch.
+// as the menu does: the shipped assets and no level-file override (the test main puts the shared
+// run state back before and after each test). Fixtures derive from it and add what they watch.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,7 +16,6 @@
 #include "runtime/physics_world.h"
 #include "state/LevelRules.h"
 #include "state/PrefKeys.h"
-#include "state/RunState.h"
 
 namespace testing_support {
 
@@ -27,15 +26,11 @@ class GameTest : public ::testing::Test {
   engine::HeadlessRunner runner{engine, 0.02f};
 
   void SetUp() override {
-    ResetSharedRunState();
     content::SetAssetRoot(CURBSIDE_ASSET_DIR);
     content::SetLevelFileOverride({});
     engine::SceneManager::SetBuildList(content::BuildList());
   }
-  void TearDown() override {
-    content::SetLevelFileOverride({});
-    ResetSharedRunState();
-  }
+  void TearDown() override { content::SetLevelFileOverride({}); }
 
   // Starts level `level` of `mode` as the menu would (the mode text, the balance, the level
   // number), and runs the two frames that build its scene and start its controller.
