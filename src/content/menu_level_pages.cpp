@@ -40,7 +40,9 @@ void LevelGrid(Menu& m, Transform& parent, std::string_view mode, int first, int
     RectTransform* row =
         ui::CreateRect("Row" + std::to_string(r + 1), parent,
                        ui::Place::At({0.5f, 0.5f}, {0, y + lift}, {kColumns * kW + (kColumns - 1) * kGapX, kH}));
-    row->gameObject()->AddComponent<LevelUnlocking>()->Addition = first - 1 + r * kColumns;
+    auto* unlocking = row->gameObject()->AddComponent<LevelUnlocking>();
+    unlocking->Addition = first - 1 + r * kColumns;
+    unlocking->mode = mode;
     for (int c = 0; c < kColumns; ++c) {
       int level = first + r * kColumns + c;
       bool complete = level <= done;

@@ -45,6 +45,19 @@ struct MenuSceneTest : MenuTest {
     return r;
   }
   static bool Shown(std::string_view name) { return GameObject::Find(name) != nullptr; }
+  // Whether the shown button of that name can be pressed (checked without pressing it, which
+  // would launch a level).
+  static bool Pressable(std::string_view name, std::string_view within = {}) {
+    GameObject* root = within.empty() ? nullptr : GameObject::Find(within);
+    if (!root) {
+      GameObject* o = GameObject::Find(name);
+      auto* b = o ? o->GetComponent<engine::Button>() : nullptr;
+      return b && b->interactable;
+    }
+    for (auto* b : root->GetComponentsInChildren<engine::Button>())
+      if (b->gameObject()->name() == name) return b->interactable;
+    return false;
+  }
   static std::string TextOf(std::string_view name) {
     GameObject* o = GameObject::Find(name);
     auto* t = o ? o->GetComponent<engine::Text>() : nullptr;
@@ -174,6 +187,42 @@ TEST_F(MenuSceneTest, ALevelButtonStartsThePagesModeWhateverCardWasPressedLast) 
     EXPECT_EQ(PlayerPrefs::GetString(PrefKeys::Mode), ModeNames::ClassicMode);
     EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::ModeUnlocked(ModeNames::SnowMode)), 0);
   }
+}
+
+TEST_F(MenuSceneTest, EveryPageOpensItsLevelsByItsOwnModesProgressWhateverModeIsStored) {
+  PlayerPrefs::SetInt(PrefKeys::Tutorial, 1);
+  PlayerPrefs::SetInt(PrefKeys::ModeLevels(ModeNames::ClassicMode), 25);
+  PlayerPrefs::SetInt(PrefKeys::ModeLevels(ModeNames::MultiPlayerParking), 12);
+  // Left by the VS card (or its back button, or an opponent level) at the last run.
+  PlayerPrefs::SetString(PrefKeys::Mode, ModeNames::MultiPlayerParking);
+  OpenMenu();
+  Press("StartBtn");
+  runner.RunFor(1.7);
+  ASSERT_TRUE(Shown("PageClassicMode")) << "the opponent mode has no page: Classic opens";
+  EXPECT_TRUE(Pressable("Level20")) << "Classic's own 25 levels, not the opponent mode's 12";
+  Press("Forward");
+  EXPECT_TRUE(Pressable("Level22"));
+  EXPECT_TRUE(Pressable("Level26"));
+  EXPECT_FALSE(Pressable("Level27"));
+
+  Press(ModeNames::ModernMode);
+  ASSERT_TRUE(Shown("PageModernMode"));
+  EXPECT_TRUE(Pressable("Level1"));
+  EXPECT_FALSE(Pressable("Level2")) << "no Modern progress";
+
+  // Into the VS panel and back: "Mode" names the opponent mode again.
+  Press(ModeNames::MultiPlayerParking);
+  ASSERT_TRUE(Shown("AiLevelPanel"));
+  EXPECT_TRUE(Pressable("Level13", "AiLevelPanel"));
+  EXPECT_FALSE(Pressable("Level14", "AiLevelPanel"));
+  Press("AiBackBtn");
+  ASSERT_EQ(PlayerPrefs::GetString(PrefKeys::Mode), ModeNames::MultiPlayerParking);
+  Press(ModeNames::ClassicMode);
+  ASSERT_TRUE(Shown("Levels21")) << "the Classic page kept its second set on show";
+  EXPECT_EQ(Press("Level22"), ClickResult::Clicked);
+  runner.RunFor(0.2);
+  EXPECT_EQ(activeScene(), 4) << "Classic level 22";
+  EXPECT_EQ(MainMenuManager::currentLevel, 22);
 }
 
 TEST_F(MenuSceneTest, LocksShowOnlyOnWhatIsStillClosed) {
