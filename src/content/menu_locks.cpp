@@ -40,6 +40,7 @@ void WireLockedMode(Menu& m, int number, int price) {
   locker->Note = offer.message->gameObject();
   locker->ModePrice = price;
   locker->mode = card.mode;
+  m.opening->LockableModes.emplace_back(card.mode);
   OnClick(buy, Owner(m), [h = Handle<ModeLocker>(locker)] {
     if (h) h->BuyMode();
   });

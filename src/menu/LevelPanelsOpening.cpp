@@ -1,5 +1,7 @@
 #include "menu/LevelPanelsOpening.h"
 
+#include <algorithm>
+
 #include "menu/GetMyName.h"
 #include "menu/MenuCalls.h"
 #include "menu/UiAnimation.h"
@@ -45,7 +47,14 @@ void LevelPanelsOpening::OnEnable() {
   ins = this;
   if (PlayerPrefs::GetInt(PrefKeys::Tutorial) == 1) menu::SetDrawOrderOverride(ClassicModeBtn, false);
   if (!PlayerPrefs::HasKey(PrefKeys::Mode)) PlayerPrefs::SetString(PrefKeys::Mode, ModeNames::ClassicMode);
-  if (int number = ModeNumber(PlayerPrefs::GetString(PrefKeys::Mode)); number >= 0) a = number;
+  std::string mode = PlayerPrefs::GetString(PrefKeys::Mode);
+  if (IsLocked(mode)) {
+    // A locked mode's page is not one the player may enter: the page of the last opening (Classic
+    // at first) opens, and "Mode" names it, as after the locked mode's offer.
+    PlayerPrefs::SetString(PrefKeys::Mode, ModeNames::SinglePlayer[size_t(a)]);
+  } else if (int number = ModeNumber(mode); number >= 0) {
+    a = number;
+  }
 
   engine::ObjectHandle page = Page(a);
   if (PlayerPrefs::GetInt(PrefKeys::Tutorial) != 0) {
@@ -55,6 +64,11 @@ void LevelPanelsOpening::OnEnable() {
     StopAnim();
     SetAnimationOn(page, true);
   }
+}
+
+bool LevelPanelsOpening::IsLocked(std::string_view mode) const {
+  return std::ranges::find(LockableModes, mode) != LockableModes.end() &&
+         PlayerPrefs::GetInt(PrefKeys::ModeUnlocked(mode)) != 1;
 }
 
 void LevelPanelsOpening::OnDisable() {

@@ -2,6 +2,7 @@
 // tab and scrolls the mode list to it; on a first run the opening animation plays first.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/engine.h"
@@ -20,6 +21,9 @@ class LevelPanelsOpening : public engine::ComponentOf<LevelPanelsOpening> {
   // The scrolling content: its children are the mode buttons in mode-number order, each with a
   // GetMyName whose savedypos brings it into view.
   engine::ObjectHandle Content;
+  // The modes whose page opens only once they are bought (their mode button carries a ModeLocker):
+  // while one is locked, a "Mode" left naming it does not open its page.
+  std::vector<std::string> LockableModes;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -37,6 +41,7 @@ class LevelPanelsOpening : public engine::ComponentOf<LevelPanelsOpening> {
 
  private:
   void SetAnimationOn(const engine::ObjectHandle& object, bool on);
+  bool IsLocked(std::string_view mode) const;
   void MoveHighlightTo(int tab);
   engine::GameObject* Page(int i) const;
 

@@ -225,6 +225,28 @@ TEST_F(MenuSceneTest, EveryPageOpensItsLevelsByItsOwnModesProgressWhateverModeIs
   EXPECT_EQ(MainMenuManager::currentLevel, 22);
 }
 
+TEST_F(MenuSceneTest, AStoredModeThatIsLockedDoesNotOpenItsPage) {
+  struct Case {
+    bool unlocked;
+    const char* page;
+    std::string_view mode;  // "Mode" once the panel is open
+  };
+  for (const Case& c : {Case{false, "PageClassicMode", ModeNames::ClassicMode},
+                        Case{true, "PageSnowMode", ModeNames::SnowMode}}) {
+    SCOPED_TRACE(c.unlocked ? "unlocked" : "locked");
+    PlayerPrefs::SetInt(PrefKeys::Tutorial, 1);
+    PlayerPrefs::SetString(PrefKeys::Mode, ModeNames::SnowMode);
+    PlayerPrefs::SetInt(PrefKeys::ModeUnlocked(ModeNames::SnowMode), c.unlocked ? 1 : 0);
+    PlayerPrefs::SetInt(PrefKeys::ModeLevels(ModeNames::SnowMode), 5);
+    OpenMenu();
+    Press("StartBtn");
+    runner.RunFor(1.7);
+    EXPECT_TRUE(Shown(c.page));
+    EXPECT_EQ(Shown("PageSnowMode"), c.unlocked);
+    EXPECT_EQ(PlayerPrefs::GetString(PrefKeys::Mode), c.mode);
+  }
+}
+
 TEST_F(MenuSceneTest, LocksShowOnlyOnWhatIsStillClosed) {
   PlayerPrefs::SetInt(PrefKeys::Tutorial, 1);
   PlayerPrefs::SetInt(PrefKeys::ModeLevels(ModeNames::ClassicMode), 3);
