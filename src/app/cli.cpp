@@ -14,29 +14,17 @@
 #include "app/run_command.h"
 #include "app/screenshot_command.h"
 #include "content/level_cars.h"
+#include "platform/printable_text.h"
 #include "platform/wall_clock.h"
 #include "state/LevelRules.h"
 
 namespace cli {
 
-void PrintError(std::string_view message) { fmt::print(stderr, "curbside: {}\n", message); }
+// The message may carry values from outside (a key, a path, a file's words): the line is written
+// by the one escaping rule, so it cannot reach the terminal raw.
+void PrintError(std::string_view message) { fmt::print(stderr, "curbside: {}\n", engine::PrintableText(message)); }
 
-std::string Printable(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (unsigned char c : text) {
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c < 0x20 || c == 0x7f) {
-      out += fmt::format("\\x{:02x}", c);
-    } else {
-      out += char(c);
-    }
-  }
-  return out;
-}
+std::string Printable(std::string_view text) { return engine::PrintableText(text); }
 
 bool CheckLevelChoice(std::string_view mode, int level) {
   const ModeEntry* entry = LevelRules::FindMode(mode);

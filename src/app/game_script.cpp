@@ -9,6 +9,7 @@
 #include "level/Autopilot.h"
 #include "level/GameManager.h"
 #include "level/HudManager.h"
+#include "platform/printable_text.h"
 #include "platform/time.h"
 
 namespace cli {
@@ -64,17 +65,17 @@ void GameScript::Run(const InputCommand& c, double now) {
     case InputCommand::Kind::Press: {
       std::string covered = CoveredNotice(ui_, c.name);
       engine::ClickResult r = ui_.ClickByName(c.name);
-      fmt::print("t={:.2f} press {}: {}{}\n", now, c.name, ClickName(r), covered);
+      fmt::print("t={:.2f} press {}: {}{}\n", now, engine::PrintableText(c.name), ClickName(r), covered);
       break;
     }
     case InputCommand::Kind::Tap:
-      fmt::print("t={:.2f} {}\n", now, ScriptTap(c, ui_, &input_));
+      fmt::print("t={:.2f} {}\n", now, engine::PrintableText(ScriptTap(c, ui_, &input_)));
       break;
     case InputCommand::Kind::Hold:
       if (ui_.PressByName(c.name)) {
         holds_.push_back({c.name, c.time + c.seconds});
       } else {
-        fmt::print("t={:.2f} hold {}: no active object of that name\n", now, c.name);
+        fmt::print("t={:.2f} hold {}: no active object of that name\n", now, engine::PrintableText(c.name));
       }
       break;
     case InputCommand::Kind::Back:

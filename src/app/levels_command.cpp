@@ -214,7 +214,8 @@ void AddLevelsCommand(CLI::App& app, const CommonOptions& /*common*/, Action& ac
       content::SetAssetRoot(CURBSIDE_ASSET_DIR);
       std::vector<std::string> paths = files->empty() ? ShippedLevelFiles() : *files;
       LevelCheckReport r = CheckLevelFiles(paths, *threads);
-      for (const std::string& f : r.failures) fmt::print("{}\n", f);
+      // A refusal names what the file holds (tags, names): written escaped, never raw.
+      for (const std::string& f : r.failures) fmt::print("{}\n", Printable(f));
       fmt::print("{} files, {} levels, {} refused\n", r.files, r.levels, r.failures.size());
       return r.failures.empty() ? kExitOk : kExitFailed;
     };

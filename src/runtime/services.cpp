@@ -4,6 +4,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/printable_text.h"
 #include "runtime/engine_state.h"
 
 namespace engine {
@@ -35,7 +36,9 @@ void log::Write(LogLevel level, std::string_view message) {
     g_logSink(level, message);
     return;
   }
-  std::fprintf(stderr, "[%.*s] %.*s\n", int(LevelName(level).size()), LevelName(level).data(), int(message.size()), message.data());
+  // Lines carry outside values (file names, level tags, stored texts): written escaped, never raw.
+  std::string line = PrintableText(message);
+  std::fprintf(stderr, "[%.*s] %.*s\n", int(LevelName(level).size()), LevelName(level).data(), int(line.size()), line.data());
 }
 
 void log::SetLevel(LogLevel level) {
