@@ -1,5 +1,7 @@
 #include "analytics/CustomEventsManager.h"
 
+#include <limits>
+
 #include "state/PrefKeys.h"
 #include "state/RunState.h"
 
@@ -38,7 +40,9 @@ void CustomEventsManager::OnDisable() { CancelInvoke("GamePlayTimeManager"); }
 
 void CustomEventsManager::SessionCountManager() {
   // Read afresh: another instance may have counted meanwhile.
-  session_Count = engine::PlayerPrefs::GetInt(PrefKeys::SessionCount) + 1;
+  // Counts up to the largest count there is and stays there (an edited store may hold it).
+  int stored = engine::PlayerPrefs::GetInt(PrefKeys::SessionCount);
+  session_Count = stored < std::numeric_limits<int>::max() ? stored + 1 : stored;
   engine::PlayerPrefs::SetInt(PrefKeys::SessionCount, session_Count);
 }
 

@@ -19,23 +19,30 @@ struct ListArgs {
   bool rejected = false;
 };
 
-// A text as one token of a listing: bare when it is one plain word, else quoted with escapes.
+// A text as one token of a listing: bare when it is one plain word, else quoted, written by the
+// one escaping rule with a quote inside as \".
 std::string Token(const std::string& text) {
-  bool plain = !text.empty() && std::none_of(text.begin(), text.end(), [](unsigned char c) {
-    return c <= ' ' || c == 0x7f || c == '"' || c == '=' || c == '\\';
+  std::string escaped = Printable(text);
+  bool plain = !text.empty() && escaped == text && std::none_of(text.begin(), text.end(), [](unsigned char c) {
+    return c == ' ' || c == '"' || c == '=';
   });
   if (plain) return text;
-  return Printable(nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  std::string quoted = "\"";
+  for (char c : escaped) quoted += c == '"' ? std::string("\\\"") : std::string(1, c);
+  return quoted + '"';
 }
 
+// A number, a truth value or a nested array or object, as JSON in plain ASCII: what its texts hold
+// comes out as \uNNNN.
 std::string ValueText(const nlohmann::json& value) {
-  return value.is_string() ? Token(value.get<std::string>()) : value.dump();
+  return value.is_string() ? Token(value.get<std::string>())
+                           : value.dump(-1, ' ', /*ensure_ascii=*/true, nlohmann::json::error_handler_t::replace);
 }
 
 // "TIME NETWORK NAME key=value ...", and "rejected: REASON" for a refused event. Names, keys and
 // text values that are not one plain word are quoted, so a line always reads back the same way.
 std::string EventLine(const sdk::LoggedEvent& e) {
-  std::string line = fmt::format("{} {} {}", e.time, e.network, Token(e.name));
+  std::string line = fmt::format("{} {} {}", Printable(e.time), Printable(e.network), Token(e.name));
   if (e.parameters) {
     auto parameters = nlohmann::ordered_json::parse(*e.parameters, nullptr, /*allow_exceptions=*/false);
     if (parameters.is_object()) {
@@ -48,15 +55,22 @@ std::string EventLine(const sdk::LoggedEvent& e) {
   return line;
 }
 
+// Runs `body` on the event log of the data folder. A listing opens it for reading only: nothing is
+// created, and a missing log lists nothing (and says so).
 template <class Body>
-int WithLog(const CommonOptions& common, Body body) {
+int WithLog(const CommonOptions& common, engine::sqlite::Access access, Body body) {
   std::string error;
   std::filesystem::path dir = ResolveDataDir(common.dataDir, error);
   if (dir.empty()) {
     PrintError(error);
     return kExitFailed;
   }
-  sdk::EventLog log(EventLogFile(dir));
+  std::filesystem::path file = EventLogFile(dir);
+  if (access == engine::sqlite::Access::ReadOnly && AbsentForListing(file)) {
+    PrintError(fmt::format("no event log {}: nothing to list", file.string()));
+    return kExitOk;
+  }
+  sdk::EventLog log(file, access);
   if (!body(log, error)) {
     PrintError(error);
     return kExitFailed;
@@ -69,14 +83,15 @@ int List(const CommonOptions& common, const ListArgs& args) {
   if (!args.network.empty()) filter.network = args.network == "engine" ? sdk::Network::Engine : sdk::Network::Firebase;
   filter.namePrefix = args.name;
   filter.rejectedOnly = args.rejected;
-  return WithLog(common, [&](sdk::EventLog& log, std::string& error) {
+  return WithLog(common, engine::sqlite::Access::ReadOnly, [&](sdk::EventLog& log, std::string& error) {
     return log.Read(
         filter, [](const sdk::LoggedEvent& e) { fmt::print("{}\n", EventLine(e)); }, error);
   });
 }
 
 int Clear(const CommonOptions& common) {
-  return WithLog(common, [](sdk::EventLog& log, std::string& error) { return log.Clear(error); });
+  return WithLog(common, engine::sqlite::Access::ReadWrite,
+                 [](sdk::EventLog& log, std::string& error) { return log.Clear(error); });
 }
 
 }  // namespace

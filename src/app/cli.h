@@ -15,6 +15,9 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
+// What a command that needs a window says when there is no display to show one on.
+inline constexpr const char* kNoDisplay = "no display: use --headless or xvfb-run";
+
 // Options every command takes.
 struct CommonOptions {
   std::string dataDir;  // empty: $CURBSIDE_DATA_DIR, else the user's data folder
@@ -23,11 +26,13 @@ struct CommonOptions {
 // What the chosen command does once parsing is over; returns the exit code.
 using Action = std::function<int()>;
 
-// One line on stderr, as every command reports an error.
+// One line on stderr, as every command reports an error; written escaped (see Printable), so the
+// message carries outside values as they are.
 void PrintError(std::string_view message);
 
-// The text with control characters written as escapes (\n, \t, \xNN), so that a listing keeps
-// one entry a line whatever the entries hold.
+// A value as every listing and echo prints it (engine::PrintableText): backslash, control
+// characters, C1 controls, bidirectional overrides and bytes that are not UTF-8 written as escapes
+// (\\, \n, \t, \x1b, \u009b), so a line keeps one entry and cannot drive the terminal.
 std::string Printable(std::string_view text);
 
 // True when the mode (--mode) has that level (--level); otherwise prints why and gives false.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "runtime/engine.h"
@@ -20,11 +21,46 @@ std::filesystem::path StoreFile(const std::filesystem::path& dataDir);
 std::filesystem::path EventLogFile(const std::filesystem::path& dataDir);
 std::filesystem::path NotificationsFile(const std::filesystem::path& dataDir);
 
-// Opens the store of the data folder named by `option` (see ResolveDataDir).
-engine::SqlitePrefsStore::OpenResult OpenStore(const std::string& option);
+// For a listing: true when `file` is simply absent (no such file, and whatever exists on its way is a
+// folder), so there is nothing to list; false when it exists or a file stands where a folder should.
+bool AbsentForListing(const std::filesystem::path& file);
 
-// Gives `engine` the store of that folder. One it cannot open is logged, and the game still runs:
-// it keeps this run's progress in memory only.
+// Opens the store of the data folder named by `option` (see ResolveDataDir).
+engine::SqlitePrefsStore::OpenResult OpenStore(const std::string& option,
+                                               engine::sqlite::Access access = engine::sqlite::Access::ReadWrite);
+
+// Gives `engine` the store of that folder. One it cannot open for writing is logged, and the game
+// still runs: on the values it could read (opened read-only), else on none, keeping this run's
+// progress in memory only.
 void UseStore(engine::Engine& engine, const std::string& option);
+
+// One running game per data folder: each game writes its coins from its own copy in memory, so a
+// second game on the same folder would overwrite the first one's. The lock is an advisory lock
+// (flock) on DIR/curbside.lock held for the game's life; the system lets it go when the process
+// ends, killed or not, so a killed game never blocks the next. The commands that edit or list the
+// store do not take it: they wait for SQLite's own lock instead.
+class DataFolderLock {
+ public:
+  enum class Outcome { Taken, InUse, Unusable };
+  // Takes the lock of the data folder named by `option` (see ResolveDataDir), creating the folder.
+  // InUse: another game holds it (`error` says "another Curbside is using DIR"). Unusable: the folder
+  // or the lock file cannot be made; the game runs anyway, as it does on a store it cannot open.
+  static Outcome Take(const std::string& option, std::unique_ptr<DataFolderLock>& lock, std::string& error);
+  ~DataFolderLock();
+  DataFolderLock(const DataFolderLock&) = delete;
+  DataFolderLock& operator=(const DataFolderLock&) = delete;
+
+ private:
+  explicit DataFolderLock(int fd) : fd_(fd) {}
+  int fd_;
+};
+
+// For run, play and window: takes the data folder's lock into `lock`; false (the error printed)
+// when another game is using the folder.
+bool LockDataFolderForGame(const std::string& option, std::unique_ptr<DataFolderLock>& lock);
+
+// " saved=no" when the store holds changes it could not keep (a full disk, a read-only or unusable
+// store), else nothing: the end of the last line of `run` and `play`, whose exit code is then 1.
+std::string SavedMark();
 
 }  // namespace cli

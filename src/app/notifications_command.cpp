@@ -12,25 +12,49 @@ namespace cli {
 
 namespace {
 
+// Runs `body` on the notification service of the data folder; its exit code is 1 when a change
+// could not be saved. A listing creates nothing: a missing schedule lists nothing (and says so),
+// and one that cannot be written is listed as it stands.
 template <class Body>
-int WithService(const CommonOptions& common, Body body) {
+int WithService(const CommonOptions& common, bool listing, Body body) {
   std::string error;
   std::filesystem::path dir = ResolveDataDir(common.dataDir, error);
-  // Opening delivers what came due meanwhile, as the phone would have.
+  if (dir.empty()) {
+    PrintError(error);
+    return kExitFailed;
+  }
+  std::filesystem::path file = NotificationsFile(dir);
+  if (listing && AbsentForListing(file)) {
+    PrintError(fmt::format("no notification schedule {}: nothing to list", file.string()));
+    return kExitOk;
+  }
+  // A listing reads the file where it is first: a damaged one is reported, and left for the game to
+  // move aside.
   std::shared_ptr<sdk::LocalNotificationService> service;
-  if (!dir.empty()) service = sdk::LocalNotificationService::Open(NotificationsFile(dir), error);
+  if (listing) service = sdk::LocalNotificationService::Open(file, error, engine::sqlite::Access::ReadOnly);
+  // Opening for writing delivers what came due meanwhile, as the phone would have.
+  if (!listing || service) {
+    std::string writeError;
+    if (auto writable = sdk::LocalNotificationService::Open(file, writeError)) {
+      service = writable;
+    } else if (!listing) {
+      error = writeError;
+    }
+  }
   if (!service) {
     PrintError(error);
     return kExitFailed;
   }
+  int failedBefore = service->failedChanges();
   body(*service);
-  return kExitOk;
+  // The service has said why in its error line.
+  return !listing && service->failedChanges() > failedBefore ? kExitFailed : kExitOk;
 }
 
 // "DUE CHANNEL STATUS TITLE — BODY", soonest first; a repeating notification on display that comes
 // again has a line for each.
 int List(const CommonOptions& common) {
-  return WithService(common, [](sdk::LocalNotificationService& service) {
+  return WithService(common, /*listing=*/true, [](sdk::LocalNotificationService& service) {
     std::vector<std::pair<engine::WallTime, std::string>> lines;
     for (const engine::NotificationRecord& r : service.List()) {
       auto line = [&](engine::WallTime when, std::string_view status) {
@@ -47,7 +71,7 @@ int List(const CommonOptions& common) {
 }
 
 int CancelAll(const CommonOptions& common) {
-  return WithService(common, [](sdk::LocalNotificationService& service) {
+  return WithService(common, /*listing=*/false, [](sdk::LocalNotificationService& service) {
     service.CancelAllScheduled();
     service.DismissAllDisplayed();
   });

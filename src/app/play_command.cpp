@@ -24,6 +24,7 @@
 #include "level/ParkingAids.h"
 #include "menu/MainMenuManager.h"
 #include "platform/physics.h"
+#include "platform/printable_text.h"
 #include "runtime/frame_stats.h"
 #include "runtime/game_window.h"
 #include "runtime/headless_runner.h"
@@ -79,7 +80,7 @@ class ScriptPlayer {
     std::erase_if(holds_, [&](const Hold& h) {
       if (h.until > now + 1e-9) return false;
       ui_.ReleaseByName(h.name);
-      fmt::print("t={:.2f} release {}\n", now, h.name);
+      fmt::print("t={:.2f} release {}\n", now, engine::PrintableText(h.name));
       return true;
     });
   }
@@ -110,15 +111,15 @@ class ScriptPlayer {
         Press(c);
         break;
       case InputCommand::Kind::Tap:
-        fmt::print("t={:.2f} {}\n", c.time, ScriptTap(c, ui_, engine::InputSystem::Current()));
+        fmt::print("t={:.2f} {}\n", c.time, engine::PrintableText(ScriptTap(c, ui_, engine::InputSystem::Current())));
         std::fflush(stdout);
         break;
       case InputCommand::Kind::Hold:
         if (ui_.PressByName(c.name)) {
-          fmt::print("t={:.2f} hold {}\n", c.time, c.name);
+          fmt::print("t={:.2f} hold {}\n", c.time, engine::PrintableText(c.name));
           holds_.push_back({c.name, c.time + c.seconds});
         } else {
-          fmt::print("t={:.2f} hold {}: no active object of that name\n", c.time, c.name);
+          fmt::print("t={:.2f} hold {}: no active object of that name\n", c.time, engine::PrintableText(c.name));
         }
         break;
       case InputCommand::Kind::Back:
@@ -133,16 +134,16 @@ class ScriptPlayer {
     std::string covered = CoveredNotice(ui_, c.name);
     switch (ui_.ClickByName(c.name)) {
       case engine::ClickResult::Clicked:
-        fmt::print("t={:.2f} press {}{}\n", c.time, c.name, covered);
+        fmt::print("t={:.2f} press {}{}\n", c.time, engine::PrintableText(c.name), covered);
         break;
       case engine::ClickResult::NotFound:
-        fmt::print("t={:.2f} press {}: no active object of that name\n", c.time, c.name);
+        fmt::print("t={:.2f} press {}: no active object of that name\n", c.time, engine::PrintableText(c.name));
         break;
       case engine::ClickResult::NoHandler:
-        fmt::print("t={:.2f} press {}: nothing to press there\n", c.time, c.name);
+        fmt::print("t={:.2f} press {}: nothing to press there\n", c.time, engine::PrintableText(c.name));
         break;
       case engine::ClickResult::NotInteractable:
-        fmt::print("t={:.2f} press {}: not clickable now\n", c.time, c.name);
+        fmt::print("t={:.2f} press {}: not clickable now\n", c.time, engine::PrintableText(c.name));
         break;
     }
     std::fflush(stdout);
@@ -226,6 +227,9 @@ int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSou
     commands = std::move(script.commands);
   }
 
+  // Held until the game is gone: one game per data folder.
+  std::unique_ptr<DataFolderLock> folderLock;
+  if (!LockDataFolderForGame(common.dataDir, folderLock)) return kExitFailed;
   engine::FrameStats frameStats;
   engine::Engine engine;
   engine::Random::InitState(GameSeed(args.seed));
@@ -239,6 +243,10 @@ int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSou
   // The window first: what the level builds depends on whether it is drawn.
   std::unique_ptr<engine::GameWindow> window;
   if (!args.headless) {
+    if (!engine::GameWindow::HasDisplay()) {
+      PrintError(kNoDisplay);
+      return kExitFailed;
+    }
     window = engine::GameWindow::Open(engine, {});
     if (!window) {
       PrintError("no window could be opened (no display, or no OpenGL 3.3); use --headless");
@@ -315,13 +323,13 @@ int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSou
     outcome = reviving ? "revive" : args.runFor > 0 ? "running" : "timeout";
   }
   const ParkingAids* aids = ParkingAids::ins.get();
-  fmt::print("RESULT outcome={} coins={} progress={} crashes={} time={:.2f} scene={} level={} stars={} aids={}\n", outcome,
+  fmt::print("RESULT outcome={} coins={} progress={} crashes={} time={:.2f} scene={} level={} stars={} aids={}{}\n", outcome,
              engine::PlayerPrefs::GetInt(PrefKeys::Coins), engine::PlayerPrefs::GetInt(PrefKeys::ModeLevels(args.mode)),
              record.crashes, engine::Time::time(), engine::SceneManager::GetActiveScene().buildIndex, MainMenuManager::currentLevel,
-             LevelRating::lastStars, aids ? aids->Summary() : "none");
+             LevelRating::lastStars, aids ? aids->Summary() : "none", SavedMark());
   if (args.stats) fmt::print("{}", frameStats.Summary());
   std::fflush(stdout);
-  return kExitOk;
+  return engine::PlayerPrefs::UnsavedChanges() ? kExitFailed : kExitOk;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <memory>
 
@@ -42,33 +44,16 @@ std::string ValueText(const engine::PrefEntry& e) {
   return {};
 }
 
-// A list line holds one entry: tabs, newlines and backslashes inside a key or a text are written
-// as \t, \n and \\, so that the line splits back into its three fields.
-std::string Escaped(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
-// Runs `body` on the opened store; an unusable store is reported and fails the command.
+// Runs `body` on the opened store; an unusable store is reported and fails the command. Opened for
+// reading (a listing, a get), nothing is created, moved or written, and a missing store is empty.
 template <class Body>
-int WithStore(const CommonOptions& common, Body body) {
-  auto opened = OpenStore(common.dataDir);
+int WithStore(const CommonOptions& common, engine::sqlite::Access access, Body body) {
+  auto opened = OpenStore(common.dataDir, access);
+  if (opened.missing) {
+    PrintError(opened.error);
+    engine::MemoryPrefsStore empty;
+    return body(empty);
+  }
   if (!opened.store) {
     PrintError(opened.error);
     return kExitFailed;
@@ -77,18 +62,22 @@ int WithStore(const CommonOptions& common, Body body) {
 }
 
 int List(const CommonOptions& common) {
-  return WithStore(common, [](engine::PrefsStore& store) {
+  return WithStore(common, engine::sqlite::Access::ReadOnly, [](engine::PrefsStore& store) {
     for (const engine::PrefEntry& e : store.Entries())
-      fmt::print("{}\t{}\t{}\n", Escaped(e.key), KindName(e.kind), Escaped(ValueText(e)));
+      // Escaped by the one rule: tabs and newlines inside a key or a text cannot split the line.
+      fmt::print("{}\t{}\t{}\n", Printable(e.key), KindName(e.kind), Printable(ValueText(e)));
     return kExitOk;
   });
 }
 
 int Get(const CommonOptions& common, const PrefsArgs& args) {
-  return WithStore(common, [&](engine::PrefsStore& store) {
+  return WithStore(common, engine::sqlite::Access::ReadOnly, [&](engine::PrefsStore& store) {
     for (const engine::PrefEntry& e : store.Entries()) {
       if (e.key != args.key) continue;
-      fmt::print("{}\n", ValueText(e));
+      // The value alone, exactly, for a script that reads it back; escaped only on a terminal,
+      // where a stored control sequence would reach the screen.
+      std::string value = ValueText(e);
+      fmt::print("{}\n", isatty(STDOUT_FILENO) ? Printable(value) : value);
       return kExitOk;
     }
     PrintError(fmt::format("no key '{}' in the store", args.key));
@@ -108,7 +97,7 @@ int Set(const CommonOptions& common, const PrefsArgs& args) {
     PrintError(fmt::format("'{}' is not a finite 32-bit float", args.value));
     return kExitUsage;
   }
-  return WithStore(common, [&](engine::PrefsStore& store) {
+  return WithStore(common, engine::sqlite::Access::ReadWrite, [&](engine::PrefsStore& store) {
     if (args.kind == "int") {
       store.SetInt(args.key, i);
     } else if (args.kind == "float") {
@@ -122,7 +111,7 @@ int Set(const CommonOptions& common, const PrefsArgs& args) {
 }
 
 int Delete(const CommonOptions& common, const PrefsArgs& args) {
-  return WithStore(common, [&](engine::PrefsStore& store) {
+  return WithStore(common, engine::sqlite::Access::ReadWrite, [&](engine::PrefsStore& store) {
     if (!store.HasKey(args.key)) {
       PrintError(fmt::format("no key '{}' in the store", args.key));
       return kExitFailed;
@@ -141,7 +130,8 @@ void AddPrefsCommand(CLI::App& app, const CommonOptions& common, Action& action)
 
   CLI::App* list = prefs->add_subcommand("list",
                                          "Print every entry as KEY<TAB>KIND<TAB>VALUE, sorted by key; a tab, newline "
-                                         "or backslash in a key or value is written as \\t, \\n or \\\\");
+                                         "or backslash in a key or value is written as \\t, \\n or \\\\, another "
+                                         "control character as \\x1b or \\u009b");
   list->callback([&] { action = [&common] { return List(common); }; });
 
   CLI::App* get = prefs->add_subcommand("get", "Print the value of KEY (exit code 1 when absent)");

@@ -58,8 +58,8 @@ void PrintSummary() {
   for (std::string_view mode : ModeNames::All)
     if (int levels = engine::PlayerPrefs::GetInt(PrefKeys::ModeLevels(mode)); levels > 0)
       progress += fmt::format(" {}={}", mode, levels);
-  fmt::print("END coins={} tutorial={}{}\n", engine::PlayerPrefs::GetInt(PrefKeys::Coins),
-             engine::PlayerPrefs::GetInt(PrefKeys::Tutorial), progress);
+  fmt::print("END coins={} tutorial={}{}{}\n", engine::PlayerPrefs::GetInt(PrefKeys::Coins),
+             engine::PlayerPrefs::GetInt(PrefKeys::Tutorial), progress, SavedMark());
   std::fflush(stdout);
 }
 
@@ -72,6 +72,9 @@ int RunGame(const CommonOptions& common, const RunArgs& args) {
     return kExitUsage;
   }
 
+  // Held until the game is gone: one game per data folder.
+  std::unique_ptr<DataFolderLock> folderLock;
+  if (!LockDataFolderForGame(common.dataDir, folderLock)) return kExitFailed;
   engine::FrameStats frameStats;
   engine::Engine engine;
   engine::Random::InitState(GameSeed(args.seed));
@@ -85,6 +88,10 @@ int RunGame(const CommonOptions& common, const RunArgs& args) {
   std::unique_ptr<engine::GameWindow> window;
   std::unique_ptr<engine::InputSystem> headlessInput;
   if (windowed) {
+    if (!engine::GameWindow::HasDisplay()) {
+      PrintError(kNoDisplay);
+      return kExitFailed;
+    }
     engine::WindowOptions options;
     options.width = args.width;
     options.height = args.height;
@@ -134,7 +141,7 @@ int RunGame(const CommonOptions& common, const RunArgs& args) {
   if (engine.quitRequested()) fmt::print("t={:.2f} quit\n", engine::Time::realtimeSinceStartup());
   PrintSummary();
   if (args.stats) fmt::print("{}", frameStats.Summary());
-  return kExitOk;
+  return engine::PlayerPrefs::UnsavedChanges() ? kExitFailed : kExitOk;
 }
 
 }  // namespace

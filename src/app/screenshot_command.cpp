@@ -243,6 +243,9 @@ int RunScreenshotCommand(const CommonOptions& /*common*/, const ScreenshotArgs& 
 namespace {
 
 int RunWindow(const CommonOptions& common, const ScreenshotArgs& args) {
+  std::unique_ptr<DataFolderLock> folderLock;
+  // The demo lot keeps nothing; a level is the game, one per data folder.
+  if (args.scene != "demo" && !LockDataFolderForGame(common.dataDir, folderLock)) return kExitFailed;
   TexturesMadeAside textures;
   engine::Engine engine;
   engine::Random::InitState(GameSeed(-1));  // played, not pictured: seeded from the clock as the game is
@@ -259,6 +262,11 @@ int RunWindow(const CommonOptions& common, const ScreenshotArgs& args) {
   options.renderer.msaaSamples = args.msaa;
   options.renderer.renderScale = float(args.renderScale) / 100.0f;
   options.gles = args.gles;
+  // A window nobody sees would wait for keys for ever.
+  if (!engine::GameWindow::HasDisplay()) {
+    PrintError(kNoDisplay);
+    return kExitFailed;
+  }
   auto window = engine::GameWindow::Open(engine, options);
   if (!window) {
     PrintError("no window: a display with OpenGL 3.3 is needed");

@@ -8,6 +8,7 @@
 #include "menu/MainMenuManager.h"
 #include "menu/UiAnimation.h"
 #include "state/LevelInfo.h"
+#include "state/LevelRules.h"
 #include "state/PrefKeys.h"
 
 namespace content::menu_ui {
@@ -30,7 +31,7 @@ void LevelStars(Button& button, int best) {
 // `lift` moves the grid up from the centre of its parent (room for a title above it).
 void LevelGrid(Menu& m, Transform& parent, std::string_view mode, int first, int count, Color color,
                float lift) {
-  int done = PlayerPrefs::GetInt(PrefKeys::ModeLevels(mode));
+  int done = LevelRules::StoredProgress(mode);
   constexpr int kColumns = 5;
   constexpr float kW = 200, kH = 140, kGapX = 36, kGapY = 24;
   int rows = count / kColumns;

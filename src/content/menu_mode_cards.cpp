@@ -7,6 +7,7 @@
 #include "menu/MainMenuManager.h"
 #include "menu/SortingManager.h"
 #include "menu/UiAnimation.h"
+#include "state/LevelRules.h"
 #include "state/PanelInfo.h"
 
 namespace content::menu_ui {
@@ -24,7 +25,7 @@ Button* ModeButton(Menu& m, Transform& content, int number, float y) {
   int nameSize = std::string_view(card.title).size() > 9 ? 32 : 38;
   Label("Name", t, {{0, 0.45f}, {1, 1}, {-22, -2}, {-156, -4}, {0.5f, 0.5f}}, card.title, nameSize, kText,
         TextAnchor::MiddleLeft);
-  int done = PlayerPrefs::GetInt(PrefKeys::ModeLevels(card.mode));
+  int done = LevelRules::StoredProgress(card.mode);
   Label("Progress", t, {{0, 0}, {1, 0.45f}, {28, 8}, {-56, 0}, {0.5f, 0.5f}},
         std::to_string(std::min(done, card.levels)) + " / " + std::to_string(card.levels) + " LEVELS", 28,
         {1, 1, 1, 0.8f}, TextAnchor::MiddleLeft, false);

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/log.h"
 #include "platform/render.h"
@@ -16,6 +17,16 @@ namespace {
 int g_videoUsers = 0;
 
 }  // namespace
+
+bool GameWindow::HasDisplay() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  std::string_view name = driver ? driver : "";
+  bool nowhere = name.empty() || name == "offscreen" || name == "dummy" || name == "evdev";
+  bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return !nowhere || chosen;
+}
 
 std::unique_ptr<GameWindow> GameWindow::Open(Engine& engine, const WindowOptions& options) {
   // Touches arrive as fingers; the mouse is touch 0. Neither should imitate the other.

@@ -42,6 +42,10 @@ class GameWindow : public EngineSystem {
   // Opens the window and adds it to the engine (it removes itself when destroyed). Logs and gives
   // null when no video device or no OpenGL 3.3 context can be had.
   static std::unique_ptr<GameWindow> Open(Engine& engine, const WindowOptions& options = {});
+  // False when no window would be seen: no video device, or SDL fell back to a video driver that
+  // draws nowhere (offscreen, dummy, evdev) because there is no X11 or Wayland display. A driver
+  // chosen by SDL_VIDEODRIVER counts as a display: whoever set it wanted it.
+  static bool HasDisplay();
   ~GameWindow() override;
   GameWindow(const GameWindow&) = delete;
   GameWindow& operator=(const GameWindow&) = delete;

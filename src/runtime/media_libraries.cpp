@@ -35,6 +35,7 @@ using engine::on_demand::Resolve;
 CURBSIDE_FORWARD(kSdl, int, SDL_InitSubSystem, (Uint32 flags), (flags), -1)
 CURBSIDE_FORWARD(kSdl, void, SDL_QuitSubSystem, (Uint32 flags), (flags), void())
 CURBSIDE_FORWARD(kSdl, Uint32, SDL_WasInit, (Uint32 flags), (flags), 0)
+CURBSIDE_FORWARD(kSdl, const char*, SDL_GetCurrentVideoDriver, (void), (), nullptr)
 CURBSIDE_FORWARD(kSdl, const char*, SDL_GetError, (void), (), "the SDL2 library could not be loaded")
 CURBSIDE_FORWARD(kSdl, SDL_bool, SDL_SetHint, (const char* name, const char* value), (name, value), SDL_FALSE)
 CURBSIDE_FORWARD(kSdl, SDL_AudioDeviceID, SDL_OpenAudioDevice,

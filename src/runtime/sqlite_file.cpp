@@ -2,9 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/log.h"
 #include "platform/wall_clock.h"
@@ -93,7 +96,29 @@ struct Attempt {
   Outcome outcome = Outcome::Failed;
   sqlite3* db = nullptr;
   std::string reason;
+  bool busy = false;  // failed only because another connection held the file: worth another try
 };
+
+// SQLite's own tables, which it adds to a file of ours when asked (ANALYZE, AUTOINCREMENT).
+bool IsSqlitesOwnTable(std::string_view name) {
+  return name == "sqlite_sequence" || name == "sqlite_stat1" || name == "sqlite_stat2" || name == "sqlite_stat3" ||
+         name == "sqlite_stat4";
+}
+
+bool IsOurTable(const FileKind& kind, std::string_view name) {
+  return std::any_of(kind.tables.begin(), kind.tables.end(), [&](const FileKind::Table& t) { return t.name == name; });
+}
+
+// The first schema object that is neither one of the kind's tables, SQLite's own, nor an index
+// SQLite made for one of our keys; empty when there is none.
+int FindForeignObject(sqlite3* db, const FileKind& kind, std::string& foreign) {
+  return Run(db, "SELECT type, name, tbl_name FROM sqlite_schema", [&](sqlite3_stmt* row) {
+    std::string_view type = ColumnText(row, 0), name = ColumnText(row, 1), table = ColumnText(row, 2);
+    bool ours = (type == "table" && (IsOurTable(kind, name) || IsSqlitesOwnTable(name))) ||
+                (type == "index" && name.starts_with("sqlite_autoindex_") && IsOurTable(kind, table));
+    if (!ours && foreign.empty()) foreign = fmt::format("{} '{}'", type, name);
+  });
+}
 
 bool HasTable(sqlite3* db, const char* name, int& rc) {
   bool found = false;
@@ -103,12 +128,15 @@ bool HasTable(sqlite3* db, const char* name, int& rc) {
   return found;
 }
 
-Attempt TryOpen(const fs::path& file, const FileKind& kind) {
+Attempt TryOpen(const fs::path& file, const FileKind& kind, Access access) {
   Attempt a;
-  int rc =
-      sqlite3_open_v2(file.c_str(), &a.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int flags = (access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+              SQLITE_OPEN_NOMUTEX;
+  int rc = sqlite3_open_v2(file.c_str(), &a.db, flags, nullptr);
   auto fail = [&](Outcome outcome, int code, std::string_view what) {
     a.outcome = IsCorruption(code) ? Outcome::Corrupt : outcome;
+    int primary = code & 0xff;
+    a.busy = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
     a.reason =
         code ? fmt::format("{} ({})", what, a.db ? sqlite3_errmsg(a.db) : sqlite3_errstr(code)) : std::string(what);
     sqlite3_close(a.db);
@@ -116,19 +144,25 @@ Attempt TryOpen(const fs::path& file, const FileKind& kind) {
     return a;
   };
   if (rc != SQLITE_OK) return fail(Outcome::Failed, rc, "cannot open the file");
-  if (sqlite3_db_readonly(a.db, "main") == 1) return fail(Outcome::Failed, 0, "the file is read-only");
+  if (access == Access::ReadWrite && sqlite3_db_readonly(a.db, "main") == 1)
+    return fail(Outcome::Failed, 0, "the file is read-only");
   // The command line and the running game may use the file at once; each waits its turn.
-  sqlite3_busy_timeout(a.db, 2000);
+  sqlite3_busy_timeout(a.db, kBusyTimeoutMs);
   // Until the file proves sound it is only read: a damaged file is kept as it was found.
   sqlite3_db_config(a.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
+  // The full check, not quick_check: a flipped byte can leave a row out of its key order, which only
+  // the full one sees, and the row would be lost without a word. Our files are small.
   std::string check;
-  rc = Run(a.db, "PRAGMA quick_check", [&](sqlite3_stmt* row) {
+  rc = Run(a.db, "PRAGMA integrity_check(1)", [&](sqlite3_stmt* row) {
     if (check.empty()) check = std::string(ColumnText(row, 0));
   });
   auto damaged = [](int code) { return IsEnvironment(code) ? Outcome::Failed : Outcome::Corrupt; };
   if (rc != SQLITE_OK) return fail(damaged(rc), rc, "cannot check the file");
   if (check != "ok") return fail(Outcome::Corrupt, 0, "integrity check: " + check);
+  std::string foreign;
+  if ((rc = FindForeignObject(a.db, kind, foreign)) != SQLITE_OK) return fail(damaged(rc), rc, "cannot read the file");
+  if (!foreign.empty()) return fail(Outcome::Corrupt, 0, "another program's database (it holds " + foreign + ")");
   for (const FileKind::Table& table : kind.tables) {
     bool present = HasTable(a.db, table.name, rc);
     if (rc != SQLITE_OK) return fail(damaged(rc), rc, "cannot read the file");
@@ -136,6 +170,14 @@ Attempt TryOpen(const fs::path& file, const FileKind& kind) {
     if (present && sqlite3_prepare_v2(a.db, table.columns, -1, &probe, nullptr) != SQLITE_OK)
       return fail(Outcome::Corrupt, 0, fmt::format("not a {}: table {} has other columns", kind.what, table.name));
     sqlite3_finalize(probe);
+  }
+  if (kind.validate) {
+    std::string problem = kind.validate(a.db);
+    if (!problem.empty()) return fail(Outcome::Corrupt, 0, fmt::format("not a {}: {}", kind.what, problem));
+  }
+  if (access == Access::ReadOnly) {
+    a.outcome = Outcome::Ok;
+    return a;
   }
 
   std::string mode;
@@ -155,10 +197,89 @@ Attempt TryOpen(const fs::path& file, const FileKind& kind) {
   return a;
 }
 
+// Tries again while another connection holds the file, up to the busy time-out: a journal switch
+// or a first read that meets another process's lock is refused at once, without SQLite's wait.
+Attempt TryOpenWaiting(const fs::path& file, const FileKind& kind, Access access) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  for (;;) {
+    Attempt a = TryOpen(file, kind, access);
+    if (!a.busy || std::chrono::steady_clock::now() >= deadline) return a;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+// Bytes 18 and 19 of the header are the file format's write and read versions (1 rollback journal,
+// 2 write-ahead). SQLite opens a file with a write version beyond 2 read-only and one with a read
+// version beyond 2 not at all, though the pages may be intact.
+constexpr size_t kHeaderSize = 100;
+constexpr std::string_view kMagic{"SQLite format 3\0", 16};
+
+bool HeaderVersionsOutOfRange(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  char header[kHeaderSize];
+  if (!in.read(header, kHeaderSize) || std::string_view(header, kMagic.size()) != kMagic) return false;
+  auto version = [&](size_t at) { return static_cast<unsigned char>(header[at]); };
+  auto known = [](unsigned v) { return v == 1 || v == 2; };
+  return !known(version(18)) || !known(version(19));
+}
+
+// A file whose header versions are out of range: a copy with them set back is opened as a file of
+// the kind and, when it proves sound, takes the file's place; the file is moved aside as damage.
+// Returns false (and leaves everything as it was) when the copy is no sounder than the file.
+bool RepairHeaderVersions(const fs::path& file, const FileKind& kind, std::string& note) {
+  std::error_code ec;
+  fs::path copy = WithSuffix(file, ".repair");
+  auto removeCopy = [&] {
+    for (std::string_view suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(WithSuffix(copy, suffix), ec);
+  };
+  removeCopy();
+  fs::copy_file(file, copy, ec);
+  bool hasJournal = !ec && fs::exists(WithSuffix(file, "-wal"));
+  if (hasJournal) fs::copy_file(WithSuffix(file, "-wal"), WithSuffix(copy, "-wal"), ec);
+  if (ec) return removeCopy(), false;
+  {
+    std::fstream out(copy, std::ios::binary | std::ios::in | std::ios::out);
+    char version = hasJournal ? 2 : 1;
+    out.seekp(18);
+    out.write(&version, 1).write(&version, 1);
+    if (!out.flush()) return removeCopy(), false;
+  }
+  Attempt a = TryOpen(copy, kind, Access::ReadWrite);
+  // Closing folds the copied journal into the copy.
+  sqlite3_close(a.db);
+  if (a.outcome != Outcome::Ok) return removeCopy(), false;
+  fs::path aside = MoveAside(file, ec);
+  if (ec) return removeCopy(), false;
+  fs::rename(copy, file, ec);
+  if (ec) return false;
+  note = aside.filename().string();
+  return true;
+}
+
 }  // namespace
 
-OpenedFile OpenChecked(const fs::path& file, const FileKind& kind) {
+OpenedFile OpenChecked(const fs::path& file, const FileKind& kind, Access access) {
   std::error_code ec;
+  if (access == Access::ReadOnly) {
+    // A folder on the way that is a file is a mistake to report, not a store that is just absent.
+    for (fs::path up = file.parent_path(); !up.empty(); up = up.parent_path()) {
+      if (fs::exists(up, ec)) {
+        if (!fs::is_directory(up, ec))
+          return {nullptr, fmt::format("{} {}: {} is not a folder", kind.what, file.string(), up.string())};
+        break;
+      }
+      if (up == up.root_path()) break;
+    }
+    if (!fs::exists(file, ec)) return {nullptr, fmt::format("{} {}: no such file", kind.what, file.string()), true};
+    if (!fs::is_regular_file(file, ec)) return {nullptr, fmt::format("{} exists and is not a file", file.string())};
+    Attempt a = TryOpenWaiting(file, kind, access);
+    if (a.outcome == Outcome::Corrupt)
+      return {nullptr, fmt::format("{} {} is damaged ({}); the game moves it aside when it next starts", kind.what,
+                                   file.string(), a.reason)};
+    if (a.outcome != Outcome::Ok) return {nullptr, fmt::format("{} {}: {}", kind.what, file.string(), a.reason)};
+    return {a.db, {}};
+  }
+
   fs::path folder = file.parent_path();
   if (!folder.empty()) {
     fs::create_directories(folder, ec);
@@ -167,7 +288,11 @@ OpenedFile OpenChecked(const fs::path& file, const FileKind& kind) {
   if (fs::exists(file, ec) && !fs::is_regular_file(file, ec))
     return {nullptr, fmt::format("{} exists and is not a file", file.string())};
 
-  Attempt a = TryOpen(file, kind);
+  if (std::string aside; HeaderVersionsOutOfRange(file) && RepairHeaderVersions(file, kind, aside))
+    log::Error("{} {} had a header that forbids writing it; what it holds was copied into a fresh file, the old one "
+               "kept as {}",
+               kind.what, file.string(), aside);
+  Attempt a = TryOpenWaiting(file, kind, access);
   if (a.outcome == Outcome::Corrupt) {
     fs::path aside = MoveAside(file, ec);
     if (ec)
@@ -175,7 +300,7 @@ OpenedFile OpenChecked(const fs::path& file, const FileKind& kind) {
                                    a.reason, ec.message())};
     log::Error("{} {} was unreadable ({}); kept as {}, starting with an empty one", kind.what, file.string(), a.reason,
                aside.filename().string());
-    a = TryOpen(file, kind);
+    a = TryOpenWaiting(file, kind, access);
   }
   if (a.outcome != Outcome::Ok) return {nullptr, fmt::format("{} {}: {}", kind.what, file.string(), a.reason)};
   return {a.db, {}};

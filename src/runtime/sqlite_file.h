@@ -1,11 +1,12 @@
-// Small helpers shared by the SQLite files the game keeps (the save store, the event log, the
-// notification schedule): statement plumbing, and moving a damaged file out of the way so that a
-// fresh one can take its place.
+// The SQLite files the game keeps (the save store, the event log, the notification schedule): the
+// one checked open they share, statement plumbing, and moving a damaged file out of the way so that
+// a fresh one can take its place.
 #pragma once
 
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -55,8 +56,9 @@ int RunBound(sqlite3* db, const char* sql, BindFn bind, RowFn row) {
 // `ec` set when a rename failed.
 std::filesystem::path MoveAside(const std::filesystem::path& file, std::error_code& ec);
 
-// A file of ours other than the save store: what it is called in messages, the statements that
-// create its tables, and one query per table naming every column it must have.
+// A file of ours (the save store, the event log, the notification schedule): what it is called in
+// messages, the statements that create its tables, one query per table naming every column it must
+// have, and a last check of what it holds.
 struct FileKind {
   std::string_view what;  // "event log"
   const char* schema;     // CREATE TABLE IF NOT EXISTS ...; several statements may follow each other
@@ -65,18 +67,39 @@ struct FileKind {
     const char* columns;  // "SELECT a, b FROM t": fails to prepare when the table lacks a column
   };
   std::vector<Table> tables;
+  // Runs once the file has passed the checks shared by every kind (it may read the rows, as the
+  // save store does to load them); returns why the file is not a sound one of this kind, or an
+  // empty text. Optional.
+  std::function<std::string(sqlite3*)> validate;
 };
+
+// Opening for reading only creates nothing and changes nothing: a listing looks, the game repairs.
+enum class Access { ReadWrite, ReadOnly };
+
+// How long a file another process holds (a command while the game writes, two commands at once)
+// is waited for before the open or a write gives up.
+inline constexpr int kBusyTimeoutMs = 3000;
 
 struct OpenedFile {
   sqlite3* db = nullptr;  // the caller closes it; null when the file cannot be used
   std::string error;      // why, when db is null
+  bool missing = false;   // Access::ReadOnly: no such file (or folder); nothing was created
 };
 
-// Opens a file of that kind, creating it and its folders when missing, with a write-ahead journal
-// (synchronous=NORMAL: a killed process loses nothing that was committed). A file that is damaged,
-// not SQLite, or whose tables are another program's is moved aside (see MoveAside) with one error
-// line, and a fresh file takes its place. A folder or file that cannot be created or written gives
-// an error text and nothing is logged: the caller decides.
-OpenedFile OpenChecked(const std::filesystem::path& file, const FileKind& kind);
+// Opens a file of that kind. Every kind gets the same checks: a full integrity check, no schema
+// object but its own tables (SQLite's own sqlite_sequence, sqlite_stat1..4 and the indexes it makes
+// for our keys are its own), the tables' columns, then the kind's `validate`.
+//
+// Access::ReadWrite creates the file and its folders when missing, with a write-ahead journal
+// (synchronous=NORMAL: a killed process loses nothing that was committed), and proves the file can
+// be written. A file that is damaged, not SQLite, or another program's database is moved aside (see
+// MoveAside) with one error line, and a fresh file takes its place. A sound file whose header says
+// it may not be written (the write or read version byte beyond 2, which SQLite obeys) has what it
+// holds copied into a fresh file, and the old one is moved aside as well. A folder or file that
+// cannot be created or written gives an error text and nothing is logged: the caller decides.
+//
+// Access::ReadOnly reads the file where it is: a missing one gives `missing`, a damaged one an
+// error, and nothing is moved, created or written.
+OpenedFile OpenChecked(const std::filesystem::path& file, const FileKind& kind, Access access = Access::ReadWrite);
 
 }  // namespace engine::sqlite

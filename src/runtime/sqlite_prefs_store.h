@@ -12,9 +12,8 @@
 #include <string>
 
 #include "runtime/memory_prefs_store.h"
+#include "runtime/sqlite_file.h"
 
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace engine {
 
@@ -23,15 +22,17 @@ class SqlitePrefsStore : public PrefsStore {
   struct OpenResult {
     std::unique_ptr<SqlitePrefsStore> store;  // null when the file cannot be used
     std::string error;                        // why, when store is null
+    bool missing = false;                     // Access::ReadOnly: there is no store file
   };
 
-  // Opens the store file, creating it and its folders when missing. A file that is not a sound
+  // Opens the store file through the checked open of runtime/sqlite_file.h (its kind: the one table
+  // prefs). Read-write, a missing file and its folders are created, and a file that is not a sound
   // store (not SQLite, a header SQLite refuses, a failed integrity check, or another program's
-  // database) is renamed to
-  // "<file>.corrupt-YYYYMMDD-HHMMSS" (with its -wal and -shm), one error line is logged, and the
-  // store starts empty. A folder or file that cannot be created or written gives an error text and
-  // no store; nothing is logged then, the caller decides.
-  static OpenResult Open(const std::filesystem::path& file);
+  // database) is renamed to "<file>.corrupt-YYYYMMDD-HHMMSS" (with its -wal and -shm), one error line
+  // is logged, and the store starts empty. A folder or file that cannot be created or written gives
+  // an error text and no store; nothing is logged then, the caller decides. Read-only, nothing is
+  // created or moved, and every write of the store fails (kept in memory, as on a full disk).
+  static OpenResult Open(const std::filesystem::path& file, sqlite::Access access = sqlite::Access::ReadWrite);
 
   ~SqlitePrefsStore() override;
   SqlitePrefsStore(const SqlitePrefsStore&) = delete;
@@ -58,21 +59,11 @@ class SqlitePrefsStore : public PrefsStore {
   const std::filesystem::path& path() const { return path_; }
 
  private:
-  enum class Outcome { Ok, Corrupt, Failed };
-  // One attempt at opening: sets up the journal, checks the file and the table, loads the rows.
-  struct Attempt {
-    Outcome outcome = Outcome::Failed;
-    std::unique_ptr<SqlitePrefsStore> store;
-    std::string reason;
-  };
-  static Attempt TryOpen(const std::filesystem::path& file);
-
   // A change for the file: the new value, or nothing for a deletion.
   using Change = std::optional<MemoryPrefsStore::Value>;
 
   SqlitePrefsStore(std::filesystem::path path, sqlite3* db);
   bool Prepare();
-  bool Load();
   // Runs the one statement of a change; true when it went through.
   bool Step(std::string_view key, const Change& change);
   // Saves a change, after a failure together with every change still unsaved.

@@ -30,13 +30,18 @@ constexpr const char* kSelect =
     "WHERE (?1 IS NULL OR network = ?1) AND substr(name, 1, length(?2)) = ?2 AND (?3 = 0 OR rejected IS NOT NULL) "
     "ORDER BY id";
 
+// Every event but the newest ?1.
+constexpr const char* kDropOldest =
+    "DELETE FROM events WHERE id <= (SELECT id FROM events ORDER BY id DESC LIMIT 1 OFFSET ?1)";
+
 const engine::sqlite::FileKind kEventLogFile{"event log", kSchema, {{"events", kColumns}}};
 
 }  // namespace
 
 std::string_view NetworkName(Network network) { return network == Network::Engine ? "engine" : "firebase"; }
 
-EventLog::EventLog(std::filesystem::path file) : file_(std::move(file)) {}
+EventLog::EventLog(std::filesystem::path file, engine::sqlite::Access access)
+    : file_(std::move(file)), access_(access) {}
 
 std::shared_ptr<EventLog> EventLog::InMemory() {
   std::shared_ptr<EventLog> log(new EventLog());
@@ -59,9 +64,15 @@ bool EventLog::Open(std::string& error) {
     sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
   } else {
-    engine::sqlite::OpenedFile opened = engine::sqlite::OpenChecked(file_, kEventLogFile);
+    engine::sqlite::OpenedFile opened = engine::sqlite::OpenChecked(file_, kEventLogFile, access_);
     db_ = opened.db;
     openError_ = opened.error;
+    // Each session adds a few hundred events: the oldest go, in one statement, so the file stays bounded.
+    if (db_ && access_ == engine::sqlite::Access::ReadWrite &&
+        engine::sqlite::RunBound(
+            db_, kDropOldest, [](sqlite3_stmt* s) { sqlite3_bind_int(s, 1, kMaxEvents); }, [](sqlite3_stmt*) {}) !=
+            SQLITE_OK)
+      engine::log::Warning("event log {}: cannot drop its oldest events ({})", file_.string(), sqlite3_errmsg(db_));
   }
   if (db_ && sqlite3_prepare_v3(db_, kInsert, -1, SQLITE_PREPARE_PERSISTENT, &insert_, nullptr) != SQLITE_OK)
     openError_ = fmt::format("event log {}: cannot prepare its statements ({})", file_.string(), sqlite3_errmsg(db_));

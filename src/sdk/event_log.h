@@ -2,7 +2,7 @@
 // row per event: when, which network, the name, the parameters as JSON, and for an event that a
 // network's rules refused, why. The file is opened by the first write, not before, and every write
 // is one insert through a prepared statement (WAL journal, no sync per write), so logging costs a
-// frame next to nothing. A damaged file is moved aside like the save store. Any thread.
+// frame next to nothing. The file keeps at most the newest 100,000 events (a few MB). A damaged file is moved aside like the save store. Any thread.
 #pragma once
 
 #include <filesystem>
@@ -12,8 +12,7 @@
 #include <string>
 #include <string_view>
 
-struct sqlite3;
-struct sqlite3_stmt;
+#include "runtime/sqlite_file.h"
 
 namespace sdk {
 
@@ -37,8 +36,11 @@ struct EventFilter {
 
 class EventLog {
  public:
-  // The log in that file. Nothing is opened until the first write or read.
-  explicit EventLog(std::filesystem::path file);
+  // The log in that file. Nothing is opened until the first write or read. Opened for writing, the
+  // log keeps the newest kMaxEvents events: older ones are dropped when it opens. Opened for reading
+  // (a listing), it creates, moves and changes nothing, and every write is lost.
+  explicit EventLog(std::filesystem::path file, engine::sqlite::Access access = engine::sqlite::Access::ReadWrite);
+  static constexpr int kMaxEvents = 100000;
   // A log that lives in memory only (tests).
   static std::shared_ptr<EventLog> InMemory();
   ~EventLog();
@@ -63,6 +65,7 @@ class EventLog {
 
   std::mutex mutex_;
   std::filesystem::path file_;
+  engine::sqlite::Access access_ = engine::sqlite::Access::ReadWrite;
   bool inMemory_ = false;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/log.h"
@@ -35,6 +37,21 @@ const engine::sqlite::FileKind kScheduleFile{
 int64_t ToMs(engine::WallTime t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
 }
+
+// Times and intervals read from the file are held within what the wall clock can count (about
+// 292 years either side of 1970, in nanoseconds) with room for one more interval: a crafted row
+// cannot overflow the clock's arithmetic.
+constexpr int64_t kLatestMs = 8'800'000'000'000;  // about 2248
+constexpr int64_t kLongestRepeatSeconds = 315'360'000;  // ten years
+static_assert(kLatestMs + kLongestRepeatSeconds * 1000 <
+              std::chrono::duration_cast<std::chrono::milliseconds>(engine::WallTime::duration::max()).count());
+
+int64_t ClampMs(int64_t ms, bool& clamped) {
+  int64_t held = std::clamp(ms, -kLatestMs, kLatestMs);
+  clamped = clamped || held != ms;
+  return held;
+}
+
 engine::WallTime FromMs(int64_t ms) {
   return engine::WallTime(std::chrono::duration_cast<engine::WallTime::duration>(std::chrono::milliseconds(ms)));
 }
@@ -51,7 +68,7 @@ std::optional<int64_t> ColumnOptional(sqlite3_stmt* stmt, int index) {
   return sqlite3_column_int64(stmt, index);
 }
 
-engine::NotificationRecord ReadRecord(sqlite3_stmt* row) {
+engine::NotificationRecord ReadRecord(sqlite3_stmt* row, bool& clamped) {
   engine::NotificationRecord r;
   r.id = sqlite3_column_int64(row, 0);
   r.notification.group = ColumnText(row, 1);
@@ -59,11 +76,19 @@ engine::NotificationRecord ReadRecord(sqlite3_stmt* row) {
   r.notification.body = ColumnText(row, 3);
   r.notification.smallIcon = ColumnText(row, 4);
   r.notification.largeIcon = ColumnText(row, 5);
-  if (auto badge = ColumnOptional(row, 6)) r.notification.badgeNumber = int(*badge);
-  if (auto repeat = ColumnOptional(row, 7)) r.notification.repeatInterval = std::chrono::seconds(*repeat);
+  if (auto badge = ColumnOptional(row, 6)) {
+    int64_t held = std::clamp<int64_t>(*badge, 0, std::numeric_limits<int>::max());
+    clamped = clamped || held != *badge;
+    r.notification.badgeNumber = int(held);
+  }
+  if (auto repeat = ColumnOptional(row, 7)) {
+    int64_t held = std::clamp<int64_t>(*repeat, 1, kLongestRepeatSeconds);
+    clamped = clamped || held != *repeat;
+    r.notification.repeatInterval = std::chrono::seconds(held);
+  }
   r.reschedule = sqlite3_column_int(row, 8) != 0;
-  if (auto due = ColumnOptional(row, 9)) r.due = FromMs(*due);
-  if (auto shown = ColumnOptional(row, 10)) r.shown = FromMs(*shown);
+  if (auto due = ColumnOptional(row, 9)) r.due = FromMs(ClampMs(*due, clamped));
+  if (auto shown = ColumnOptional(row, 10)) r.shown = FromMs(ClampMs(*shown, clamped));
   r.notification.deliveryTime = r.due ? *r.due : r.shown.value_or(engine::WallTime{});
   return r;
 }
@@ -111,8 +136,9 @@ LocalNotificationService::LocalNotificationService(std::filesystem::path file, s
 LocalNotificationService::~LocalNotificationService() { sqlite3_close(db_); }
 
 std::shared_ptr<LocalNotificationService> LocalNotificationService::Open(const std::filesystem::path& file,
-                                                                         std::string& error) {
-  engine::sqlite::OpenedFile opened = engine::sqlite::OpenChecked(file, kScheduleFile);
+                                                                         std::string& error,
+                                                                         engine::sqlite::Access access) {
+  engine::sqlite::OpenedFile opened = engine::sqlite::OpenChecked(file, kScheduleFile, access);
   if (!opened.db) {
     error = opened.error;
     return nullptr;
@@ -140,6 +166,7 @@ bool LocalNotificationService::Change(const char* sql, const std::function<void(
     failing_ = false;
     return true;
   }
+  ++failedChanges_;
   if (!std::exchange(failing_, true))
     engine::log::Error("notification schedule {}: cannot save a change: {}", file_.string(), sqlite3_errmsg(db_));
   return false;
@@ -226,11 +253,25 @@ void LocalNotificationService::DismissAllDisplayed() {
   Change("DELETE FROM notifications WHERE due IS NULL");
 }
 
-std::vector<engine::NotificationRecord> LocalNotificationService::List() {
+std::vector<engine::NotificationRecord> LocalNotificationService::ReadRecords(
+    const char* sql, const std::function<void(sqlite3_stmt*)>& bind) {
   std::vector<engine::NotificationRecord> out;
-  std::string sql = std::string(kNotificationColumns) + " ORDER BY coalesce(due, shown), id";
-  engine::sqlite::Run(db_, sql.c_str(), [&](sqlite3_stmt* row) { out.push_back(ReadRecord(row)); });
+  bool clamped = false;
+  engine::sqlite::RunBound(
+      db_, sql,
+      [&](sqlite3_stmt* s) {
+        if (bind) bind(s);
+      },
+      [&](sqlite3_stmt* row) { out.push_back(ReadRecord(row, clamped)); });
+  if (clamped && !std::exchange(toldClamped_, true))
+    engine::log::Warning("notification schedule {}: times or intervals out of range were held within range",
+                         file_.string());
   return out;
+}
+
+std::vector<engine::NotificationRecord> LocalNotificationService::List() {
+  std::string sql = std::string(kNotificationColumns) + " ORDER BY coalesce(due, shown), id";
+  return ReadRecords(sql.c_str(), {});
 }
 
 void LocalNotificationService::PollEvents() {
@@ -241,17 +282,15 @@ void LocalNotificationService::PollEvents() {
 
 void LocalNotificationService::DeliverDue(engine::WallTime now, bool announce) {
   int64_t nowMs = ToMs(now);
-  std::vector<engine::NotificationRecord> due;
   std::string sql = std::string(kNotificationColumns) + " WHERE due <= ?1 ORDER BY due, id";
-  engine::sqlite::RunBound(
-      db_, sql.c_str(), [&](sqlite3_stmt* s) { sqlite3_bind_int64(s, 1, nowMs); },
-      [&](sqlite3_stmt* row) { due.push_back(ReadRecord(row)); });
+  std::vector<engine::NotificationRecord> due =
+      ReadRecords(sql.c_str(), [&](sqlite3_stmt* s) { sqlite3_bind_int64(s, 1, nowMs); });
   bool allSaved = true;
   for (engine::NotificationRecord& r : due) {
     int64_t shown = ToMs(*r.due);
     std::optional<int64_t> next;
     if (r.notification.repeatInterval) {
-      int64_t intervalMs = std::max<int64_t>(1000, r.notification.repeatInterval->count() * 1000);
+      int64_t intervalMs = r.notification.repeatInterval->count() * 1000;
       auto [last, following] = Occurrences(shown, intervalMs, nowMs);
       shown = last;
       next = following;
@@ -274,7 +313,8 @@ void LocalNotificationService::DeliverDue(engine::WallTime now, bool announce) {
 void LocalNotificationService::RefreshNextDue() {
   nextDue_.reset();
   engine::sqlite::Run(db_, "SELECT min(due) FROM notifications", [&](sqlite3_stmt* row) {
-    if (auto due = ColumnOptional(row, 0)) nextDue_ = FromMs(*due);
+    bool clamped = false;
+    if (auto due = ColumnOptional(row, 0)) nextDue_ = FromMs(ClampMs(*due, clamped));
   });
 }
 

@@ -15,9 +15,7 @@
 
 #include "platform/notifications.h"
 #include "runtime/engine.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
+#include "runtime/sqlite_file.h"
 
 namespace sdk {
 
@@ -26,7 +24,11 @@ class LocalNotificationService : public engine::NotificationService, public engi
   static constexpr std::chrono::seconds kMinimumRepeat{60};
 
   // The service of that file, created when missing; null with `error` set when it cannot be used.
-  static std::shared_ptr<LocalNotificationService> Open(const std::filesystem::path& file, std::string& error);
+  // Opened for reading, nothing is created or moved and every change fails (a listing of a file
+  // that cannot be written).
+  static std::shared_ptr<LocalNotificationService> Open(
+      const std::filesystem::path& file, std::string& error,
+      engine::sqlite::Access access = engine::sqlite::Access::ReadWrite);
   // A service that keeps its schedule in memory only (tests, or a data folder that cannot be used).
   static std::shared_ptr<LocalNotificationService> InMemory();
   ~LocalNotificationService() override;
@@ -40,6 +42,9 @@ class LocalNotificationService : public engine::NotificationService, public engi
   std::vector<engine::NotificationRecord> List() override;
   std::vector<engine::NotificationChannel> Channels();
 
+  // How many changes the file refused so far (each also logged, once per run of failures).
+  int failedChanges() const { return failedChanges_; }
+
   // Each frame: delivers what is due by the wall clock and announces it.
   void PollEvents() override;
 
@@ -48,6 +53,8 @@ class LocalNotificationService : public engine::NotificationService, public engi
   // Puts every notification due at `now` on display.
   void DeliverDue(engine::WallTime now, bool announce);
   void RefreshNextDue();
+  // The rows of a query as records; stored values out of range are clamped, with one warning.
+  std::vector<engine::NotificationRecord> ReadRecords(const char* sql, const std::function<void(sqlite3_stmt*)>& bind);
   // Runs one change; a failure is reported once per run of failures.
   bool Change(const char* sql, const std::function<void(sqlite3_stmt*)>& bind = {});
 
@@ -55,6 +62,8 @@ class LocalNotificationService : public engine::NotificationService, public engi
   sqlite3* db_;
   std::optional<engine::WallTime> nextDue_;
   bool failing_ = false;
+  int failedChanges_ = 0;
+  bool toldClamped_ = false;  // a stored time or interval out of range was reported
 };
 
 }  // namespace sdk

@@ -1,6 +1,12 @@
 #include "state/LevelRules.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
+
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "state/PrefKeys.h"
 
 namespace {
 
@@ -15,7 +21,20 @@ constexpr std::array<ModeEntry, 8> kModes{{
     {"MultiPlayerParking", 20, 15, -1, 0, "_ai_mode", "Ailevel_complete_", true},
 }};
 
+constexpr int kMostLevels = 40;
+bool g_toldProgressOutOfRange = false;  // one warning per run for the whole store
+
 }  // namespace
+
+int LevelRules::StoredProgress(std::string_view mode) {
+  const ModeEntry* entry = FindMode(mode);
+  std::string key = PrefKeys::ModeLevels(mode);
+  int stored = engine::PlayerPrefs::GetInt(key);
+  int held = std::clamp(stored, 0, entry ? entry->levels : kMostLevels);
+  if (held != stored && !std::exchange(g_toldProgressOutOfRange, true))
+    engine::log::Warning("save store: {} = {} is out of range; read as {}", key, stored, held);
+  return held;
+}
 
 const ModeEntry* LevelRules::FindMode(std::string_view mode) {
   for (const ModeEntry& m : kModes)

@@ -31,6 +31,10 @@ struct LevelRules {
 
   // The table entry of a mode text; null for a text outside the table.
   static const ModeEntry* FindMode(std::string_view mode);
+  // The stored progress of a mode ("<Mode>Levels"), held within 0 and the mode's level count (40 for
+  // a name that is no mode): a value beyond them, as an edited store may hold, is read as the
+  // nearest end, with one warning per run.
+  static int StoredProgress(std::string_view mode);
   // All eight modes in table order.
   static const ModeEntry* Modes(int& count);
   // The level scene of a mode's level number (1-based), or -1 when the level is outside the mode.

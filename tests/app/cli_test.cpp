@@ -205,9 +205,11 @@ TEST(CliDataFolder, UnusableFolderFailsStoreCommandsButTheGameStillRuns) {
     EXPECT_TRUE(engine::PlayerPrefs::UnsavedChanges());
   }
 
+  // The game plays on; what it could not keep is said on its last line, and the run fails.
   BinaryResult run = RunBinary({"run", "--headless", "--offline", "--run-for", "5", "--data-dir", unusable});
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out, "t=0.02 scene 0 Splash\nt=2.03 scene 1 Loading\nt=3.55 scene 2 Mainmenu\nEND coins=0 tutorial=0\n");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out,
+            "t=0.02 scene 0 Splash\nt=2.03 scene 1 Loading\nt=3.55 scene 2 Mainmenu\nEND coins=0 tutorial=0 saved=no\n");
   EXPECT_EQ(run.ErrLines().size(), 1u) << run.err;
 }
 

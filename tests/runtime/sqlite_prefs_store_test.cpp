@@ -14,6 +14,8 @@
 #include <limits>
 
 #include "platform/wall_clock.h"
+#include "sdk/event_log.h"
+#include "sdk/local_notifications.h"
 #include "state/PrefKeys.h"
 #include "support/file_size_limit.h"
 #include "support/log_capture.h"
@@ -271,12 +273,29 @@ TEST(SqlitePrefsStore, AWriteTheDeviceRefusesIsKeptReportedOnceAndSavedWithTheNe
 
 // One bad byte anywhere in the file's header: the store either reads every value as before (a byte
 // SQLite does not depend on) or moves the file aside and starts empty; it always opens.
+// The damaged file kept next to the store, or empty when there is none.
+std::string KeptAside(const fs::path& folder) {
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    std::string name = entry.path().filename().string();
+    if (name.starts_with("prefs.db.corrupt-") && !name.ends_with("-wal") && !name.ends_with("-shm"))
+      return ReadBytes(entry.path());
+  }
+  return {};
+}
+
+void WriteStoreOf30(const fs::path& file) {
+  auto store = OpenOrFail(file);
+  for (int i = 0; i < 30; ++i) store->SetInt(fmt::format("key{}", i), i);
+}
+
+void ExpectThe30(const engine::PrefsStore& store, const std::string& what) {
+  ASSERT_EQ(store.Entries().size(), 30u) << what;
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(store.GetInt(fmt::format("key{}", i), -1), i) << what;
+}
+
 TEST(SqlitePrefsStore, ADamagedHeaderKeepsTheValuesOrIsMovedAside) {
   TempDir dir;
-  {
-    auto store = OpenOrFail(dir / "healthy.db");
-    for (int i = 0; i < 30; ++i) store->SetInt(fmt::format("key{}", i), i);
-  }
+  WriteStoreOf30(dir / "healthy.db");
   const std::string healthy = ReadBytes(dir / "healthy.db");
   ASSERT_GE(healthy.size(), 100u);
   LogCapture log;
@@ -288,29 +307,58 @@ TEST(SqlitePrefsStore, ADamagedHeaderKeepsTheValuesOrIsMovedAside) {
       std::string damaged = healthy;
       damaged[offset] = char(value);
       WriteBytes(folder / "prefs.db", (fs::create_directories(folder), damaged));
-      size_t errors = log.Errors().size();
+      std::string what = fmt::format("byte {} = {}", offset, int(value));
       auto opened = SqlitePrefsStore::Open(folder / "prefs.db");
-      ASSERT_TRUE(opened.store) << "byte " << offset << " = " << int(value) << ": " << opened.error;
-      bool aside = log.Errors().size() == errors + 1;
-      if (aside) {
+      ASSERT_TRUE(opened.store) << what << ": " << opened.error;
+      std::string aside = KeptAside(folder);
+      if (!aside.empty()) {
         ++movedAside;
-        EXPECT_TRUE(opened.store->Entries().empty()) << "byte " << offset;
-        std::string keptAside;
-        for (const auto& entry : fs::directory_iterator(folder)) {
-          std::string name = entry.path().filename().string();
-          if (name.starts_with("prefs.db.corrupt-") && !name.ends_with("-wal") && !name.ends_with("-shm"))
-            keptAside = ReadBytes(entry.path());
+        EXPECT_TRUE(aside == damaged) << what << ": the damaged file is kept as it was";
+        // Only the format versions are repaired with the values kept; other damage starts afresh.
+        if (offset == 18 || offset == 19) {
+          ExpectThe30(*opened.store, what);
+        } else {
+          EXPECT_TRUE(opened.store->Entries().empty()) << what;
         }
-        EXPECT_TRUE(keptAside == damaged) << "byte " << offset << ": the damaged file is kept as it was";
       } else {
         ++kept;
-        ASSERT_EQ(opened.store->Entries().size(), 30u) << "byte " << offset << " = " << int(value);
-        for (int i = 0; i < 30; ++i) EXPECT_EQ(opened.store->GetInt(fmt::format("key{}", i), -1), i);
+        ExpectThe30(*opened.store, what);
       }
     }
   }
   EXPECT_GT(kept, 0);
   EXPECT_GT(movedAside, 0);
+}
+
+// A write or read version beyond 2 makes SQLite refuse to write (or read) an intact file: the values
+// move into a fresh store that saves again, and the old file is kept aside, as it was.
+TEST(SqlitePrefsStore, AHeaderThatForbidsWritingIsRepairedWithEveryValueKept) {
+  TempDir dir;
+  WriteStoreOf30(dir / "healthy.db");
+  const std::string healthy = ReadBytes(dir / "healthy.db");
+  LogCapture log;
+  // A sample of 3..255 (the whole range runs in tools/store_attack, which takes longer).
+  for (size_t offset : {18u, 19u}) {
+    for (int value : {3, 4, 64, 127, 128, 200, 254, 255}) {
+      std::string what = fmt::format("byte {} = {}", offset, value);
+      const fs::path folder = dir / fmt::format("at{}_{}", offset, value);
+      fs::create_directories(folder);
+      std::string damaged = healthy;
+      damaged[offset] = char(value);
+      WriteBytes(folder / "prefs.db", damaged);
+      {
+        auto opened = SqlitePrefsStore::Open(folder / "prefs.db");
+        ASSERT_TRUE(opened.store) << what << ": " << opened.error;
+        ExpectThe30(*opened.store, what);
+        opened.store->SetInt("Coins", value);
+        ASSERT_FALSE(opened.store->UnsavedChanges()) << what;
+      }
+      EXPECT_TRUE(KeptAside(folder) == damaged) << what;
+      auto reopened = OpenOrFail(folder / "prefs.db");
+      ASSERT_TRUE(reopened);
+      EXPECT_EQ(reopened->GetInt("Coins", 0), value) << what;
+    }
+  }
 }
 
 // A valid store file of some size, then cut in half.
@@ -433,6 +481,155 @@ TEST(SqlitePrefsStore, UnusableLocationGivesAnErrorAndNoStore) {
   }
   EXPECT_TRUE(fs::is_directory(dir / "folder" / "prefs.db")) << "a folder in the way is not moved aside";
   EXPECT_TRUE(log.Errors().empty()) << "the caller reports it";
+}
+
+}  // namespace
+
+namespace {
+
+int Exec(const fs::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return rc;
+}
+
+std::string FirstRow(const fs::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  std::string out;
+  sqlite3_exec(
+      db, sql,
+      [](void* o, int, char** values, char**) {
+        if (static_cast<std::string*>(o)->empty() && values[0]) *static_cast<std::string*>(o) = values[0];
+        return 0;
+      },
+      &out, nullptr);
+  sqlite3_close(db);
+  return out;
+}
+
+// ANALYZE (which the README lets a player run on the closed store) adds SQLite's own statistics
+// table: the file is still ours, and nothing is moved aside.
+TEST(SqlitePrefsStore, SqlitesOwnTablesAreNotAnotherProgramsDatabase) {
+  TempDir dir;
+  const fs::path file = dir / "prefs.db";
+  {
+    auto store = OpenOrFail(file);
+    for (int i = 0; i < 75; ++i) store->SetInt(fmt::format("Key{}", i), i);
+  }
+  ASSERT_EQ(Exec(file, "ANALYZE"), SQLITE_OK);
+  ASSERT_EQ(FirstRow(file, "SELECT name FROM sqlite_schema WHERE name = 'sqlite_stat1'"), "sqlite_stat1");
+  LogCapture log;
+  auto store = OpenOrFail(file);
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->Entries().size(), 75u);
+  EXPECT_TRUE(log.Errors().empty()) << log.Errors()[0];
+  // A table SQLite did not make is another program's, as before.
+  store.reset();
+  ASSERT_EQ(Exec(file, "CREATE TABLE extra(x)"), SQLITE_OK);
+  store = OpenOrFail(file);
+  EXPECT_TRUE(store->Entries().empty());
+  EXPECT_EQ(log.Errors().size(), 1u);
+}
+
+// A flipped byte that leaves a key out of its order: quick_check passes it and the row would be
+// lost without a word; the full check at open finds it, and the file is kept aside.
+TEST(SqlitePrefsStore, ARowOutOfKeyOrderIsFoundAtOpen) {
+  TempDir dir;
+  const fs::path file = dir / "prefs.db";
+  {
+    auto store = OpenOrFail(file);
+    for (int i = 0; i < 200; ++i) store->SetInt(fmt::format("key{:03}", i), i);
+  }
+  std::string bytes = ReadBytes(file);
+  size_t at = bytes.find("key100");
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(bytes.find("key100", at + 1), std::string::npos);
+  bytes[at + 4] = '9';  // "key190": a second key190, between key099 and key101
+  WriteBytes(file, bytes);
+  ASSERT_EQ(FirstRow(file, "PRAGMA quick_check"), "ok") << "the damage this test is about";
+  ASSERT_NE(FirstRow(file, "PRAGMA integrity_check"), "ok");
+
+  LogCapture log;
+  auto store = OpenOrFail(file);
+  ASSERT_TRUE(store);
+  ASSERT_EQ(log.Errors().size(), 1u);
+  EXPECT_NE(log.Errors()[0].find("integrity check"), std::string::npos) << log.Errors()[0];
+  EXPECT_TRUE(store->Entries().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The event log keeps the newest events: the oldest go when it opens for writing, in one statement.
+TEST(EventLogFile, KeepsTheNewestEventsOnly) {
+  TempDir dir;
+  const fs::path file = dir / "events.db";
+  { sdk::EventLog(file).Write(sdk::Network::Engine, "first", std::nullopt, ""); }
+  constexpr int kMax = sdk::EventLog::kMaxEvents;
+  std::string fill = fmt::format(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < {}) "
+      "INSERT INTO events(time, network, name) SELECT '2025-01-01T00:00:00.000Z', 'engine', 'filler' FROM n",
+      kMax + 10);
+  ASSERT_EQ(Exec(file, fill.c_str()), SQLITE_OK);
+  ASSERT_EQ(FirstRow(file, "SELECT count(*) FROM events"), std::to_string(kMax + 11));
+  { sdk::EventLog(file).Write(sdk::Network::Engine, "newest", std::nullopt, ""); }
+  EXPECT_EQ(FirstRow(file, "SELECT count(*) FROM events"), std::to_string(kMax + 1));
+  EXPECT_EQ(FirstRow(file, "SELECT min(id) FROM events"), "12") << "the oldest went first";
+  EXPECT_EQ(FirstRow(file, "SELECT name FROM events ORDER BY id DESC LIMIT 1"), "newest");
+  // A listing only reads: it drops nothing.
+  ASSERT_EQ(Exec(file, fill.c_str()), SQLITE_OK);
+  std::string error;
+  int listed = 0;
+  EXPECT_TRUE(sdk::EventLog(file, engine::sqlite::Access::ReadOnly)
+                  .Read({}, [&](const sdk::LoggedEvent&) { ++listed; }, error))
+      << error;
+  EXPECT_EQ(listed, 2 * kMax + 11);
+}
+
+// Crafted times and intervals in the schedule: read within what the clock can count, with one warning.
+TEST(NotificationScheduleFile, TimesAndIntervalsOutOfRangeAreHeldWithinRange) {
+  TempDir dir;
+  const fs::path file = dir / "notifications.db";
+  {
+    std::string error;
+    auto service = sdk::LocalNotificationService::Open(file, error);
+    ASSERT_TRUE(service) << error;
+    service->RegisterChannel({"c", "C", "c"});
+  }
+  ASSERT_EQ(Exec(file,
+                 "INSERT INTO notifications(channel, title, body, small_icon, large_icon, badge, repeat_seconds, due, "
+                 "shown) VALUES "
+                 "('c', 'far', '', '', '', 9223372036854775807, NULL, 9223372036854775807, NULL),"
+                 "('c', 'long ago', '', '', '', NULL, NULL, NULL, -9223372036854775807),"
+                 "('c', 'repeats', '', '', '', NULL, 9223372036854775807, -9223372036854775807, NULL),"
+                 "('c', 'backwards', '', '', '', NULL, -5, 0, NULL)"),
+            SQLITE_OK);
+  LogCapture log;
+  std::string error;
+  auto service = sdk::LocalNotificationService::Open(file, error);
+  ASSERT_TRUE(service) << error;
+  const auto earliest = engine::WallTime(std::chrono::hours(24 * 365 * -290));
+  const auto latest = engine::WallTime(std::chrono::hours(24 * 365 * 290));
+  std::vector<engine::NotificationRecord> records = service->List();
+  ASSERT_EQ(records.size(), 4u);
+  for (const engine::NotificationRecord& r : records) {
+    for (auto when : {r.due, r.shown}) {
+      if (!when) continue;
+      EXPECT_GT(*when, earliest) << r.notification.title;
+      EXPECT_LT(*when, latest) << r.notification.title;
+    }
+    if (r.notification.repeatInterval) {
+      EXPECT_GT(r.notification.repeatInterval->count(), 0) << r.notification.title;
+    }
+  }
+  EXPECT_EQ(records[3].notification.title, "far");
+  EXPECT_GT(*records[3].due, engine::WallClock::Now()) << "a time beyond the clock's range is late, not early";
+  EXPECT_GE(*records[3].notification.badgeNumber, 0);
+  EXPECT_EQ(log.Lines(engine::LogLevel::Warning).size(), 1u);
 }
 
 }  // namespace
