@@ -5,14 +5,16 @@
 // (--no-drive-test stops after the planner's proof: a minute quicker, but the levels the drive test
 // would have redrawn stay as first drawn, so the files differ from the shipped ones.)
 //
-// Every level is drawn from a seeded generator and a difficulty that rises through a mode (levels 1-20
-// of a mode on its first scene, 21-40 on its second): bays narrow, drives grow longer and take more
-// turns, the spot moves from straight ahead to the side and behind, streets replace open lots and
-// props multiply. Each level is then proved drivable by the same planner the level checker uses; a
-// level that is not gets drawn again a little easier until it is. Then the autopilot drives every level
-// on the real physics with the smallest and the largest car, and a level it cannot park in without a
-// scratch is drawn again too. Time limits of the timed scene come from the planned drive's time with a
-// margin. Same seed, same files.
+// Every level is one manoeuvre of a catalogue (KindOf: a straight drive, a side bay, a slalom, a bay to
+// back into, angled bays, a pickup and delivery, a kerbside gap, a garage in a dead end, a turn in a
+// narrow lane, a car park's upper deck), drawn from a seeded generator with knobs that tighten through
+// a mode (levels 1-20 of a mode on its first scene, 21-40 on its second): bays narrow, lanes close in,
+// gaps shorten. Each level is then proved drivable by the same planner the level checker uses (and,
+// for the kinds that need one, with a change of direction); a level that is not gets drawn again a
+// little easier until it is. Then the autopilot drives every level on the real physics with every car
+// (in child processes, --jobs at a time), and a level it cannot park in without a scratch is drawn
+// again too. Time limits of the timed scene come from the planned drive's time with a margin that
+// shrinks through the mode. Same seed, same files.
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -26,6 +28,9 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/autoplay_trial.h"
 #include "content/level_file.h"
@@ -301,39 +306,143 @@ struct ModeSpec {
 // Where the scene's second parking point stands (scene coordinates); mission levels keep its bay free.
 constexpr double kSecondX = -11.6, kSecondZ = 16.0;
 
+// The catalogue of manoeuvres a level is drawn as (its root's "kind").
+enum class Kind { kStraight, kSideBay, kSlalom, kReverseBay, kAngled, kTwoStage, kParallel, kDeadEnd, kThreePoint, kUpperDeck };
+
+const char* KindName(Kind k) {
+  switch (k) {
+    case Kind::kStraight: return "straight";
+    case Kind::kSideBay: return "side_bay";
+    case Kind::kSlalom: return "slalom";
+    case Kind::kReverseBay: return "reverse_bay";
+    case Kind::kAngled: return "angled";
+    case Kind::kTwoStage: return "two_stage";
+    case Kind::kParallel: return "parallel";
+    case Kind::kDeadEnd: return "dead_end";
+    case Kind::kThreePoint: return "three_point";
+    case Kind::kUpperDeck: return "upper_deck";
+  }
+  return "";
+}
+
+// Kinds whose planned drive must change direction at least once: a level of one of them that the
+// planner drives without a reverse is drawn again.
+bool NeedsReverse(const std::string& kind) {
+  return kind == "reverse_bay" || kind == "parallel" || kind == "dead_end" || kind == "three_point";
+}
+
+// Each mode's curve after its three teaching levels (straight, a turn, a first reverse): the kinds that
+// fit its setting, from the plainer to the more involved, repeated as the knobs tighten. The index is
+// the mode level from 0.
+Kind KindOf(Style s, int ml, int modeLevels) {
+  if (ml == 0) return Kind::kStraight;
+  if (ml == 1) return Kind::kSideBay;
+  if (ml == 2) return Kind::kReverseBay;
+  using K = Kind;
+  // One entry per later level, in three runs: kinds driven forwards, then the first reverses, then the
+  // dead ends and turns; the knobs tighten through each run.
+  static const std::vector<K> classic = {
+      K::kAngled, K::kSideBay, K::kAngled, K::kSlalom, K::kSideBay, K::kAngled, K::kSlalom, K::kSideBay, K::kSlalom,
+      K::kReverseBay, K::kSlalom, K::kReverseBay, K::kAngled, K::kReverseBay, K::kReverseBay, K::kSlalom, K::kReverseBay, K::kReverseBay, K::kReverseBay, K::kSlalom, K::kReverseBay, K::kReverseBay, K::kReverseBay,
+      K::kDeadEnd, K::kReverseBay, K::kDeadEnd, K::kDeadEnd, K::kThreePoint, K::kDeadEnd, K::kDeadEnd, K::kThreePoint, K::kDeadEnd, K::kThreePoint, K::kThreePoint, K::kDeadEnd, K::kThreePoint, K::kThreePoint};
+  static const std::vector<K> modern = {
+      K::kAngled, K::kSideBay, K::kUpperDeck, K::kAngled, K::kUpperDeck, K::kSideBay, K::kUpperDeck, K::kAngled, K::kUpperDeck, K::kSideBay,
+      K::kReverseBay, K::kParallel, K::kUpperDeck, K::kParallel, K::kReverseBay, K::kParallel, K::kUpperDeck, K::kParallel, K::kReverseBay, K::kParallel, K::kParallel, K::kUpperDeck, K::kParallel, K::kReverseBay, K::kParallel, K::kParallel,
+      K::kDeadEnd, K::kParallel, K::kThreePoint, K::kDeadEnd, K::kParallel, K::kThreePoint, K::kDeadEnd, K::kParallel, K::kThreePoint, K::kDeadEnd, K::kParallel};
+  static const std::vector<K> mission = {
+      K::kSideBay, K::kAngled, K::kTwoStage, K::kSideBay, K::kAngled, K::kTwoStage, K::kSideBay, K::kTwoStage, K::kAngled, K::kTwoStage,
+      K::kReverseBay, K::kTwoStage, K::kReverseBay, K::kTwoStage, K::kReverseBay, K::kTwoStage, K::kTwoStage, K::kReverseBay, K::kTwoStage, K::kReverseBay, K::kTwoStage, K::kReverseBay, K::kTwoStage, K::kReverseBay,
+      K::kDeadEnd, K::kTwoStage, K::kDeadEnd, K::kThreePoint, K::kTwoStage, K::kDeadEnd, K::kThreePoint, K::kDeadEnd, K::kTwoStage, K::kThreePoint, K::kDeadEnd, K::kThreePoint, K::kThreePoint};
+  static const std::vector<K> timed = {
+      K::kAngled, K::kSideBay, K::kAngled, K::kSideBay, K::kAngled,
+      K::kReverseBay, K::kParallel, K::kReverseBay, K::kParallel, K::kReverseBay, K::kParallel, K::kReverseBay,
+      K::kDeadEnd, K::kParallel, K::kDeadEnd, K::kParallel, K::kDeadEnd};
+  static const std::vector<K> snow = {
+      K::kAngled, K::kSideBay, K::kSlalom, K::kAngled, K::kSlalom,
+      K::kReverseBay, K::kSlalom, K::kReverseBay, K::kReverseBay, K::kSlalom, K::kReverseBay,
+      K::kDeadEnd, K::kReverseBay, K::kDeadEnd, K::kThreePoint, K::kDeadEnd, K::kThreePoint};
+  static const std::vector<K> quick = {
+      K::kAngled, K::kSideBay, K::kAngled, K::kSlalom, K::kSideBay, K::kAngled, K::kSlalom, K::kSideBay, K::kAngled, K::kSlalom,
+      K::kReverseBay, K::kParallel, K::kReverseBay, K::kParallel, K::kReverseBay, K::kSlalom, K::kParallel, K::kReverseBay, K::kParallel, K::kReverseBay, K::kParallel, K::kReverseBay, K::kParallel, K::kReverseBay, K::kParallel,
+      K::kDeadEnd, K::kParallel, K::kDeadEnd, K::kReverseBay, K::kDeadEnd, K::kParallel, K::kDeadEnd, K::kDeadEnd, K::kParallel, K::kDeadEnd, K::kDeadEnd, K::kParallel};
+  static const std::vector<K> challenge = {
+      K::kSlalom, K::kAngled, K::kSlalom, K::kSideBay, K::kSlalom, K::kAngled, K::kSlalom, K::kSideBay,
+      K::kReverseBay, K::kSlalom, K::kReverseBay, K::kSlalom, K::kReverseBay, K::kReverseBay, K::kSlalom, K::kReverseBay, K::kSlalom, K::kReverseBay, K::kReverseBay, K::kSlalom, K::kReverseBay, K::kSlalom,
+      K::kDeadEnd, K::kReverseBay, K::kThreePoint, K::kDeadEnd, K::kThreePoint, K::kDeadEnd, K::kThreePoint, K::kDeadEnd, K::kThreePoint, K::kThreePoint, K::kDeadEnd, K::kThreePoint, K::kThreePoint, K::kDeadEnd, K::kThreePoint};
+  static const std::vector<K> opponent = {
+      K::kSideBay, K::kAngled, K::kSideBay, K::kAngled, K::kSideBay, K::kAngled, K::kSlalom, K::kSideBay, K::kSlalom,
+      K::kSideBay, K::kSlalom, K::kAngled, K::kSideBay, K::kSlalom, K::kAngled, K::kSideBay, K::kAngled};
+  const std::vector<K>* list = &classic;
+  switch (s) {
+    case Style::kLot: list = &classic; break;
+    case Style::kStreet: list = &modern; break;
+    case Style::kMission: list = &mission; break;
+    case Style::kTimed: list = &timed; break;
+    case Style::kSnow: list = &snow; break;
+    case Style::kQuick: list = &quick; break;
+    case Style::kChallenge: list = &challenge; break;
+    case Style::kOpponent: list = &opponent; break;
+  }
+  (void)modeLevels;
+  return (*list)[size_t(ml - 3) % list->size()];
+}
+
 struct Knobs {
+  Kind kind = Kind::kSideBay;
   double d = 0;         // difficulty 0..1 through the mode
   double ease = 0;      // added clearance after failed attempts, 0..1
   double bay = 3.4;     // bay pitch (and painted width), m
+  double margin = 1.0;  // the target bay's width minus the largest car's width, m
+  double aisle = 7.0;   // width of the lane a bay, a garage or a turn is driven from, m
+  double ratio = 2.0;   // a parallel gap's length over the largest car's
   int props = 0;        // cones and barriers
   int placement = 0;    // 0 ahead, 1 ahead off-centre, 2 side row, 3 side row behind the start, 4 facing away
   double halfW = 14.5;  // half the lot's width: less room to correct in the small and the hard lots
   double wall = 1.2;    // height of the lot's walls: low, so the surroundings show over them
 };
 
+// Later races start facing the lot's end wall: both cars back out before they can park.
+// (A level that the cars cannot race cleanly that way is drawn again from an ordinary start.)
+bool TurnsRound(const ModeSpec& m, int index, int attempt) {
+  int ml = m.levelOffset + index;
+  return m.style == Style::kOpponent && (ml == 2 || ml >= 12) && attempt < 6;
+}
+
+// The largest player car, whose drive the stats measure (the autopilot then parks every car).
+constexpr double kBigCarWidth = 2.0, kBigCarLength = 5.3;
+
 Knobs KnobsFor(const ModeSpec& m, int index, int attempt) {
   Knobs k;
   int level = m.levelOffset + index;  // 0-based within the mode
+  k.kind = KindOf(m.style, level, m.modeLevels);
+  // A dead end, a turn or a kerbside gap that the cars still cannot park in cleanly after several
+  // tries becomes a bay to back into.
+  if (attempt >= 6 && (k.kind == Kind::kDeadEnd || k.kind == Kind::kThreePoint || k.kind == Kind::kParallel))
+    k.kind = Kind::kReverseBay;
   k.d = m.modeLevels > 1 ? double(level) / double(m.modeLevels - 1) : 0;
   k.ease = std::min(1.0, attempt * 0.2);
   double tight = k.d * (1 - k.ease);
-  double wide = 3.7, narrow = 2.95;
-  if (m.style == Style::kChallenge) wide = 3.2, narrow = 2.8;
-  if (m.style == Style::kSnow) wide = 4.0, narrow = 3.3;
-  if (m.style == Style::kQuick) wide = 3.6, narrow = 3.1;
-  k.bay = wide - (wide - narrow) * tight;
+  // The bay margin: about a metre to spare at first, a hand's breadth each side at the end.
+  double wide = 1.05, narrow = 0.35;
+  if (m.style == Style::kSnow) wide = 1.3, narrow = 0.55;
+  if (m.style == Style::kQuick) wide = 1.0, narrow = 0.45;
+  if (m.style == Style::kOpponent) wide = 1.3, narrow = 0.7;  // two cars race for it
+  k.margin = wide - (wide - narrow) * tight;
+  k.bay = kBigCarWidth + k.margin;
+  k.aisle = 7.6 - 1.6 * tight;
+  k.ratio = 2.0 - 0.62 * k.d + 0.05 * attempt;
   int baseProps = m.style == Style::kChallenge ? 6 : m.style == Style::kQuick ? 0 : 1;
   int extraProps = m.style == Style::kChallenge ? 14 : m.style == Style::kQuick ? 3 : 7;
   k.props = int(std::lround((baseProps + extraProps * k.d) * (1 - k.ease)));
-  // The spot: straight ahead first, then off-centre, then in a side row, then behind, then backwards.
-  if (k.d < 0.15) k.placement = 0;
-  else if (k.d < 0.35) k.placement = 1;
-  else if (k.d < 0.6) k.placement = 2;
-  else if (k.d < 0.85) k.placement = 3;
-  else k.placement = 4;
-  if (m.style == Style::kQuick) k.placement = std::min(k.placement, 2);
-  if (attempt >= 3) k.placement = std::max(0, k.placement - (attempt - 2));
-  // Quick lots are small; the proving ground closes in as the course gets harder.
+  // Lot kinds: straight ahead, a side row (the far end of it, later nearer the start).
+  switch (k.kind) {
+    case Kind::kStraight: k.placement = 0; break;
+    case Kind::kSideBay: k.placement = k.d < 0.5 ? 2 : 3; break;
+    case Kind::kAngled: k.placement = 2; break;
+    case Kind::kTwoStage: k.placement = k.d < 0.4 ? 1 : 2; break;
+    case Kind::kUpperDeck: k.placement = k.d < 0.35 ? 1 : k.d < 0.7 ? 2 : 3; break;
+    default: k.placement = 1; break;
+  }
   if (m.style == Style::kQuick) k.halfW = 11.5;
   if (m.style == Style::kChallenge) k.halfW = 14.5 - 3.0 * tight;
   return k;
@@ -422,17 +531,20 @@ struct Spot {
 
 // An open car park: a lane ahead of the start, bay rows on both sides and across the far end.
 // `gated`: a fence with a boom gate across the lot ahead of the start (missions).
-Spot LotLayout(Builder& b, const ModeSpec& m, const Knobs& k, std::mt19937& rng, bool mission, bool gated) {
+Spot LotLayout(Builder& b, const ModeSpec& m, const Knobs& k, std::mt19937& rng, bool mission, bool gated,
+               bool turnRound = false) {
   double pitch = k.bay;
   double length = (m.style == Style::kQuick ? 16 : 22) + 14 * k.d * (1 - k.ease);
   if (mission) length = std::max(length, 26.0);
   double halfW = k.halfW;
   double endZ = length;  // far row's bay centres
-  b.Add(Ground(-halfW - 1, halfW + 1, -9, endZ + 5, false));
-  b.Add(Wall(b.Name("Wall"), -halfW - 0.75, (endZ - 4.5) / 2, 0.5, endZ + 13.5, k.wall));
-  b.Add(Wall(b.Name("Wall"), halfW + 0.75, (endZ - 4.5) / 2, 0.5, endZ + 13.5, k.wall));
+  // A race that starts facing the end wall has it just ahead of the cars' noses.
+  double backZ = turnRound ? -3.4 : -8.75;
+  b.Add(Ground(-halfW - 1, halfW + 1, backZ - 0.25, endZ + 5, false));
+  b.Add(Wall(b.Name("Wall"), -halfW - 0.75, (endZ + 4.5 + backZ) / 2, 0.5, endZ + 4.5 - backZ, k.wall));
+  b.Add(Wall(b.Name("Wall"), halfW + 0.75, (endZ + 4.5 + backZ) / 2, 0.5, endZ + 4.5 - backZ, k.wall));
   b.Add(Wall(b.Name("Wall"), 0, endZ + 4.25, 2 * halfW + 2, 0.5, k.wall));
-  b.Add(Wall(b.Name("Wall"), 0, -8.75, 2 * halfW + 2, 0.5, k.wall));
+  b.Add(Wall(b.Name("Wall"), 0, backZ, 2 * halfW + 2, 0.5, k.wall));
 
   // The far row, across the lot.
   int farBays = int((2 * halfW - 10) / pitch);
@@ -441,9 +553,12 @@ Spot LotLayout(Builder& b, const ModeSpec& m, const Knobs& k, std::mt19937& rng,
   // Side rows along the walls, from z = 6 on (beyond the fence of a gated lot).
   constexpr double kGateZ = 6.8;
   double sideZ0 = gated ? 9.8 : 8;
-  int sideBays = std::max(2, int((endZ - 3 - sideZ0) / pitch));
-  Row left{-halfW + 2.9, sideZ0, 0, pitch, -90, sideBays};
-  Row right{halfW - 2.9, sideZ0, 0, pitch, 90, sideBays};
+  // Angled rows: bays at 60 degrees to the lane, entered nose first by a car driving up it.
+  double slant = k.kind == Kind::kAngled ? 30 : 0, step = pitch / std::cos(slant / 57.2958);
+  int sideBays = std::max(2, int((endZ - 3 - sideZ0) / step));
+  double inset = 2.9 + slant / 30 * 0.9;
+  Row left{-halfW + inset, sideZ0, 0, step, -90 + slant, sideBays};
+  Row right{halfW - inset, sideZ0, 0, step, 90 - slant, sideBays};
   if (gated) BoomGate(b, kGateZ, 2.6, halfW);
   double fill = 0.45 + 0.5 * k.d;
 
@@ -456,7 +571,7 @@ Spot LotLayout(Builder& b, const ModeSpec& m, const Knobs& k, std::mt19937& rng,
     case 1: farTarget = centre + side * (1 + int(rng() % 2)); break;
     case 2: (side > 0 ? rightTarget : leftTarget) = sideBays - 1 - int(rng() % 2); break;
     case 3: (side > 0 ? rightTarget : leftTarget) = int(rng() % 2); break;
-    default: farTarget = centre + side * int(rng() % 2); break;  // the car starts facing away
+    default: farTarget = centre + side * int(rng() % 2); break;
   }
   if (mission) {
     // The first point in the right row or the far row; the scene's second point in the left row.
@@ -470,6 +585,17 @@ Spot LotLayout(Builder& b, const ModeSpec& m, const Knobs& k, std::mt19937& rng,
   place(far, farTarget);
   place(left, leftTarget);
   place(right, rightTarget);
+  if (turnRound) {
+    // An island row of three bays opening towards the far row, eight metres or so short of it: the cars back
+    // up the lot past it and come down into the bay nose first (there is no room to turn round
+    // beyond it), between rows full of parked cars.
+    Row island{-pitch, endZ - 13.4, pitch, 0, 180, 3};
+    int target = int(rng() % 3);
+    farTarget = leftTarget = rightTarget = -1;
+    place(island, target);
+    FillRow(b, island, pitch, target, rng, 1.0);
+    fill = 1.0;
+  }
   int secondBay = -1;
   if (mission) secondBay = int(std::lround((kSecondZ - left.z0) / pitch));
   if (mission) left.z0 = kSecondZ - secondBay * pitch;
@@ -480,7 +606,8 @@ Spot LotLayout(Builder& b, const ModeSpec& m, const Knobs& k, std::mt19937& rng,
                m.style == Style::kChallenge || m.style == Style::kMission, m.style == Style::kChallenge);
   // The proving ground's slalom: cones down the lane, left and right in turn, closer as it gets harder.
   // Later on, blocks slide across one half of the lane or the other: the car must pass on the free side.
-  bool sliders = m.style == Style::kChallenge && k.d >= 0.4 && k.ease < 0.6;
+  bool slalom = k.kind == Kind::kSlalom;
+  bool sliders = slalom && m.style == Style::kChallenge && k.d >= 0.4 && k.ease < 0.6;
   if (sliders) {
     int count = 1 + int(2 * k.d);
     for (int i = 0; i < count; ++i) {
@@ -490,12 +617,14 @@ Spot LotLayout(Builder& b, const ModeSpec& m, const Knobs& k, std::mt19937& rng,
       b.Add(Slider(b.Name("Slider"), side * outer, side * inner, z, 4.0 - 1.0 * k.d));
     }
   }
-  if (m.style == Style::kChallenge && k.d >= 0.07 && k.ease < 0.5 && !sliders) {
-    double step = 7.0 - 2.0 * k.d;
+  if (slalom && k.ease < 0.5 && !sliders) {
+    // A chicane: gates of cones, each offset the other way, nearer each other as it gets harder.
+    double step = 7.5 - 2.5 * k.d, offset = 1.2 + 0.8 * k.d;
     int i = 0;
-    for (double z = 8; z < endZ - 9; z += step, ++i) {
-      double x = i % 2 ? 1.5 : -1.5;
+    for (double z = 7; z < endZ - 8; z += step, ++i) {
+      double x = i % 2 ? offset : -offset;
       if (std::hypot(x - spot.x, z - spot.z) > 7) b.Add(Cone(b.Name("Slalom"), x, z));
+      if (std::hypot(x * 3 - spot.x, z - spot.z) > 7) b.Add(Cone(b.Name("Slalom"), x * 3.2, z));
     }
   }
   // The winter lot's icy patches on the lane, more and slipperier later on.
@@ -510,11 +639,129 @@ Spot LotLayout(Builder& b, const ModeSpec& m, const Knobs& k, std::mt19937& rng,
   return spot;
 }
 
+// ---- the manoeuvre layouts -------------------------------------------------------------------------
+//
+// Each drawn about a start at the origin facing +z, with a low wall just behind the car (its first
+// move is forwards), in a yard of its own walls.
+
+constexpr double kBayDepth = 5.4;
+
+// A yard's ground and its four walls, x in [x0, x1], z in [z0, z1].
+void Yard(Builder& b, double x0, double x1, double z0, double z1, double wall) {
+  b.Add(Ground(x0 - 1, x1 + 1, z0 - 1, z1 + 1, false));
+  b.Add(Wall(b.Name("Wall"), x0 - 0.25, (z0 + z1) / 2, 0.5, z1 - z0 + 1, wall));
+  b.Add(Wall(b.Name("Wall"), x1 + 0.25, (z0 + z1) / 2, 0.5, z1 - z0 + 1, wall));
+  b.Add(Wall(b.Name("Wall"), (x0 + x1) / 2, z0 - 0.25, x1 - x0 + 1, 0.5, wall));
+  b.Add(Wall(b.Name("Wall"), (x0 + x1) / 2, z1 + 0.25, x1 - x0 + 1, 0.5, wall));
+}
+
+// A car parked in the bay at (x, z) of `yaw`, nose in or tail in.
+void ParkIn(Builder& b, double x, double z, double yaw, std::mt19937& rng) {
+  b.Add(ParkedCar(b.Name("ParkedCar"), x, z, yaw + ((rng() % 2) ? 0 : 180), rng));
+}
+
+// Bays at `angle` degrees off the aisle (90: square to it) along the aisle's right edge x = `edge`,
+// entered by a car driving +z; bay `target` is the spot, both its neighbours and some others hold
+// cars. Returns the target bay's centre.
+Spot BayRow(Builder& b, const Knobs& k, std::mt19937& rng, double edge, double z0, int bays, int target, double angle) {
+  double yaw = angle, rad = angle / 57.2958;
+  double step = k.bay / std::sin(rad);  // along the aisle between bay centres
+  double inX = std::sin(rad) * kBayDepth / 2, inZ = std::cos(rad) * kBayDepth / 2;
+  Spot spot{};
+  double fill = 0.35 + 0.5 * k.d;
+  for (int i = 0; i < bays; ++i) {
+    double x = edge + inX, z = z0 + step * i + inZ;
+    if (i == target) {
+      spot = {x, z, yaw};
+      continue;
+    }
+    b.Add(BayMarks(b.Name("Bay"), x, z, yaw, k.bay));
+    // Parked cars stand well into their bays, clear of the aisle.
+    bool neighbour = std::abs(i - target) == 1;
+    if (neighbour || std::uniform_real_distribution<double>(0, 1)(rng) < fill)
+      ParkIn(b, x + std::sin(rad) * 0.35, z + std::cos(rad) * 0.35, yaw, rng);
+  }
+  return spot;
+}
+
+// A car park aisle with bays square to it on the right: the car drives past the bay between two cars
+// and backs in (the aisle is too narrow to swing in nose first); later levels angle the bays at 60 or
+// 45 degrees, entered nose first from the aisle.
+Spot AisleLayout(Builder& b, const Knobs& k, std::mt19937& rng, bool angled) {
+  double a = angled ? k.aisle - 0.8 : k.aisle;
+  double angle = angled ? (k.d < 0.5 ? 45.0 : 60.0) : 90.0;
+  double depthX = std::sin(angle / 57.2958) * kBayDepth + std::cos(angle / 57.2958) * k.bay;
+  double left = -a / 2, edge = a / 2;
+  int bays = 7 + int(rng() % 3);
+  int target = 2 + int(k.d * 2.5) + int(rng() % 2);
+  double z0 = 3.5;
+  double length = z0 + bays * k.bay / std::sin(angle / 57.2958) + 9.0;
+  Yard(b, left - 2.4, edge + depthX + 1.0, -3.4, length, 1.0);
+  Spot spot = BayRow(b, k, rng, edge, z0, bays, target, angle);
+  // Cars along the aisle's far side, nose to tail, with gaps between them.
+  for (double z = 4 + double(rng() % 3); z < length - 4; z += 5.5 + double(rng() % 4))
+    if (rng() % 3) b.Add(ParkedCar(b.Name("ParkedCar"), left - 1.2, z, 0, rng));
+  return spot;
+}
+
+// A dead-end lane with a lock-up garage at its side: drive past, back in (the lane is too narrow to
+// turn in nose first). The garage's walls stand a margin either side of the car.
+Spot GarageLayout(Builder& b, const Knobs& k, std::mt19937& rng) {
+  double a = k.aisle - 0.5;
+  double garageZ = 11 + 6 * k.d + double(rng() % 3);
+  double length = garageZ + k.bay / 2 + 10.5;
+  double right = a / 2;
+  Yard(b, -a / 2, right + kBayDepth + 0.6, -3.4, length, 1.2);
+  // The lane's right side: a wall with the garage's mouth in it.
+  double mouth0 = garageZ - k.bay / 2 - 0.2, mouth1 = garageZ + k.bay / 2 + 0.2;
+  auto block = [&](double z0, double z1) {
+    if (z1 - z0 > 0.2) b.Add(Wall(b.Name("Wall"), right + (kBayDepth + 0.6) / 2, (z0 + z1) / 2, kBayDepth + 0.6, z1 - z0, 2.4,
+                                  Color(0.62, 0.58, 0.52)));
+  };
+  block(-3.4, mouth0);
+  block(mouth1, length);
+  for (double z = 5 + double(rng() % 4); z < length - 3; z += 6 + double(rng() % 3))
+    if (std::abs(z - garageZ) > 4) b.Add(Cone(b.Name("Cone"), -a / 2 + 0.6, z));
+  return {right + kBayDepth / 2 - 0.4, garageZ, 90};  // the touch box lies 0.4 m further in
+}
+
+// A narrow dead-end lane: the car starts facing the end wall with a car parked close behind, turns
+// round in three moves (or backs out) and parks in a bay down the lane, behind where it started.
+Spot TurnLaneLayout(Builder& b, const Knobs& k, std::mt19937& rng) {
+  double a = k.aisle + 1.4;
+  double right = 1.7;  // the car stands in the right half of the lane
+  double endZ = 4.3 + 1.5 * (1 - k.d * (1 - k.ease));
+  double back = -26 - 8 * k.d;
+  double bayEdge = right - a;
+  Yard(b, bayEdge - kBayDepth - 1.0, right, back, endZ, 1.2);
+  // The car behind the start, close enough that the first move is forwards.
+  b.Add(ParkedCar(b.Name("ParkedCar"), 0, -5.7, 0, rng));
+  // Bays on the left, between the lane and the yard's wall, entrance towards +x.
+  int bays = 5;
+  int target = 1 + int(rng() % 2);
+  double z0 = back + 3 + k.bay / 2;
+  Spot spot{};
+  double fill = 0.4 + 0.4 * k.d;
+  for (int i = 0; i < bays; ++i) {
+    double x = bayEdge - kBayDepth / 2, z = z0 + i * k.bay;
+    if (i == target) {
+      spot = {x, z, -90};
+      continue;
+    }
+    b.Add(BayMarks(b.Name("Bay"), x, z, -90, k.bay));
+    if (std::abs(i - target) == 1 || std::uniform_real_distribution<double>(0, 1)(rng) < fill) ParkIn(b, x, z, -90, rng);
+  }
+  // Cars along the lane's left side nearer the start (the bays are further down).
+  for (double z = z0 + bays * k.bay + 2.5; z < -8; z += 5.5)
+    if (rng() % 2) b.Add(ParkedCar(b.Name("ParkedCar"), bayEdge - 1.3, z, 0, rng));
+  return spot;
+}
+
 // A city street along z with kerbside parking on the right: parallel bays between parked cars, shops
 // behind the pavements; later levels start in a side street and turn into the main one.
 // `airport`: the apron's service road: low hangars instead of shops, a yellow centre line.
 Spot StreetLayout(Builder& b, const Knobs& k, std::mt19937& rng, bool flyover, bool airport = false) {
-  double roadHalf = 5.9;  // carriageway plus parking lanes
+  double roadHalf = 6.3;  // carriageway plus parking lanes
   double length = 40 + 16 * k.d;
   double minZ = -10;
   double spotZ = 20 + 12 * k.d * (1 - k.ease);
@@ -547,11 +794,12 @@ Spot StreetLayout(Builder& b, const Knobs& k, std::mt19937& rng, bool flyover, b
     dash["visual"] = Visual("box", airport ? Color(0.95, 0.78, 0.1) : Color(0.95, 0.95, 0.95));
     b.Add(dash);
   }
-  double kerbX = roadHalf - 1.4;  // parking lane centre
+  double kerbX = roadHalf - 1.8;  // parking lane centre, room to swing the tail in by the kerb
   Spot spot;
   {
     // The gap between the parked cars: roomy at first, a car and a half at the end.
-    double gap = 12.0 - 4.6 * k.d * (1 - k.ease) + 1.5 * k.ease;
+    // (The free kerb between their bumpers is half a metre longer than `gap`.)
+    double gap = k.ratio * kBigCarLength - 0.5;
     spot = {kerbX, spotZ, 0};
     // Parked cars nose to tail behind and ahead of the gap.
     for (double z = spotZ - gap / 2 - 2.4; z > 4; z -= 5.4) b.Add(ParkedCar(b.Name("ParkedCar"), kerbX, z, 0, rng));
@@ -776,8 +1024,9 @@ Json MakeLevel(const ModeSpec& m, int index, int attempt, uint32_t seed) {
   Builder b{LevelRoot(n)};
   b.Add(Obj("StartPoint", 0, 0.1, 0));
   if (m.style == Style::kOpponent) {
-    b.level["children"][0]["position"] = Vec(-3.2, 0.1, 0);
-    b.Add(Obj("OpponentStart", 3.2, 0.1, 0));
+    double apart = TurnsRound(m, index, attempt) ? 4.0 : 3.2;  // backing out side by side wants room
+    b.level["children"][0]["position"] = Vec(-apart, 0.1, 0);
+    b.Add(Obj("OpponentStart", apart, 0.1, 0));
   }
   std::string finishTag = (n % 7 == 0) ? "Finish2" : "Finish";
 
@@ -785,13 +1034,19 @@ Json MakeLevel(const ModeSpec& m, int index, int attempt, uint32_t seed) {
   bool firstClassic = m.scene == 3 && index == 0;
   Spot spot;
   int modeLevel = m.levelOffset + index;
-  // Modern: every fourth level from the seventh on is a two-floor car park, every third street a bridge.
-  bool carPark = m.style == Style::kStreet && modeLevel >= 6 && modeLevel % 4 == 2;
-  bool street = !carPark && (m.style == Style::kStreet || (m.style == Style::kTimed && index % 2 == 1));
+  bool race = m.style == Style::kOpponent;
+  // Both racers need room: the opponent mode keeps to open lots, and turns round at the start instead.
+  Kind kind = k.kind;
+  if (race && kind != Kind::kStraight && kind != Kind::kSlalom && kind != Kind::kAngled) kind = Kind::kSideBay;
+  k.kind = kind;
+  bool carPark = kind == Kind::kUpperDeck;
+  bool street = kind == Kind::kParallel;
   bool flyover = m.style == Style::kStreet && street && modeLevel % 3 == 1;
-  bool mission = m.style == Style::kMission;
-  // Every other mission from the fourth on starts behind a boom gate.
+  bool mission = m.style == Style::kMission && kind == Kind::kTwoStage;
+  bool aisle = kind == Kind::kReverseBay || (kind == Kind::kAngled && !race);
+  // Every other pickup from the fourth level on starts behind a boom gate.
   bool gated = mission && modeLevel >= 3 && modeLevel % 2 == 1;
+  bool turnRound = TurnsRound(m, index, attempt);
   if (firstClassic) {
     b.Add(Ground(-30, 30, -25, 65, false));
     spot = {0, 18, 0};
@@ -803,22 +1058,38 @@ Json MakeLevel(const ModeSpec& m, int index, int attempt, uint32_t seed) {
     b.Add(Wall("WallRight", 14, 20, 0.5, 60));
     b.Add(Wall("WallBack", 0, 28, 28, 0.5));
   } else if (carPark) {
-    spot = CarParkLayout(b, k, rng, modeLevel % 8 == 6);
+    spot = CarParkLayout(b, k, rng, modeLevel % 4 == 1);
   } else if (street) {
     spot = StreetLayout(b, k, rng, flyover, m.style == Style::kTimed);
+  } else if (aisle) {
+    spot = AisleLayout(b, k, rng, kind == Kind::kAngled);
+  } else if (kind == Kind::kDeadEnd) {
+    spot = GarageLayout(b, k, rng);
+  } else if (kind == Kind::kThreePoint) {
+    spot = TurnLaneLayout(b, k, rng);
   } else {
-    spot = LotLayout(b, m, k, rng, mission, gated);
-    if (k.placement == 4 && !mission && m.style != Style::kOpponent) b.level["children"][0]["rotation"] = Vec(0, 180, 0);
+    spot = LotLayout(b, m, k, rng, mission, gated, turnRound);
+    if (turnRound) {
+      b.level["children"][0]["rotation"] = Vec(0, 180, 0);
+      b.level["children"][1]["rotation"] = Vec(0, 180, 0);
+    }
   }
+  // A race that turns round ends in the island row's bay, nose first.
+  if (turnRound && kind != Kind::kSlalom) kind = Kind::kSideBay;
+  b.level["kind"] = KindName(kind);
+  // Snow adds ice to the manoeuvres: a slippery patch where the car turns in.
+  if (m.style == Style::kSnow && (aisle || kind == Kind::kDeadEnd || kind == Kind::kThreePoint) && k.d > 0.08)
+    b.Add(IcePatchObj(b.Name("Ice"), 0, spot.z + (kind == Kind::kThreePoint ? 6 : -3), 3.5, 4.0, 0.6 - 0.25 * k.d));
 
   // The spot: along the kerb for parallel parking (its box lies along the street), else a bay.
   Json holder = Obj("SpotHolder", spot.x, spot.y, spot.z, spot.yaw);
-  double bayWidth = firstClassic ? 2.8 : std::max(2.8, k.bay);
+  double bayWidth = firstClassic ? 2.8 : k.bay;
   if (street && spot.yaw == 0 && !firstClassic) bayWidth = 2.6;
   AddChild(holder, ParkingSpot("ParkingSpot", 0, 0, 0, bayWidth, mission ? std::string() : finishTag,
                                mission ? "NextArrow" : ""));
   Features f = FeaturesOf(m.style, modeLevel + 1);
-  bool flip = !mission && !street && !carPark && f.flip;
+  bool lot = !street && !carPark && !aisle && kind != Kind::kDeadEnd && kind != Kind::kThreePoint;
+  bool flip = !mission && lot && f.flip;
   if (flip) {
     Json t = Obj("FlipTrigger", 0, 0.5, -8);
     t["tag"] = "ParkingPointFlip";
@@ -847,7 +1118,7 @@ Json MakeLevel(const ModeSpec& m, int index, int attempt, uint32_t seed) {
     }
   } else if (m.style != Style::kOpponent && m.style != Style::kTimed) {
     if (f.checkpoint) b.Add(Checkpoint("Checkpoint", 0, 8, 0, 6));
-    if (f.noParking && !street && !carPark) b.Add(NoParkingZone("NoParkingZone", -9, 4, 3, 3));
+    if (f.noParking && lot) b.Add(NoParkingZone("NoParkingZone", -9, 4, 3, 3));
   }
   if (f.sign) b.Add(SpinningSign("Signpost", -8, 2));
   b.level["look"] = LookOf(m, modeLevel + 1);
@@ -949,10 +1220,17 @@ SceneOutcome GenerateScene(const ModeSpec& m, uint32_t seed, const std::string& 
     for (int i = 0; i < 20; ++i) {
       if (done[size_t(i)]) continue;
       content::LevelSolution s = content::SolveLevel(*r.file, i, m.scene, car);
+      int cusps = 0;
+      for (size_t leg = 0; leg < s.playerLegs; ++leg) cusps += int(s.legs[leg].path.directionChanges());
+      const std::string kind = levels[size_t(i)].value("kind", "");
+      if (s.problem.empty() && cusps == 0 && (NeedsReverse(kind) || TurnsRound(m, i, attempts[size_t(i)])))
+        s.problem = "the planned drive needs no change of direction, which this " + kind + " park should";
       if (s.problem.empty()) {
         done[size_t(i)] = true;
         if (m.style == Style::kTimed) {
-          double limit = std::ceil(s.driveSeconds * kTimeMargin + kTimeSlack);
+          // Less time to spare level by level.
+          double d = double(i) / 19.0;
+          double limit = std::ceil(s.driveSeconds * (kTimeMargin + 0.25 * (1 - d)) + kTimeSlack + 2 * (1 - d));
           levels[size_t(i)]["components"][1]["levelTime"] = limit;
         }
         continue;
@@ -1017,6 +1295,62 @@ std::string DriveTest(const ModeSpec& m, int index, const std::string& file) {
   return "";
 }
 
+// The drive test of every (scene, level) in `pending`, shared out among `jobs` child processes (a trial
+// uses the game's shared state, so one trial at a time per process). Each child writes one line per
+// level it drove: its index in `pending`, a tab, the problem (empty when clean).
+template <typename PathOf>
+std::vector<std::string> DriveTestAll(const std::vector<ModeSpec>& scenes, const std::vector<std::pair<size_t, int>>& pending,
+                                      PathOf path, int jobs) {
+  std::vector<std::string> problems(pending.size());
+  std::vector<std::pair<pid_t, int>> children;
+  size_t workers = std::min(pending.size(), size_t(std::max(1, jobs)));
+  std::fflush(stdout);
+  for (size_t w = 0; w < workers; ++w) {
+    int fds[2];
+    if (pipe(fds) != 0) break;
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      std::string out;
+      for (size_t j = w; j < pending.size(); j += workers) {
+        std::string problem = DriveTest(scenes[pending[j].first], pending[j].second, path(pending[j].first));
+        std::replace(problem.begin(), problem.end(), '\n', ' ');
+        out += fmt::format("{}\t{}\n", j, problem);
+      }
+      for (size_t done = 0; done < out.size();) {
+        ssize_t n = write(fds[1], out.data() + done, out.size() - done);
+        if (n <= 0) _exit(1);
+        done += size_t(n);
+      }
+      _exit(0);
+    }
+    close(fds[1]);
+    if (pid < 0) {
+      close(fds[0]);
+      break;
+    }
+    children.emplace_back(pid, fds[0]);
+  }
+  std::vector<bool> answered(pending.size(), false);
+  for (auto [pid, fd] : children) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+    close(fd);
+    waitpid(pid, nullptr, 0);
+    for (size_t at = 0; at < text.size();) {
+      size_t end = text.find('\n', at), tab = text.find('\t', at);
+      if (end == std::string::npos || tab > end) break;
+      size_t j = std::stoul(text.substr(at, tab - at));
+      if (j < pending.size()) problems[j] = text.substr(tab + 1, end - tab - 1), answered[j] = true;
+      at = end + 1;
+    }
+  }
+  for (size_t j = 0; j < pending.size(); ++j)
+    if (!answered[j]) problems[j] = "the drive test did not report (its process failed)";
+  return problems;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1078,19 +1412,21 @@ int main(int argc, char** argv) {
     if (!ok || !driveTest) break;
     // The planner's proof is for a car on paper; the autopilot drives the real one. A level it cannot
     // park in cleanly is drawn again from its next attempt (the planner proves it again first).
+    std::vector<std::pair<size_t, int>> pending;
+    for (size_t s = 0; s < scenes.size(); ++s)
+      for (int i = 0; i < 20; ++i)
+        if (driven[s][size_t(i)] != attempts[s][size_t(i)]) pending.emplace_back(s, i);
+    std::vector<std::string> problems = DriveTestAll(scenes, pending, path, jobs);
     bool again = false;
-    for (size_t s = 0; s < scenes.size(); ++s) {
-      for (int i = 0; i < 20; ++i) {
-        if (driven[s][size_t(i)] == attempts[s][size_t(i)]) continue;
-        std::string problem = DriveTest(scenes[s], i, path(s));
-        if (problem.empty()) {
-          driven[s][size_t(i)] = attempts[s][size_t(i)];
-          continue;
-        }
-        fmt::print("scene {} level {} attempt {}: drive test: {}\n", scenes[s].scene, i + 1, attempts[s][size_t(i)], problem);
-        ++attempts[s][size_t(i)];
-        again = true;
+    for (size_t j = 0; j < pending.size(); ++j) {
+      auto [s, i] = pending[j];
+      if (problems[j].empty()) {
+        driven[s][size_t(i)] = attempts[s][size_t(i)];
+        continue;
       }
+      fmt::print("scene {} level {} attempt {}: drive test: {}\n", scenes[s].scene, i + 1, attempts[s][size_t(i)], problems[j]);
+      ++attempts[s][size_t(i)];
+      again = true;
     }
     if (!again) break;
     if (round + 1 == kDriveRounds) ok = false;

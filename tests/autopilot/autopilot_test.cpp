@@ -17,16 +17,16 @@ struct Case {
   int car;
 };
 
-// Early and late levels of each mode, with small and large cars; Modern's levels 7 and 11 are car parks
-// (the newer and the older lift), its level 2 a street under a bridge. Under the sanitizers every
+// Early and late levels of each mode, with small and large cars; Modern's levels 6 and 8 are car parks
+// (the newer and the older lift), its level 17 a kerbside gap in a street under a bridge. Under the sanitizers every
 // other case.
 const Case kCases[] = {
-    {"ClassicMode", 1, 0},         {"ClassicMode", 38, 4},     {"ModernMode", 7, 6},
+    {"ClassicMode", 1, 0},         {"ClassicMode", 38, 4},     {"ModernMode", 6, 6},
     {"ModernMode", 33, 3},         {"MissionMode", 3, 1},      {"MissionMode", 36, 5},
     {"TimeAttackMode", 4, 2},      {"TimeAttackMode", 19, 4},  {"SnowMode", 2, 0},
     {"SnowMode", 17, 5},           {"QuickMode", 11, 6},       {"QuickMode", 29, 3},
     {"ChallengeMode", 6, 1},       {"ChallengeMode", 40, 4},   {"MultiPlayerParking", 5, 2},
-    {"MultiPlayerParking", 20, 2}, {"ModernMode", 11, 1},      {"ModernMode", 2, 0},
+    {"MultiPlayerParking", 20, 2}, {"ModernMode", 8, 1},      {"ModernMode", 17, 0},
 };
 
 bool Sanitized() {
@@ -51,7 +51,7 @@ TEST_P(AutopilotDrives, TheLevelToItsCompletion) {
   EXPECT_EQ(t.crashes, 0);
   EXPECT_GE(t.plans, 1);
   // A car park's spot is on the upper deck: the car went up the lift to park.
-  if (std::string(c.mode) == "ModernMode" && (c.level == 7 || c.level == 11)) {
+  if (std::string(c.mode) == "ModernMode" && (c.level == 6 || c.level == 8)) {
     EXPECT_NEAR(t.finalY, 3.0f, 0.3f);
   }
 }

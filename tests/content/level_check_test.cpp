@@ -137,28 +137,28 @@ TEST(LevelCheck, ACarParkSpotIsReachedByItsLift) {
       if ((*it)["name"] == "Lift" || (*it)["name"] == "NewLift") return it;
     throw std::runtime_error("no lift");
   };
-  // Levels 7 and 11 are car parks (the newer and the older lift).
-  nlohmann::json lift7 = *liftOf(6);
-  ASSERT_EQ(lift7["name"], "NewLift");
-  ASSERT_EQ((*liftOf(10))["name"], "Lift");
-  // Level 7: the lift taken away.
-  levels[6]["children"].erase(liftOf(6));
-  // Level 11: a crate hanging where the car arrives at the top (clear of the drive beneath).
-  nlohmann::json crate = Solid("Crate", (*liftOf(10))["position"][0].get<float>(), 13, 1, 1);
+  // Levels 6 and 8 are car parks (the newer and the older lift), and level 12 (the older).
+  nlohmann::json lift6 = *liftOf(5);
+  ASSERT_EQ(lift6["name"], "NewLift");
+  ASSERT_EQ((*liftOf(7))["name"], "Lift");
+  // Level 6: the lift taken away.
+  levels[5]["children"].erase(liftOf(5));
+  // Level 8: a crate hanging where the car arrives at the top (clear of the drive beneath).
+  nlohmann::json crate = Solid("Crate", (*liftOf(7))["position"][0].get<float>(), 13, 1, 1);
   crate["position"][1] = 3.0;
-  levels[10]["children"].push_back(crate);
-  // Level 15: the lift climbs past the deck, to a floor that is not there.
-  (*liftOf(14))["animation"]["clips"][0]["tracks"][0]["keys"][1][2] = 6.0;
+  levels[7]["children"].push_back(crate);
+  // Level 12: the lift climbs past the deck, to a floor that is not there.
+  (*liftOf(11))["animation"]["clips"][0]["tracks"][0]["keys"][1][2] = 6.0;
 
   testing_support::TempDir dir;
   std::string path = (dir / "scene_05.json").string();
   std::ofstream(path) << doc.dump();
   cli::LevelCheckReport r = cli::CheckLevelFiles({path}, 2);
   ASSERT_EQ(r.failures.size(), 3u);
-  EXPECT_NE(r.failures[0].find("level 7: no parking spot on the ground and no lift up to one"), std::string::npos) << r.failures[0];
-  EXPECT_NE(r.failures[1].find("level 11: the car at the top of lift Platform is blocked by"), std::string::npos)
+  EXPECT_NE(r.failures[0].find("level 6: no parking spot on the ground and no lift up to one"), std::string::npos) << r.failures[0];
+  EXPECT_NE(r.failures[1].find("level 8: the car at the top of lift Platform is blocked by"), std::string::npos)
       << r.failures[1];
   EXPECT_NE(r.failures[1].find("'Crate'"), std::string::npos) << r.failures[1];
-  EXPECT_NE(r.failures[2].find("level 15: top of lift"), std::string::npos) << r.failures[2];
+  EXPECT_NE(r.failures[2].find("level 12: top of lift"), std::string::npos) << r.failures[2];
   EXPECT_NE(r.failures[2].find("no floor to drive on at height 6.0"), std::string::npos) << r.failures[2];
 }

@@ -298,12 +298,12 @@ TEST_F(PropsTest, TheRealCarDrivesOntoALiftAndRidesItUp) {
 // Props of the shipped levels, on the real cars.
 class ShippedPropsTest : public LevelTest {};
 
-// A gated mission lot (Mission level 4): the boom stands across the gateway until the car drives up
+// A gated mission lot (Mission level 6): the boom stands across the gateway until the car drives up
 // to it, then swings up before the car gets there.
 TEST_F(ShippedPropsTest, TheBoomOpensAsTheRealCarDrivesUpToIt) {
   carTemplate = content::LevelCarTemplate(2);
   GlobalManager::Player = carTemplate;
-  StartLevel("MissionMode", 4);
+  StartLevel("MissionMode", 6);
   engine::Transform* gate = gm().Levels->transform().Find("Gate");
   ASSERT_TRUE(gate);
   engine::Transform* boom = gate->Find("Boom");
@@ -326,12 +326,12 @@ TEST_F(ShippedPropsTest, TheBoomOpensAsTheRealCarDrivesUpToIt) {
   EXPECT_TRUE(Of(LevelEvent::Kind::Crash).empty());
 }
 
-// A car park (Modern level 7): the lift stays up once ridden, so a revive after the ride
+// A car park (Modern level 6): the lift stays up once ridden, so a revive after the ride
 // must put the car back on the upper deck, at the checkpoint where it left the lift.
 TEST_F(ShippedPropsTest, ARevivalAfterTheLiftRideIsUpstairs) {
   carTemplate = content::LevelCarTemplate(1);
   GlobalManager::Player = carTemplate;
-  StartLevel("ModernMode", 7);
+  StartLevel("ModernMode", 6);
   engine::Transform* checkpoint = gm().Levels->transform().Find("CheckpointUp");
   ASSERT_TRUE(checkpoint && Colliding::instance);
   ASSERT_TRUE(Autopilot::Engage(car()));

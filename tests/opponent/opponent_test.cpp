@@ -98,6 +98,7 @@ TEST_F(Opponent, TheStartSignalSwitchesTheOpponentsAiControllerOnAlongAPlannedDr
   EXPECT_GT(controller->path.size(), 10u) << "the planned drive, as waypoints";
   EXPECT_GT(controller->currentWaypoint(), 0);
   EXPECT_EQ(ai().AiPlayer->GetComponent<Autopilot>(), nullptr);
+  runner.RunFor(1.0);  // the drive sets off slowly
   EXPECT_GT(glm::length(ai().AiPlayer->transform().position() - start), 1.0f);
 }
 
