@@ -78,7 +78,7 @@ int WithLog(const CommonOptions& common, engine::sqlite::Access access, Body bod
   return kExitOk;
 }
 
-int List(const CommonOptions& common, const ListArgs& args) {
+int ListEvents(const CommonOptions& common, const ListArgs& args) {
   sdk::EventFilter filter;
   if (!args.network.empty()) filter.network = args.network == "engine" ? sdk::Network::Engine : sdk::Network::Firebase;
   filter.namePrefix = args.name;
@@ -110,7 +110,7 @@ void AddAnalyticsCommand(CLI::App& app, const CommonOptions& common, Action& act
       ->check(CLI::IsMember({"engine", "firebase"}));
   list->add_option("--name", args->name, "Only events whose name starts with PREFIX (exact text, case-sensitive)");
   list->add_flag("--rejected", args->rejected, "Only the events a network refused");
-  list->callback([&, args] { action = [&common, args] { return List(common, *args); }; });
+  list->callback([&, args] { action = [&common, args] { return ListEvents(common, *args); }; });
 
   CLI::App* clear = analytics->add_subcommand("clear", "Remove every logged event");
   clear->callback([&] { action = [&common] { return Clear(common); }; });

@@ -33,7 +33,7 @@ namespace cli {
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrameSeconds = 1.0f / 60.0f;
 
 // A banner asked for as the game asks for it: the kind and the anchor.
 struct BannerAsk {
@@ -103,7 +103,7 @@ class Walk {
       if (network_->Fire("sdk initialized")) runner_.Step();
     }
   }
-  void Seconds(double s) { Frames(int(s / kFrame + 0.5)); }
+  void Seconds(double s) { Frames(int(s / kFrameSeconds + 0.5)); }
   void Scene(int buildIndex) {
     content::StartScene(buildIndex);
     Frames(3);
@@ -311,7 +311,7 @@ class Walk {
   engine::PhysicsWorld physics_{engine_};
   engine::InputSystem input_;
   engine::UiSystem ui_;
-  engine::HeadlessRunner runner_{engine_, kFrame};
+  engine::HeadlessRunner runner_{engine_, kFrameSeconds};
   std::shared_ptr<sdk::LocalAdNetwork> network_;
   std::shared_ptr<sdk::BannerBackdrop> backdrop_ = std::make_shared<sdk::BannerBackdrop>();
   LayoutResult result_;

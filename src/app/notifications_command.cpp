@@ -53,7 +53,7 @@ int WithService(const CommonOptions& common, bool listing, Body body) {
 
 // "DUE CHANNEL STATUS TITLE — BODY", soonest first; a repeating notification on display that comes
 // again has a line for each.
-int List(const CommonOptions& common) {
+int ListNotifications(const CommonOptions& common) {
   return WithService(common, /*listing=*/true, [](sdk::LocalNotificationService& service) {
     std::vector<std::pair<engine::WallTime, std::string>> lines;
     for (const engine::NotificationRecord& r : service.List()) {
@@ -86,7 +86,7 @@ void AddNotificationsCommand(CLI::App& app, const CommonOptions& common, Action&
   notifications->require_subcommand(1);
   CLI::App* list = notifications->add_subcommand(
       "list", "Print pending and delivered notifications, soonest first: 'DUE CHANNEL STATUS TITLE \u2014 BODY' (UTC)");
-  list->callback([&] { action = [&common] { return List(common); }; });
+  list->callback([&] { action = [&common] { return ListNotifications(common); }; });
   CLI::App* cancel =
       notifications->add_subcommand("cancel-all", "Cancel every pending notification and dismiss the delivered ones");
   cancel->callback([&] { action = [&common] { return CancelAll(common); }; });

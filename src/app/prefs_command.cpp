@@ -32,7 +32,7 @@ std::string_view KindName(engine::PrefKind kind) {
   return "?";
 }
 
-std::string ValueText(const engine::PrefEntry& e) {
+std::string PrefValueText(const engine::PrefEntry& e) {
   switch (e.kind) {
     case engine::PrefKind::Int:
       return fmt::format("{}", e.intValue);
@@ -61,11 +61,11 @@ int WithStore(const CommonOptions& common, engine::sqlite::Access access, Body b
   return body(*opened.store);
 }
 
-int List(const CommonOptions& common) {
+int ListPrefs(const CommonOptions& common) {
   return WithStore(common, engine::sqlite::Access::ReadOnly, [](engine::PrefsStore& store) {
     for (const engine::PrefEntry& e : store.Entries())
       // Escaped by the one rule: tabs and newlines inside a key or a text cannot split the line.
-      fmt::print("{}\t{}\t{}\n", Printable(e.key), KindName(e.kind), Printable(ValueText(e)));
+      fmt::print("{}\t{}\t{}\n", Printable(e.key), KindName(e.kind), Printable(PrefValueText(e)));
     return kExitOk;
   });
 }
@@ -76,7 +76,7 @@ int Get(const CommonOptions& common, const PrefsArgs& args) {
       if (e.key != args.key) continue;
       // The value alone, exactly, for a script that reads it back; escaped only on a terminal,
       // where a stored control sequence would reach the screen.
-      std::string value = ValueText(e);
+      std::string value = PrefValueText(e);
       fmt::print("{}\n", isatty(STDOUT_FILENO) ? Printable(value) : value);
       return kExitOk;
     }
@@ -132,7 +132,7 @@ void AddPrefsCommand(CLI::App& app, const CommonOptions& common, Action& action)
                                          "Print every entry as KEY<TAB>KIND<TAB>VALUE, sorted by key; a tab, newline "
                                          "or backslash in a key or value is written as \\t, \\n or \\\\, another "
                                          "control character as \\x1b or \\u009b");
-  list->callback([&] { action = [&common] { return List(common); }; });
+  list->callback([&] { action = [&common] { return ListPrefs(common); }; });
 
   CLI::App* get = prefs->add_subcommand("get", "Print the value of KEY (exit code 1 when absent)");
   get->add_option("KEY", args->key, "Key, case-sensitive")->required();

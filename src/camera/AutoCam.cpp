@@ -10,7 +10,7 @@
 engine::Handle<AutoCam> AutoCam::ins;
 bool AutoCam::rain = false;
 namespace {
-const RunStateReset kRunState(AutoCam::ins, AutoCam::rain);
+const RunStateReset kAutoCamReset(AutoCam::ins, AutoCam::rain);
 }  // namespace
 
 void AutoCam::Awake() { ins = this; }

@@ -8,7 +8,7 @@
 engine::Handle<CameraPosition> CameraPosition::cmp;
 bool CameraPosition::moving = false;
 namespace {
-const RunStateReset kRunState(CameraPosition::cmp, CameraPosition::moving);
+const RunStateReset kCameraPositionReset(CameraPosition::cmp, CameraPosition::moving);
 }  // namespace
 
 namespace {

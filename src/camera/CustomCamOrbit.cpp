@@ -10,7 +10,7 @@
 bool CustomCamOrbit::RotateIt = false;
 engine::Handle<CustomCamOrbit> CustomCamOrbit::Co;
 namespace {
-const RunStateReset kRunState(CustomCamOrbit::RotateIt, CustomCamOrbit::Co);
+const RunStateReset kCustomCamOrbitReset(CustomCamOrbit::RotateIt, CustomCamOrbit::Co);
 }  // namespace
 
 float CustomCamOrbit::ClampAngle(float angle, float min, float max) {

@@ -8,7 +8,7 @@
 
 engine::Handle<GarageCamera> GarageCamera::instance;
 namespace {
-const RunStateReset kRunState(GarageCamera::instance);
+const RunStateReset kGarageCameraReset(GarageCamera::instance);
 }  // namespace
 
 namespace {

@@ -8,7 +8,7 @@
 
 engine::Handle<Orbit> Orbit::ob;
 namespace {
-const RunStateReset kRunState(Orbit::ob);
+const RunStateReset kOrbitReset(Orbit::ob);
 }  // namespace
 
 namespace {

@@ -17,7 +17,7 @@ using engine::Vec3;
 
 engine::Handle<ParkingViews> ParkingViews::ins;
 namespace {
-const RunStateReset kRunState(ParkingViews::ins);
+const RunStateReset kParkingViewsReset(ParkingViews::ins);
 
 // The top view: high enough to hold the car and the spot (the screen's shorter side shows about
 // half the height on either side of the middle), within these bounds; beyond its reach it looks

@@ -5,7 +5,7 @@
 #include "platform/screen.h"
 
 namespace {
-constexpr float kTouchRayLength = 0.1f;
+constexpr float kPinchRayLength = 0.1f;
 }
 
 void PinchZoom::Update() {
@@ -29,5 +29,5 @@ bool PinchZoom::isValidTouch(const engine::Touch& drag) {
   camera->ScreenPointToRay(drag.position, {float(engine::Screen::width()), float(engine::Screen::height())},
                            isray.origin, isray.direction);
   ishitInfo = {};
-  return !engine::Physics::Raycast(isray.origin, isray.direction, kTouchRayLength, &ishitInfo);
+  return !engine::Physics::Raycast(isray.origin, isray.direction, kPinchRayLength, &ishitInfo);
 }

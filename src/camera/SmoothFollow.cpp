@@ -5,7 +5,7 @@
 
 engine::Handle<SmoothFollow> SmoothFollow::sf;
 namespace {
-const RunStateReset kRunState(SmoothFollow::sf);
+const RunStateReset kSmoothFollowReset(SmoothFollow::sf);
 }  // namespace
 
 void SmoothFollow::Awake() { sf = this; }

@@ -43,7 +43,7 @@ RectTransform* SideElement(const char* name, Transform& parent, const HudManager
   return ui::CreateRect(name, parent, ui::Place::Anchors(anchors.min, anchors.max));
 }
 
-UiImage* Picture(std::string name, Transform& parent, const ui::Place& place, art::ImagePtr texture, engine::Color tint = {1, 1, 1, 1}) {
+UiImage* HudPicture(std::string name, Transform& parent, const ui::Place& place, art::ImagePtr texture, engine::Color tint = {1, 1, 1, 1}) {
   UiImage* image = ui::CreateImage(std::move(name), parent, place, tint);
   image->texture = std::move(texture);
   image->preserveAspect = true;
@@ -58,7 +58,7 @@ Button* Pedal(const char* name, Transform& parent, const HudManager::Anchors& an
   UiImage* hitArea = rect->gameObject()->AddComponent<UiImage>();
   hitArea->color = {0, 0, 0, 0};
   Button* button = rect->gameObject()->AddComponent<Button>();
-  UiImage* pedal = Picture("Pedal", rect->transform(), ui::Place::Fill(10), std::move(picture));
+  UiImage* pedal = HudPicture("Pedal", rect->transform(), ui::Place::Fill(10), std::move(picture));
   button->targetGraphic = pedal;
   button->colors.pressedColor = {0.72f, 0.76f, 0.82f, 1};
   Text* label = ui::CreateText("Label", rect->transform(), {{0, 0}, {1, 0}, {0, 34}, {0, 40}, {0.5f, 0}}, caption, 26,
@@ -73,7 +73,7 @@ void TutorialHint(Transform& gas) {
   UiImage* bubble = ui::CreateImage("TutorialHint", gas, ui::Place::At({0, 1}, {-20, 0}, {360, 104}, {1, 1}), st::kGold, 30);
   bubble->raycastTarget = false;
   bubble->gameObject()->AddComponent<HintBesidePedal>();
-  Picture("Hand", bubble->transform(), ui::Place::At({0, 0.5f}, {14, 0}, {70, 70}, {0, 0.5f}), art::HandIcon(),
+  HudPicture("Hand", bubble->transform(), ui::Place::At({0, 0.5f}, {14, 0}, {70, 70}, {0, 0.5f}), art::HandIcon(),
           {0.35f, 0.22f, 0.02f, 1});
   Text* text = ui::CreateText("Text", bubble->transform(), ui::Place::Fill(), "HOLD TO DRIVE", 32, {0.25f, 0.15f, 0.0f, 1},
                               TextAnchor::MiddleCenter, true);
@@ -156,15 +156,15 @@ void BuildPedalsAndGear(Transform& hudPanel, HudManager& hud, TouchDriving& driv
   Button* control = switchRect->gameObject()->AddComponent<Button>();
   control->targetGraphic = switchFace;
   switchRect->gameObject()->AddComponent<PressScale>();
-  UiImage* arrowImg = Picture("ArrowImg", switchRect->transform(), ui::Place::Fill(18), art::ArrowsIcon());
-  UiImage* steeringImg = Picture("SteeringImg", switchRect->transform(), ui::Place::Fill(16), art::SteeringIcon());
+  UiImage* arrowImg = HudPicture("ArrowImg", switchRect->transform(), ui::Place::Fill(18), art::ArrowsIcon());
+  UiImage* steeringImg = HudPicture("SteeringImg", switchRect->transform(), ui::Place::Fill(16), art::SteeringIcon());
   OnClick(control, &hud, &HudManager::InGameControlChange);
   hud.ControlSwitch = switchRect->gameObject();
   hud.ArrowImg = arrowImg->gameObject();
   hud.SteeringImg = steeringImg->gameObject();
 }
 
-GameObject* BuildTopBar(Transform& hudPanel, HudManager& hud, int buildIndex) {
+GameObject* BuildHudTopBar(Transform& hudPanel, HudManager& hud, int buildIndex) {
   const Vec2 topLeft{0, 1}, topRight{1, 1}, top{0.5f, 1};
   Button* pause = st::RoundButton("PauseBtn", hudPanel, ui::Place::At(topLeft, {36, -32}, {124, 124}), art::PauseIcon());
   OnClick(pause, &hud, buildIndex == LevelRules::kOpponentScene ? &HudManager::AiPauseGame : &HudManager::myPauseGame);
@@ -193,7 +193,7 @@ GameObject* BuildTopBar(Transform& hudPanel, HudManager& hud, int buildIndex) {
   // The time-attack clock, below the plate; shown only in the timed scene.
   UiImage* clock = ui::CreateImage("TimeClock", hudPanel, ui::Place::At(top, {0, -150}, {290, 96}), {0.05f, 0.07f, 0.10f, 0.72f}, 48);
   clock->raycastTarget = false;
-  Picture("Icon", clock->transform(), ui::Place::At({0, 0.5f}, {18, 0}, {70, 70}, {0, 0.5f}), art::ClockIcon(), st::kGold);
+  HudPicture("Icon", clock->transform(), ui::Place::At({0, 0.5f}, {18, 0}, {70, 70}, {0, 0.5f}), art::ClockIcon(), st::kGold);
   Text* timer = ui::CreateText("Timer", clock->transform(), ui::Place::Anchors({0.32f, 0}, {0.94f, 1}), "", 58, st::kText,
                                TextAnchor::MiddleCenter, true);
   timer->raycastTarget = false;
@@ -258,7 +258,7 @@ ProximityBars* BuildProximityBars(Transform& hudPanel) {
 SpotPointer* BuildSpotPointer(Transform& hudPanel) {
   RectTransform* holder = ui::CreateRect("SpotPointer", hudPanel, ui::Place::Anchors({0, 0}, {1, 1}));
   auto* pointer = holder->gameObject()->AddComponent<SpotPointer>();
-  UiImage* arrow = Picture("SpotArrow", holder->transform(), ui::Place::At({0.5f, 0.5f}, {0, 0}, {120, 120}), art::ArrowIcon(true), st::kGold);
+  UiImage* arrow = HudPicture("SpotArrow", holder->transform(), ui::Place::At({0.5f, 0.5f}, {0, 0}, {120, 120}), art::ArrowIcon(true), st::kGold);
   arrow->gameObject()->SetActive(false);
   return pointer;
 }
@@ -276,7 +276,7 @@ LevelHud BuildLevelHud(Transform& canvas, int buildIndex) {
   Transform& p = panel->transform();
   BuildSteering(p, *out.hud, *driving);
   BuildPedalsAndGear(p, *out.hud, *driving);
-  out.timer = BuildTopBar(p, *out.hud, buildIndex);
+  out.timer = BuildHudTopBar(p, *out.hud, buildIndex);
   out.bars = BuildProximityBars(p);
   out.pointer = BuildSpotPointer(p);
   Text* skip = ui::CreateText("FlyoverHint", p, ui::Place::At({0.5f, 0}, {0, 60}, {700, 70}, {0.5f, 0}), "TAP TO SKIP", 44, st::kText,

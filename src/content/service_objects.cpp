@@ -29,11 +29,11 @@ constexpr float kToastSeconds = 4;  // how long a toast stays
 constexpr float kToastWidth = 1100;
 
 // A descendant by name, anywhere below `root`.
-Transform* FindByName(Transform& root, std::string_view name) {
+Transform* FindDescendant(Transform& root, std::string_view name) {
   for (int i = 0; i < root.childCount(); ++i) {
     Transform* child = root.GetChild(i);
     if (child->gameObject()->name() == name) return child;
-    if (Transform* found = FindByName(*child, name)) return found;
+    if (Transform* found = FindDescendant(*child, name)) return found;
   }
   return nullptr;
 }
@@ -123,14 +123,14 @@ void BuildMenuServices(Transform& overlay) {
   // Which of the menu's side buttons players use: one event, the button named by its parameter.
   for (auto [button, parameter] : {std::pair{"SettingsBtn", "settings"}, std::pair{"garrageBtn", "garage"},
                                    std::pair{"DailyBtn", "daily_reward"}, std::pair{"ViewBtn", "view"}})
-    if (Transform* found = FindByName(overlay, button)) {
+    if (Transform* found = FindDescendant(overlay, button)) {
       auto* event = found->gameObject()->AddComponent<AEMButton>();
       event->eventName = Events_Names::menu_button;
       event->SetParamName(parameter);
     }
 
   // Leaving the game schedules the thank-you note.
-  if (Transform* yes = FindByName(overlay, "YesBtn"))
+  if (Transform* yes = FindDescendant(overlay, "YesBtn"))
     if (auto* button = yes->gameObject()->GetComponent<Button>())
       button->onClick.AddListener(manager, [m = Handle<NotificationManager>(manager)] { m->ShortNote(); });
 }

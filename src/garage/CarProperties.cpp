@@ -5,7 +5,7 @@
 
 bool CarProperties::hasDecal = false;
 namespace {
-const RunStateReset kRunState(CarProperties::hasDecal);
+const RunStateReset kCarPropertiesReset(CarProperties::hasDecal);
 }  // namespace
 
 using engine::PlayerPrefs;

@@ -15,7 +15,7 @@
 engine::Handle<Customization> Customization::instance;
 engine::Handle<CustomizableObjects> Customization::currentObject;
 namespace {
-const RunStateReset kRunState(Customization::instance, Customization::currentObject);
+const RunStateReset kCustomizationReset(Customization::instance, Customization::currentObject);
 }  // namespace
 
 using engine::GameObject;

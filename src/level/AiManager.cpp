@@ -21,7 +21,7 @@ using engine::PlayerPrefs;
 
 engine::Handle<AiManager> AiManager::Instance;
 namespace {
-const RunStateReset kRunState(AiManager::Instance);
+const RunStateReset kAiManagerReset(AiManager::Instance);
 }  // namespace
 
 
@@ -79,8 +79,8 @@ float AiManager::OpponentSpeed() const { return baseSpeed + speedPerLevel * floa
 
 namespace {
 
-constexpr float kStuckSeconds = 2.5f;
-constexpr float kOffPathMetres = 3.0f;
+constexpr float kAiStuckSeconds = 2.5f;
+constexpr float kAiOffPathMetres = 3.0f;
 constexpr int kMaxDrives = 20;
 
 // The planned drive as the AI controller's waypoints (speeds in km/h): each segment's points in its
@@ -155,13 +155,13 @@ void AiManager::FixedUpdate() {
   int at = std::clamp(ai->currentWaypoint(), 0, std::max(0, int(path.size()) - 1));
   engine::Vec3 pos = car->transform().TransformPoint({0, 0, ai->trackingZ});
   bool offPath = !path.empty() && glm::length(glm::vec2(pos.x - path[size_t(at)].position.x,
-                                                        pos.z - path[size_t(at)].position.z)) > kOffPathMetres;
+                                                        pos.z - path[size_t(at)].position.z)) > kAiOffPathMetres;
   if (drives_ >= kMaxDrives) return;
-  if (stuckFor_ > kStuckSeconds && !backingOff_) {
+  if (stuckFor_ > kAiStuckSeconds && !backingOff_) {
     // Wedged against something (or pushed there): move off it the other way, then plan again.
     stuckFor_ = 0;
     BackOff(controller->gear() == CarController::kReverse);
-  } else if (stuckFor_ > kStuckSeconds || offPath || ai->reachedGoal()) {
+  } else if (stuckFor_ > kAiStuckSeconds || offPath || ai->reachedGoal()) {
     stuckFor_ = 0;
     backingOff_ = false;
     DriveOpponent();

@@ -4,12 +4,12 @@
 
 namespace {
 
-bool Held(const engine::Handle<engine::Button>& b) { return b && b->isPressed(); }
+bool IsHeld(const engine::Handle<engine::Button>& b) { return b && b->isPressed(); }
 
 }  // namespace
 
 void ArrowSteeringInput::Update() {
-  float target = float(Held(right)) - float(Held(left));
+  float target = float(IsHeld(right)) - float(IsHeld(left));
   float dt = engine::Time::deltaTime();
   float rate = target == 0 ? returnRate : steerRate;
   if (steering_ < target) {

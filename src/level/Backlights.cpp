@@ -4,7 +4,7 @@
 
 engine::Handle<Backlights> Backlights::instance;
 namespace {
-const RunStateReset kRunState(Backlights::instance);
+const RunStateReset kBacklightsReset(Backlights::instance);
 }  // namespace
 
 namespace {

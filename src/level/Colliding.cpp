@@ -22,7 +22,7 @@ using engine::Vec3;
 
 engine::Handle<Colliding> Colliding::instance;
 namespace {
-const RunStateReset kRunState(Colliding::instance);
+const RunStateReset kCollidingReset(Colliding::instance);
 }  // namespace
 
 namespace {

@@ -35,7 +35,7 @@ engine::Handle<GameManager> GameManager::gm;
 bool GameManager::Aifailed = false;
 engine::HandlerList<GameManager::HudRequest> GameManager::hudRequests;
 namespace {
-const RunStateReset kRunState(GameManager::gm, GameManager::Aifailed, GameManager::hudRequests);
+const RunStateReset kGameManagerReset(GameManager::gm, GameManager::Aifailed, GameManager::hudRequests);
 }  // namespace
 
 namespace {

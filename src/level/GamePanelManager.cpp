@@ -25,7 +25,7 @@ using engine::PlayerPrefs;
 
 bool GamePanelManager::Aiplaying = false;
 namespace {
-const RunStateReset kRunState(GamePanelManager::Aiplaying);
+const RunStateReset kGamePanelManagerReset(GamePanelManager::Aiplaying);
 }  // namespace
 
 namespace {

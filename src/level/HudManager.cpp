@@ -24,7 +24,7 @@ using engine::Vec2;
 
 engine::Handle<HudManager> HudManager::hud;
 namespace {
-const RunStateReset kRunState(HudManager::hud);
+const RunStateReset kHudManagerReset(HudManager::hud);
 }  // namespace
 
 const HudManager::SideLayout HudManager::kLeftLayout = {
@@ -47,7 +47,7 @@ const HudManager::SideLayout HudManager::kRightLayout = {
 
 namespace {
 
-bool InScene(int buildIndex) { return engine::SceneManager::GetActiveScene().buildIndex == buildIndex; }
+bool ActiveSceneIs(int buildIndex) { return engine::SceneManager::GetActiveScene().buildIndex == buildIndex; }
 
 using engine::LabelOf;
 using engine::Show;
@@ -68,7 +68,7 @@ void SetPlayerKinematic(bool kinematic) {
   if (engine::Rigidbody* body = PlayerBody()) body->SetIsKinematic(kinematic);
 }
 
-AdsManager_AdmobMediation* Ads() { return AdsManager_AdmobMediation::Instance(); }
+AdsManager_AdmobMediation* AdManager() { return AdsManager_AdmobMediation::Instance(); }
 
 }  // namespace
 
@@ -97,7 +97,7 @@ void HudManager::OnDestroy() {
 
 void HudManager::OnEnable() {
   // The opponent scene keeps the layout it was built with.
-  if (!InScene(LevelRules::kOpponentScene)) ChangeSides();
+  if (!ActiveSceneIs(LevelRules::kOpponentScene)) ChangeSides();
   ChangeControl();
   Show(ArrowImg, Settings::isSteering);
   Show(SteeringImg, !Settings::isSteering);
@@ -109,7 +109,7 @@ void HudManager::Start() {
     SettingPanel = gm->SettingsPanel;
   }
   if (engine::Text* plate = LabelOf(LevelPlate.get())) plate->text = std::to_string(MainMenuManager::currentLevel);
-  if (InScene(LevelRules::kTimeAttackScene)) Show(TimeClock, true);
+  if (ActiveSceneIs(LevelRules::kTimeAttackScene)) Show(TimeClock, true);
 }
 
 void HudManager::ShowFirstLevelHint() {
@@ -165,7 +165,7 @@ void HudManager::ShowPausePanelChildren(GameObject& panel) {
 }
 
 void HudManager::OpenPause() {
-  if (auto* ads = Ads()) ads->HideSmallBanner(false);
+  if (auto* ads = AdManager()) ads->HideSmallBanner(false);
   GameObject* panel = PausePanel.get();
   if (!panel || panel->activeSelf()) return;
   panel->SetActive(true);
@@ -184,7 +184,7 @@ void HudManager::AiPauseGame() {
   engine::AudioListener::SetPause(true);
   if (GameManager* gm = GameManager::gm.get()) gm->Ads();
   SetPlayerKinematic(true);
-  if (auto* ads = Ads()) ads->HideSmallBanner(false);
+  if (auto* ads = AdManager()) ads->HideSmallBanner(false);
   GameObject* panel = PausePanel.get();
   if (!panel || panel->activeSelf()) return;
   panel->SetActive(true);
@@ -197,7 +197,7 @@ void HudManager::AiPauseGame() {
 }
 
 void HudManager::OpenSettings() {
-  if (auto* ads = Ads()) ads->HideSmallBanner(false);
+  if (auto* ads = AdManager()) ads->HideSmallBanner(false);
   GameObject* panel = SettingPanel.get();
   if (panel && !panel->activeSelf()) {
     panel->SetActive(true);

@@ -21,7 +21,7 @@ using engine::Vec3;
 
 int LevelRating::lastStars = 0;
 namespace {
-const RunStateReset kRunState(LevelRating::lastStars);
+const RunStateReset kLevelRatingReset(LevelRating::lastStars);
 
 const engine::BoxCollider* SolidBox(const GameObject& o) {
   for (auto* box : o.GetComponentsInChildren<engine::BoxCollider>(true))

@@ -4,7 +4,7 @@
 
 engine::Handle<LevelsObjects> LevelsObjects::instance;
 namespace {
-const RunStateReset kRunState(LevelsObjects::instance);
+const RunStateReset kLevelsObjectsReset(LevelsObjects::instance);
 }  // namespace
 
 void LevelsObjects::Start() { instance = this; }

@@ -29,7 +29,7 @@ using engine::PlayerPrefs;
 
 engine::Handle<ParkingAids> ParkingAids::ins;
 namespace {
-const RunStateReset kRunState(ParkingAids::ins);
+const RunStateReset kParkingAidsReset(ParkingAids::ins);
 
 constexpr float kSpotLookInterval = 0.5f;  // s between looks for the spot once it has gone
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-engine::Vec3 Flat(engine::Vec3 v) { return {v.x, 0, v.z}; }
+engine::Vec3 Flattened(engine::Vec3 v) { return {v.x, 0, v.z}; }
 
 void PlaceMarker(engine::GameObject* marker, float share, float width) {
   if (!marker) return;
@@ -21,9 +21,9 @@ void PlaceMarker(engine::GameObject* marker, float share, float width) {
 }  // namespace
 
 float RaceProgress::Share(engine::Vec3 start, engine::Vec3 at, engine::Vec3 spot) {
-  float whole = glm::length(Flat(spot - start));
+  float whole = glm::length(Flattened(spot - start));
   if (whole < 0.5f) return 1;
-  return std::clamp(1 - glm::length(Flat(spot - at)) / whole, 0.0f, 1.0f);
+  return std::clamp(1 - glm::length(Flattened(spot - at)) / whole, 0.0f, 1.0f);
 }
 
 void RaceProgress::Update() {

@@ -16,9 +16,9 @@ int WayShower::failsInARow = 0;
 int WayShower::failedLevel = -1;
 bool WayShower::requested = false;
 namespace {
-const RunStateReset kRunState(WayShower::failsInARow, WayShower::failedLevel, WayShower::requested);
+const RunStateReset kWayShowerReset(WayShower::failsInARow, WayShower::failedLevel, WayShower::requested);
 
-constexpr float kLineHalfWidth = 0.22f, kLineLift = 0.04f;
+constexpr float kWayHalfWidth = 0.22f, kLineLift = 0.04f;
 constexpr engine::Color kForward{0.35f, 0.75f, 1.0f, 0.75f}, kBackward{1.0f, 0.6f, 0.15f, 0.75f};
 
 engine::MaterialPtr SeeThrough(const char* name, engine::Color color) {
@@ -89,7 +89,7 @@ void WayShower::BuildLine(float floor) {
   for (size_t i = 0; i < points.size(); ++i) {
     const planning::PathPoint& p = points[i];
     float yaw = glm::radians(p.yaw);
-    Vec3 across{std::cos(yaw) * kLineHalfWidth, 0, -std::sin(yaw) * kLineHalfWidth};
+    Vec3 across{std::cos(yaw) * kWayHalfWidth, 0, -std::sin(yaw) * kWayHalfWidth};
     Vec3 at{p.x, floor + kLineLift, p.z};
     mesh->positions.push_back(at - across);
     mesh->positions.push_back(at + across);

@@ -5,7 +5,7 @@
 
 engine::Handle<GetMyName> GetMyName::instance;
 namespace {
-const RunStateReset kRunState(GetMyName::instance);
+const RunStateReset kGetMyNameReset(GetMyName::instance);
 }  // namespace
 
 void GetMyName::Awake() { instance = this; }

@@ -13,7 +13,7 @@ using engine::PlayerPrefs;
 
 engine::Handle<LevelPanelsOpening> LevelPanelsOpening::ins;
 namespace {
-const RunStateReset kRunState(LevelPanelsOpening::ins);
+const RunStateReset kLevelPanelsOpeningReset(LevelPanelsOpening::ins);
 }  // namespace
 
 namespace {

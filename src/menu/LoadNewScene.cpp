@@ -6,7 +6,7 @@
 bool LoadNewScene::Adloaded = false;
 bool LoadNewScene::AdloadSplash = false;
 namespace {
-const RunStateReset kRunState(LoadNewScene::Adloaded, LoadNewScene::AdloadSplash);
+const RunStateReset kLoadNewSceneReset(LoadNewScene::Adloaded, LoadNewScene::AdloadSplash);
 }  // namespace
 
 namespace {

@@ -25,7 +25,7 @@ int MainMenuManager::CurrentBet = 0;
 bool MainMenuManager::InMenu = false;
 engine::Handle<engine::GameObject> MainMenuManager::CurrentPanel;
 namespace {
-const RunStateReset kRunState(MainMenuManager::instance, MainMenuManager::currentLevel, MainMenuManager::CurrentBet,
+const RunStateReset kMainMenuManagerReset(MainMenuManager::instance, MainMenuManager::currentLevel, MainMenuManager::CurrentBet,
                               MainMenuManager::InMenu, MainMenuManager::CurrentPanel);
 }  // namespace
 

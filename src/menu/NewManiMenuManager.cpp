@@ -5,7 +5,7 @@
 
 engine::Handle<NewManiMenuManager> NewManiMenuManager::Instance;
 namespace {
-const RunStateReset kRunState(NewManiMenuManager::Instance);
+const RunStateReset kNewManiMenuManagerReset(NewManiMenuManager::Instance);
 }  // namespace
 
 namespace {

@@ -7,7 +7,7 @@
 int RandomAvatat::spriteNo = 0;
 int RandomAvatat::NameNo = 0;
 namespace {
-const RunStateReset kRunState(RandomAvatat::spriteNo, RandomAvatat::NameNo);
+const RunStateReset kRandomAvatatReset(RandomAvatat::spriteNo, RandomAvatat::NameNo);
 }  // namespace
 
 void RandomAvatat::Start() { engine::SetLabel(BettingText, std::to_string(MainMenuManager::CurrentBet)); }

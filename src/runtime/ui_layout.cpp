@@ -192,6 +192,8 @@ Rect ScreenBounds(const NodeLayout& layout) {
   return Rect::MinMax(lo, hi);
 }
 
+Vec2 CurrentScreen() { return {float(Screen::width()), float(Screen::height())}; }
+
 }  // namespace engine::uirt
 
 // ---------------------------------------------------------------------------------------------
@@ -199,9 +201,7 @@ Rect ScreenBounds(const NodeLayout& layout) {
 
 namespace engine {
 
-namespace {
-Vec2 CurrentScreen() { return {float(Screen::width()), float(Screen::height())}; }
-}  // namespace
+using uirt::CurrentScreen;
 
 void RectTransform::SetOffsetMin(Vec2 value) {
   Vec2 keptMax = offsetMax();

@@ -48,4 +48,7 @@ NodeLayout LayoutOf(const GameObject& object, Vec2 screenSize);
 // The screen's bounding box of a local rectangle, drawable pixels.
 Rect ScreenBounds(const NodeLayout& layout);
 
+// The screen's size now, drawable pixels: what the interface is laid out for.
+Vec2 CurrentScreen();
+
 }  // namespace engine::uirt

@@ -1,15 +1,10 @@
 // ScrollRect: drags move the content, kept inside the view when clamped.
 #include "platform/ui_widgets.h"
-#include "platform/screen.h"
 #include "runtime/ui_layout.h"
 
 namespace engine {
 
-namespace {
-
-Vec2 CurrentScreen() { return {float(Screen::width()), float(Screen::height())}; }
-
-}  // namespace
+using uirt::CurrentScreen;
 
 void ScrollRect::OnDrag(const PointerEventData& data) {
   RectTransform* c = content.get();

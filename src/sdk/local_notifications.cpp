@@ -16,10 +16,10 @@ namespace {
 
 using engine::sqlite::BindText;
 using engine::sqlite::ColumnText;
-using Json = nlohmann::json;
+using SettingsJson = nlohmann::json;
 
 // Times are whole milliseconds since the epoch (UTC).
-constexpr const char* kSchema =
+constexpr const char* kScheduleSchema =
     "CREATE TABLE IF NOT EXISTS channels("
     "id TEXT PRIMARY KEY NOT NULL, name TEXT NOT NULL, description TEXT NOT NULL, settings TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS notifications("
@@ -32,7 +32,7 @@ constexpr const char* kNotificationColumns =
     "FROM notifications";
 
 const engine::sqlite::FileKind kScheduleFile{
-    "notification schedule", kSchema, {{"channels", kChannelColumns}, {"notifications", kNotificationColumns}}};
+    "notification schedule", kScheduleSchema, {{"channels", kChannelColumns}, {"notifications", kNotificationColumns}}};
 
 int64_t ToMs(engine::WallTime t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
@@ -93,7 +93,7 @@ engine::NotificationRecord ReadRecord(sqlite3_stmt* row, bool& clamped) {
   return r;
 }
 
-Json ChannelSettings(const engine::NotificationChannel& c) {
+SettingsJson ChannelSettings(const engine::NotificationChannel& c) {
   return {{"importance", int(c.importance)},
           {"canBypassDnd", c.canBypassDnd},
           {"canShowBadge", c.canShowBadge},
@@ -108,7 +108,7 @@ Json ChannelSettings(const engine::NotificationChannel& c) {
 engine::NotificationChannel ReadChannel(sqlite3_stmt* row) {
   engine::NotificationChannel c{std::string(ColumnText(row, 0)), std::string(ColumnText(row, 1)),
                                 std::string(ColumnText(row, 2))};
-  Json s = Json::parse(ColumnText(row, 3), nullptr, /*allow_exceptions=*/false);
+  SettingsJson s = SettingsJson::parse(ColumnText(row, 3), nullptr, /*allow_exceptions=*/false);
   if (!s.is_object()) return c;  // settings of an unknown shape: the channel keeps the defaults
   c.importance = engine::NotificationImportance(s.value("importance", int(c.importance)));
   c.canBypassDnd = s.value("canBypassDnd", c.canBypassDnd);
@@ -151,7 +151,7 @@ std::shared_ptr<LocalNotificationService> LocalNotificationService::Open(const s
 std::shared_ptr<LocalNotificationService> LocalNotificationService::InMemory() {
   sqlite3* db = nullptr;
   sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-  sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+  sqlite3_exec(db, kScheduleSchema, nullptr, nullptr, nullptr);
   return std::shared_ptr<LocalNotificationService>(new LocalNotificationService({}, db));
 }
 

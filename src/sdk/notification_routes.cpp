@@ -7,35 +7,35 @@
 namespace engine {
 
 namespace {
-std::shared_ptr<NotificationService> g_service;
+std::shared_ptr<NotificationService> g_notificationService;
 std::vector<std::pair<int, Notifications::DeliveryListener>> g_listeners;
 int g_lastToken = 0;
 }  // namespace
 
-void SetNotificationService(std::shared_ptr<NotificationService> service) { g_service = std::move(service); }
+void SetNotificationService(std::shared_ptr<NotificationService> service) { g_notificationService = std::move(service); }
 
-bool Notifications::Available() { return g_service != nullptr; }
+bool Notifications::Available() { return g_notificationService != nullptr; }
 
 void Notifications::RegisterChannel(const NotificationChannel& channel) {
-  if (g_service) g_service->RegisterChannel(channel);
+  if (g_notificationService) g_notificationService->RegisterChannel(channel);
 }
 
 NotificationId Notifications::Send(LocalNotification notification, std::string_view channelId) {
-  if (!g_service) return 0;
+  if (!g_notificationService) return 0;
   notification.group = std::string(channelId);
-  return g_service->Schedule(notification);
+  return g_notificationService->Schedule(notification);
 }
 
 NotificationStatus Notifications::Status(NotificationId id) {
-  return g_service ? g_service->Status(id) : NotificationStatus::Unknown;
+  return g_notificationService ? g_notificationService->Status(id) : NotificationStatus::Unknown;
 }
 
 void Notifications::CancelAllScheduled() {
-  if (g_service) g_service->CancelAllScheduled();
+  if (g_notificationService) g_notificationService->CancelAllScheduled();
 }
 
 void Notifications::CancelAllDisplayed() {
-  if (g_service) g_service->DismissAllDisplayed();
+  if (g_notificationService) g_notificationService->DismissAllDisplayed();
 }
 
 void Notifications::CancelAll() {
@@ -60,34 +60,34 @@ void Notifications::AnnounceDelivery(const NotificationRecord& record) {
 
 void PendingNotification::SetReschedule(bool reschedule) {
   reschedule_ = reschedule;
-  if (g_service) g_service->SetReschedule(id_, reschedule);
+  if (g_notificationService) g_notificationService->SetReschedule(id_, reschedule);
 }
 
 bool LocalNotifier::Initialize(const std::vector<NotificationChannel>& channels) {
-  if (!g_service) return false;
-  for (const NotificationChannel& channel : channels) g_service->RegisterChannel(channel);
+  if (!g_notificationService) return false;
+  for (const NotificationChannel& channel : channels) g_notificationService->RegisterChannel(channel);
   initialized_ = true;
   return true;
 }
 
 std::optional<LocalNotification> LocalNotifier::CreateNotification() const {
-  if (!initialized_ || !g_service) return std::nullopt;
+  if (!initialized_ || !g_notificationService) return std::nullopt;
   return LocalNotification{};
 }
 
 std::optional<PendingNotification> LocalNotifier::ScheduleNotification(const LocalNotification& notification) {
-  if (!initialized_ || !g_service) return std::nullopt;
-  NotificationId id = g_service->Schedule(notification);
+  if (!initialized_ || !g_notificationService) return std::nullopt;
+  NotificationId id = g_notificationService->Schedule(notification);
   if (id == 0) return std::nullopt;
   return PendingNotification(id);
 }
 
 void LocalNotifier::CancelAllNotifications() {
-  if (g_service) g_service->CancelAllScheduled();
+  if (g_notificationService) g_notificationService->CancelAllScheduled();
 }
 
 void LocalNotifier::DismissAllNotifications() {
-  if (g_service) g_service->DismissAllDisplayed();
+  if (g_notificationService) g_notificationService->DismissAllDisplayed();
 }
 
 }  // namespace engine

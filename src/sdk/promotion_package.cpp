@@ -20,7 +20,7 @@ namespace sdk {
 namespace {
 
 constexpr int kSortingOrder = 950;  // over the ad manager's loading cover
-constexpr Color kCover{0.03f, 0.04f, 0.08f, 0.96f};
+constexpr Color kPromotionCover{0.03f, 0.04f, 0.08f, 0.96f};
 constexpr Color kCard{0.12f, 0.16f, 0.26f, 1};
 constexpr Color kGet{0.20f, 0.76f, 0.38f, 1};
 
@@ -144,7 +144,7 @@ void PromotionPackage::ShowInterstitialVexa(float timeScaleAfter) {
 
   Canvas* canvas = ui::CreateCanvas("Promotion", kSortingOrder);
   DontDestroyOnLoad(canvas->gameObject());
-  UiImage* cover = ui::CreateImage("Cover", canvas->transform(), ui::Place::Fill(), kCover);
+  UiImage* cover = ui::CreateImage("Cover", canvas->transform(), ui::Place::Fill(), kPromotionCover);
   UiImage* card = ui::CreateImage("Card", cover->transform(), ui::Place::At({0.5f, 0.5f}, {0, 0}, {1100, 640}), kCard, 40);
   card->raycastTarget = false;
   UiImage* icon = ui::CreateImage("Icon", card->transform(), ui::Place::At({0, 0.5f}, {60, 0}, {360, 360}, {0, 0.5f}), {1, 1, 1, 1}, 48);

@@ -17,7 +17,7 @@ namespace {
 
 constexpr Color kTestAdBlue{0.10f, 0.35f, 0.62f, 1};
 constexpr Color kBadge{1.0f, 0.80f, 0.10f, 1};
-constexpr Color kCover{0.05f, 0.06f, 0.09f, 0.97f};
+constexpr Color kAdCover{0.05f, 0.06f, 0.09f, 0.97f};
 
 // Anchor, pivot and offset of a banner at a screen anchor.
 ui::Place BannerPlace(ads::AdPosition position, Vec2 size) {
@@ -109,7 +109,7 @@ void TestAdOverlay::OpenFullScreen() {
   CloseFullScreen();
   ads::Format format = showing->ad->format();
   // A cover that takes every touch: the game underneath cannot be pressed while the ad is up.
-  UiImage* cover = ui::CreateImage("TestFullScreenAd", transform(), ui::Place::Fill(), kCover);
+  UiImage* cover = ui::CreateImage("TestFullScreenAd", transform(), ui::Place::Fill(), kAdCover);
   Transform& c = cover->transform();
   UiImage* badge = ui::CreateImage("Badge", c, ui::Place::At({0, 1}, {40, -40}, {300, 90}, {0, 1}), kBadge, 20);
   badge->raycastTarget = false;

@@ -8,7 +8,7 @@
 
 engine::HandlerList<AidSettings::Switch> AidSettings::changed;
 namespace {
-const RunStateReset kRunState(AidSettings::changed);
+const RunStateReset kAidSettingsReset(AidSettings::changed);
 
 std::string_view KeyOf(AidSettings::Switch which) {
   switch (which) {

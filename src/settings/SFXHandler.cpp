@@ -4,7 +4,7 @@
 
 engine::Handle<SFXHandler> SFXHandler::ins;
 namespace {
-const RunStateReset kRunState(SFXHandler::ins);
+const RunStateReset kSFXHandlerReset(SFXHandler::ins);
 }  // namespace
 
 void SFXHandler::Awake() {

@@ -14,7 +14,7 @@ bool Settings::isRight = false;
 bool Settings::isSteering = true;
 engine::HandlerList<const Settings::Change&> Settings::changed;
 namespace {
-const RunStateReset kRunState(Settings::isLeft, Settings::isRight, Settings::isSteering, Settings::changed);
+const RunStateReset kSettingsReset(Settings::isLeft, Settings::isRight, Settings::isSteering, Settings::changed);
 }  // namespace
 
 namespace {

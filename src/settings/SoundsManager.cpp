@@ -6,7 +6,7 @@ using engine::AudioSource;
 
 engine::Handle<SoundsManager> SoundsManager::instance;
 namespace {
-const RunStateReset kRunState(SoundsManager::instance);
+const RunStateReset kSoundsManagerReset(SoundsManager::instance);
 }  // namespace
 
 void FillClipTable(ClipTable& table, const std::vector<AudioClipPtr>& clips, std::string_view owner) {

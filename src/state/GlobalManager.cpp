@@ -4,7 +4,7 @@
 
 engine::Handle<engine::GameObject> GlobalManager::Player;
 namespace {
-const RunStateReset kRunState(GlobalManager::Player);
+const RunStateReset kGlobalManagerReset(GlobalManager::Player);
 }  // namespace
 
 void GlobalManager::Awake() { engine::DontDestroyOnLoad(gameObject()); }

@@ -6,7 +6,10 @@
 //
 //   bool Settings::isLeft = true;
 //   bool Settings::isRight = false;
-//   namespace { const RunStateReset kReset(Settings::isLeft, Settings::isRight); }
+//   namespace { const RunStateReset kSettingsReset(Settings::isLeft, Settings::isRight); }
+//
+// The registration is named after its owner: the sanitizer builds compile a library's sources in
+// batches, where the unnamed namespaces of several sources are one.
 //
 // A shared static is defined in its owner's source (never `static inline` in the header), so the
 // program that uses it always links the registration too. `tools/check_layers`, which the test
