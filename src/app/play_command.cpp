@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "app/ad_services.h"
@@ -15,6 +16,7 @@
 #include "app/services_setup.h"
 #include "app/screenshot_command.h"
 #include "content/game_start.h"
+#include "content/menu_scene.h"
 #include "content/level_file.h"
 #include "level/Autopilot.h"
 #include "level/GameManager.h"
@@ -49,6 +51,7 @@ struct PlayArgs {
   std::string mode;
   int level = 0;
   int car = -1;  // -1: the stored "SelectedCar"
+  int bet = -1;  // --bet, opponent mode only; -1: the menu's first (default) bet
   std::string input;
   std::string levelFile;
   double runFor = -1;  // -1: until the level ends, at most kDefaultRunSeconds
@@ -213,6 +216,11 @@ void RunWindowed(engine::Engine& engine, engine::GameWindow& window, const std::
 
 int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSource& cars) {
   if (!CheckLevelChoice(args.mode, args.level)) return kExitUsage;
+  bool opponent = args.mode == ModeNames::MultiPlayerParking;
+  if (args.bet >= 0 && !opponent) {
+    PrintError(fmt::format("--bet: only {} takes a bet", ModeNames::MultiPlayerParking));
+    return kExitUsage;
+  }
   if (args.headless && !args.screenshot.empty()) {
     PrintError("--screenshot: needs a window (leave out --headless)");
     return kExitUsage;
@@ -264,7 +272,10 @@ int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSou
   content::SetAssetRoot(CURBSIDE_ASSET_DIR);
   content::SetLevelFileOverride(args.levelFile);
   // What the menu does when a level button is pressed: the mode, the level number, the car.
-  if (std::string reason = content::StartLevel(args.mode, args.level, carTemplate); !reason.empty()) {
+  // The opponent mode stakes a bet as the menu does: the one chosen, else the menu's default.
+  std::optional<int> bet;
+  if (opponent) bet = args.bet >= 0 ? args.bet : content::kBets[0];
+  if (std::string reason = content::StartLevel(args.mode, args.level, carTemplate, bet); !reason.empty()) {
     PrintError(reason);
     return kExitFailed;
   }
@@ -348,6 +359,10 @@ void AddPlayCommand(CLI::App& app, const CommonOptions& common, Action& action, 
       ->required()
       ->check(WholeNumber());
   play->add_option("--car", args->car, "Car number 0..6 (default: the stored SelectedCar)")->check(WholeNumber(0));
+  play->add_option("--bet", args->bet,
+                   "MultiPlayerParking: the coins staked (default: the menu's first bet, 50); refused when the "
+                   "saved coins do not cover it")
+      ->check(WholeNumber(1));
   play->add_option("--input", args->input, "Timed input script (see input_script.h)")->check(NotEmpty());
   play->add_option("--level-file", args->levelFile, "Play the scene's levels from this level file")->check(NotEmpty());
   play->add_flag("--autoplay", args->autoplay, "Let the autopilot drive the car to the spot");

@@ -5,6 +5,7 @@
 // (engine::Drawing).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,15 +15,19 @@
 namespace content {
 
 // Installs the game's scene list and asks for the scene of that build index; it is built at the end
-// of the next frame.
+// of the next frame. The store's keys of earlier releases are moved first (PlayerPrefManager), as
+// on every way into the game.
 void StartScene(int buildIndex);
 // The whole game, from its splash scene.
 inline void StartGame() { StartScene(kSplashScene); }
 
-// What a level button of the menu does, without the menu: "Mode" := mode, currentLevel := level, the
-// car template (content::LevelCarTemplate) in GlobalManager.Player, then the level's scene. Gives
-// why the level cannot be played (an unknown mode, a level the mode does not have, a broken level
-// file, no car) and starts nothing; empty when it started.
-std::string StartLevel(std::string_view mode, int level, engine::GameObject* car);
+// What a level button of the menu does, without the menu: the store's keys of earlier releases moved
+// first, "Mode" := mode, currentLevel := level, the car template (content::LevelCarTemplate) in
+// GlobalManager.Player, then the level's scene. In the opponent mode `bet` (when given) is staked
+// as the menu's bet buttons do, and, as the menu does, refused when the coins do not cover it.
+// Gives why the level cannot be played (an unknown mode, a level the mode does not have, a bet in
+// another mode or one not covered, a broken level file, no car) and starts nothing; empty when it
+// started.
+std::string StartLevel(std::string_view mode, int level, engine::GameObject* car, std::optional<int> bet = std::nullopt);
 
 }  // namespace content

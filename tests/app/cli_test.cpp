@@ -86,6 +86,9 @@ TEST_F(Cli, UsageErrorsExitTwoWithOneLineAndChangeNothing) {
       {"play", "--headless", "--mode", "ClassicMode", "--level", "0x1"},
       {"play", "--headless", "--mode", "ClassicMode", "--level", "1", "--car", "-2"},
       {"play", "--headless", "--mode", "ClassicMode", "--level", "1", "--car", "-1"},
+      // A bet of at least 1, and only where the mode takes one.
+      {"play", "--headless", "--mode", "MultiPlayerParking", "--level", "1", "--bet", "0"},
+      {"play", "--headless", "--mode", "ClassicMode", "--level", "1", "--bet", "50"},
       {"levels", "check", "--threads", "-1"},
       {"levels", "check", "--threads", "0"},
       // An empty path is a mistake, not "not given"; a folder is not a script.
@@ -153,6 +156,20 @@ TEST_F(Cli, HeadlessRunPrintsEachSceneAndMovesOldKeys) {
   EXPECT_EQ(run.out, "t=0.02 scene 0 Splash\nt=2.03 scene 1 Loading\nt=3.55 scene 2 Mainmenu\nEND coins=700 tutorial=0\n");
   // The main menu owns car 0 from its first start.
   EXPECT_EQ(Curbside({"prefs", "list"}).out, "Car0Bought\tint\t1\nCoins\tint\t700\n");
+}
+
+TEST_F(Cli, PlayMovesOldKeysFirstAndStakesTheMenusBetOrTheOneGiven) {
+  ExpectOk({"prefs", "set", "coins", "int", "40"});  // an earlier release's balance
+  ExpectOk({"prefs", "set", "Coins", "int", "500"});
+  BinaryResult refused = Curbside({"play", "--headless", "--offline", "--mode", "MultiPlayerParking", "--level", "1"});
+  EXPECT_EQ(refused.exitCode, 1) << refused.out;
+  EXPECT_EQ(refused.err, "curbside: 40 coins do not cover a bet of 50\n") << "the menu's first bet, against the moved coins";
+  EXPECT_EQ(Curbside({"prefs", "get", "coins"}).exitCode, 1) << "moved";
+
+  BinaryResult played = Curbside({"play", "--headless", "--offline", "--mode", "MultiPlayerParking", "--level", "1",
+                                  "--bet", "40", "--run-for", "0.5"});
+  EXPECT_EQ(played.exitCode, 0) << played.err;
+  EXPECT_NE(played.out.find("RESULT outcome=running coins=40 "), std::string::npos) << played.out;
 }
 
 TEST(CliDataFolder, OptionThenVariableThenXdgThenHome) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -15,10 +16,12 @@
 #include "content/level_cars.h"
 #include "content/level_file.h"
 #include "level/GameManager.h"
+#include "menu/MainMenuManager.h"
 #include "platform/render.h"
 #include "runtime/engine.h"
 #include "runtime/headless_runner.h"
 #include "runtime/physics_world.h"
+#include "state/PrefKeys.h"
 #include "state/RunState.h"
 
 namespace {
@@ -153,3 +156,48 @@ TEST_F(StartPathTest, TheSkyFollowsTheChaseCamerasRain) {
 }
 
 }  // namespace
+
+TEST_F(StartPathTest, EveryWayInMovesTheOldKeysFirst) {
+  using engine::PlayerPrefs;
+  struct Case {
+    const char* way;
+    std::function<void()> start;
+  } cases[] = {
+      {"a level", [] { ASSERT_EQ(content::StartLevel("ClassicMode", 2, content::LevelCarTemplate(0)), ""); }},
+      {"a scene", [] { content::StartScene(content::kMainMenuScene); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    Started s;
+    PlayerPrefs::SetInt("coins", 700);
+    PlayerPrefs::SetInt(PrefKeys::Coins, 50);
+    PlayerPrefs::SetInt("level1", 12);
+    c.start();
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::Coins), 700);
+    EXPECT_FALSE(PlayerPrefs::HasKey("coins"));
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::ModeLevels("ClassicMode")), 12);
+    ResetSharedRunState();
+  }
+}
+
+TEST_F(StartPathTest, AnOpponentLevelStakesItsBetOnlyWhenTheCoinsCoverIt) {
+  using engine::PlayerPrefs;
+  struct Case {
+    const char* mode;
+    int coins, bet;
+    std::string refusal;  // empty: started with the bet staked
+  } cases[] = {
+      {"MultiPlayerParking", 49, 50, "49 coins do not cover a bet of 50"},
+      {"MultiPlayerParking", 50, 50, ""},
+      {"ClassicMode", 500, 50, "only MultiPlayerParking takes a bet"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.coins));
+    Started s;
+    PlayerPrefs::SetInt(PrefKeys::Coins, c.coins);
+    EXPECT_EQ(content::StartLevel(c.mode, 1, content::LevelCarTemplate(0), c.bet), c.refusal);
+    EXPECT_EQ(MainMenuManager::CurrentBet, c.refusal.empty() ? c.bet : 0);
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::Coins), c.coins) << "the bet is staked, not paid, when the level starts";
+    ResetSharedRunState();
+  }
+}

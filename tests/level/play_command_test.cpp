@@ -72,6 +72,7 @@ TEST(PlayCommand, ScriptsGoOnWhileTheGameStandsStill) {
     std::string args;
     std::string script;
     std::vector<std::string> expected;
+    int coins = 0;  // saved before the run
   };
   const Case cases[] = {
       {"--mode ClassicMode --level 1 --car 0",
@@ -80,13 +81,17 @@ TEST(PlayCommand, ScriptsGoOnWhileTheGameStandsStill) {
       // Paused for one of the six seconds (once the opponent search is over, when a finger can reach
       // the pause button): the level's own clock shows five.
       {"--mode MultiPlayerParking --level 1 --run-for 6", "4 press PauseBtn\n5 press ResumeBtn\n",
-       {"t=4.00 press PauseBtn\n", "t=5.00 press ResumeBtn\n", "RESULT outcome=running coins=0 progress=0 crashes=0 time=5.00 "}},
+       {"t=4.00 press PauseBtn\n", "t=5.00 press ResumeBtn\n", "RESULT outcome=running coins=50 progress=0 crashes=0 time=5.00 "},
+       50},  // covers the menu's first bet
   };
   int n = 0;
   for (const Case& c : cases) {
     std::string data = TempPath("data_still_time_" + std::to_string(n));
     std::filesystem::remove_all(data);
     std::string script = Write("still_time_" + std::to_string(n++) + ".txt", c.script);
+    if (c.coins) {
+      ASSERT_EQ(Curbside("prefs set Coins int " + std::to_string(c.coins) + " --data-dir " + data).exitCode, 0);
+    }
     RunOutput r = Curbside("play --headless " + c.args + " --input " + script + " --data-dir " + data);
     EXPECT_EQ(r.exitCode, 0) << c.args << "\n" << r.out;
     for (const std::string& line : c.expected) EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
