@@ -14,6 +14,7 @@
 
 #include "garage/HideWhileShown.h"
 
+#include "ads/AdsManager_AdmobMediation.h"
 #include "camera/Orbit.h"
 #include "content/ad_hooks.h"
 #include "content/cars.h"
@@ -106,6 +107,14 @@ void BuildMainPanel(Menu& m) {
   });
   view->onReleased.AddListener(Owner(m), [menu = Handle<MainMenuManager>(m.manager)] {
     if (menu) menu->OverlayProperties(false);
+  });
+
+  // Coins for a rewarded video; without an ad network there is no video to offer.
+  Button* freeCoins = MakeButton("FreeCoinsBtn", p, ui::Place::At({0, 0}, {320, 110}, {300, 110}, {0, 0}),
+                                 "\u25B6 +" + std::to_string(kFreeCoins), kOrange, 40);
+  freeCoins->gameObject()->SetActive(AdsManager_AdmobMediation::Instance() != nullptr);
+  OnClick(freeCoins, Owner(m), [menu = Handle<MainMenuManager>(m.manager)] {
+    if (menu) menu->RequestCurrencyReward(kFreeCoins);
   });
 
   m.manager->startBtn = play->gameObject();

@@ -5,7 +5,7 @@
 // Object names that scripts press: "StartBtn", "garrageBtn", "SettingsBtn", "DailyBtn", the mode
 // buttons by their mode names ("ClassicMode" ... "MultiPlayerParking"), "Level1" ... "Level40" on
 // the shown page, "Forward"/"Backward", "Bet100" ..., "BuyBtn", "CloseBtn", "OkBtn", "YesBtn",
-// "NoBtn", "ClaimBtn", "LevelsBackBtn", "AiBackBtn", "QuitBtn".
+// "NoBtn", "ClaimBtn", "LevelsBackBtn", "AiBackBtn", "QuitBtn", "FreeCoinsBtn".
 #pragma once
 
 #include <vector>
@@ -17,6 +17,8 @@ namespace content {
 // Prices of the lockable modes, in coins.
 inline constexpr int kTimeAttackModePrice = 500;
 inline constexpr int kSnowModePrice = 800;
+// Coins the menu's free-coins button pays for a rewarded video.
+inline constexpr int kFreeCoins = 100;
 // Coin bets offered in the opponent mode.
 inline constexpr int kBets[] = {50, 100, 250, 500};
 

@@ -247,6 +247,24 @@ TEST_F(MenuSceneTest, AStoredModeThatIsLockedDoesNotOpenItsPage) {
   }
 }
 
+TEST_F(MenuSceneTest, TheFreeCoinsButtonPaysForAWatchedVideoOnlyAndNeedsAnAdNetwork) {
+  OpenMenu();
+  EXPECT_FALSE(Shown("FreeCoinsBtn")) << "no ad network, no video to offer";
+
+  ScriptedAds* ads = AddAds();
+  ASSERT_EQ(AdsManager_AdmobMediation::Instance(), ads);
+  PlayerPrefs::SetInt(PrefKeys::Coins, 30);
+  OpenMenu();
+  EXPECT_EQ(Press("FreeCoinsBtn"), ClickResult::Clicked);
+  EXPECT_EQ(ads->calls.back(), "Rewarded");
+  ads->FinishRewarded(false);
+  EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::Coins), 30);
+  Press("FreeCoinsBtn");
+  ads->FinishRewarded(true);
+  EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::Coins), 30 + content::kFreeCoins);
+  EXPECT_EQ(TextOf("MainCashText"), std::to_string(30 + content::kFreeCoins));
+}
+
 TEST_F(MenuSceneTest, LocksShowOnlyOnWhatIsStillClosed) {
   PlayerPrefs::SetInt(PrefKeys::Tutorial, 1);
   PlayerPrefs::SetInt(PrefKeys::ModeLevels(ModeNames::ClassicMode), 3);
