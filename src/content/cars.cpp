@@ -8,18 +8,22 @@
 
 namespace {
 
+// The pedal's curve (see CarController::throttleResponse): 0.3 gives about half the pull, 0.6
+// about three quarters.
+constexpr float kThrottleResponse = 0.6f;
+
 // Small city cars to a long van: bigger cars are heavier, steer less sharply and are slower to
-// speed up; all stay at parking-game speeds.
+// speed up (the mini and the hatchback nimble, the van heavy); all stay at parking-game speeds.
 // clang-format off
 const std::array<CarSpec, kCarCount> kCars = {{
-    //  name        len   width height wbase  track radius mass   vmax  torque rev  steer grip front
-    {"Hatchback", 3.9f, 1.75f, 1.45f, 2.50f, 1.50f, 0.31f, 1100, 45, 60, 18, 40, 1.6f, true},
-    {"Sedan", 4.6f, 1.80f, 1.45f, 2.75f, 1.55f, 0.33f, 1350, 48, 62, 18, 37, 1.6f, false},
-    {"Coupe", 4.4f, 1.85f, 1.30f, 2.65f, 1.58f, 0.34f, 1300, 55, 70, 20, 36, 1.7f, false},
-    {"SUV", 4.8f, 1.95f, 1.75f, 2.85f, 1.65f, 0.38f, 1900, 42, 72, 16, 35, 1.6f, false},
-    {"Pickup", 5.3f, 2.00f, 1.80f, 3.20f, 1.70f, 0.39f, 2100, 40, 78, 16, 33, 1.5f, false},
-    {"Van", 5.0f, 2.00f, 2.00f, 3.00f, 1.70f, 0.36f, 2000, 40, 74, 15, 34, 1.5f, true},
-    {"Mini", 3.4f, 1.62f, 1.50f, 2.20f, 1.40f, 0.29f, 900, 44, 50, 18, 42, 1.6f, true},
+    //  name        len   width height wbase  track radius mass   vmax  torque rev  steer grip front  accel
+    {"Hatchback", 3.9f, 1.75f, 1.45f, 2.50f, 1.50f, 0.31f, 1100, 45, 60, 18, 40, 1.6f, true,  4.2f},
+    {"Sedan", 4.6f, 1.80f, 1.45f, 2.75f, 1.55f, 0.33f, 1350, 48, 62, 18, 37, 1.6f, false,     3.8f},
+    {"Coupe", 4.4f, 1.85f, 1.30f, 2.65f, 1.58f, 0.34f, 1300, 55, 70, 20, 36, 1.7f, false,     4.4f},
+    {"SUV", 4.8f, 1.95f, 1.75f, 2.85f, 1.65f, 0.38f, 1900, 42, 72, 16, 35, 1.6f, false,       3.2f},
+    {"Pickup", 5.3f, 2.00f, 1.80f, 3.20f, 1.70f, 0.39f, 2100, 40, 78, 16, 33, 1.5f, false,    3.0f},
+    {"Van", 5.0f, 2.00f, 2.00f, 3.00f, 1.70f, 0.36f, 2000, 40, 74, 15, 34, 1.5f, true,        2.8f},
+    {"Mini", 3.4f, 1.62f, 1.50f, 2.20f, 1.40f, 0.29f, 900, 44, 50, 18, 42, 1.6f, true,        4.4f},
 }};
 // clang-format on
 
@@ -66,8 +70,10 @@ engine::GameObject* BuildCarTemplate(int carNumber) {
   controller->maxReverseSpeed = dims.maxReverseSpeed;
   controller->maxSteerAngle = dims.maxSteerAngle;
   controller->tyreGrip = dims.tyreGrip;
-  // About 3 m/s² at full throttle with the car's own torque: brisk for parking, never wild.
-  controller->finalDriveRatio = 3.0f * dims.mass * dims.wheelRadius / dims.maxEngineTorque;
+  // The car's own launch at full throttle with its own torque: brisk for parking, never wild.
+  controller->finalDriveRatio = dims.acceleration * dims.mass * dims.wheelRadius / dims.maxEngineTorque;
+  // A car's pedal: the first part of the travel already pulls (a light touch moves the car off).
+  controller->throttleResponse = kThrottleResponse;
   float halfBase = dims.wheelbase / 2, halfTrack = dims.track / 2, r = dims.wheelRadius;
   struct WheelPlace {
     const char* name;

@@ -27,7 +27,8 @@ struct CarSpec {
   float maxReverseSpeed;  // km/h
   float maxSteerAngle;    // degrees
   float tyreGrip;
-  bool frontDrive;  // else rear-wheel drive
+  bool frontDrive;      // else rear-wheel drive
+  float acceleration;   // m/s² from rest at full throttle
 };
 
 constexpr int kCarCount = 7;

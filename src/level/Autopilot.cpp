@@ -18,6 +18,8 @@ namespace {
 
 constexpr float kDeg = engine::kDegreesPerRadian;
 constexpr float kStuckSeconds = 2.5f;
+// The launch the drive's speeds were tuned on (m/s² at full throttle).
+constexpr float kPlannedAcceleration = 3.0f;
 constexpr float kOffPathMetres = 1.6f;
 constexpr int kMaxPlans = 25;
 
@@ -232,7 +234,10 @@ void Autopilot::Follow(CarController& car, float dt) {
   if (!last) wanted = std::min(wanted, std::sqrt(2.0f * 1.5f * std::max(toEnd, 0.0f)) + 0.3f);
   wanted = std::max(wanted, 0.5f);
   float error = wanted - speed;
-  car.input.throttle = error > 0 ? std::clamp(0.3f + 0.6f * error, 0.0f, 1.0f) : 0.0f;
+  // The pull it wants, as a share of a car that speeds up at kPlannedAcceleration: every car then
+  // drives its planned drive alike.
+  float pull = error > 0 ? std::clamp(0.3f + 0.6f * error, 0.0f, 1.0f) : 0.0f;
+  car.input.throttle = car.ThrottleFor(pull * kPlannedAcceleration);
   car.input.brake = error < -0.4f ? std::clamp(-0.5f * error, 0.0f, 1.0f) : 0.0f;
 
   stuckFor_ = (car.input.throttle > 0 && speed < 0.15f) ? stuckFor_ + dt : 0;

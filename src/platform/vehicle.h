@@ -55,6 +55,7 @@ class CarController : public engine::ComponentOf<CarController> {
   float maxEngineSoundVolume = 1;  // the engine loop's volume at full revs (the audio layer reads engineVolume())
   float maxReverseSpeed = 18;      // km/h
   float finalDriveRatio = 20;      // engine to wheel torque multiplication
+  float throttleResponse = 1;      // the pedal's curve: pull = throttle ^ this (1 straight; below 1 a light touch pulls more)
   float boostTorqueFactor = 1.5f;  // torque and top speed factor while boost is held
   float brakeDeceleration = 9.0f;  // m/s² the brakes can ask of the tyres at full pedal
   float maxSteerAngle = 38;        // degrees of the steered wheels at full lock, at walking pace
@@ -91,6 +92,11 @@ class CarController : public engine::ComponentOf<CarController> {
   // Speed over ground, km/h (never negative) and m/s along the car's forward axis (negative backwards).
   float speed() const;
   float forwardSpeed() const;
+  // m/s² the engine gives the car at full throttle (no boost) on level ground, before losses.
+  float fullThrottleAcceleration() const;
+  // The throttle that gives `acceleration` m/s² (as far as the car can), through the pedal's curve:
+  // drivers that think in accelerations drive every car alike.
+  float ThrottleFor(float acceleration) const;
   float engineRpm() const { return rpm_; }
   // 0 at idle .. 1 at maxRpm: the engine loop's pitch follows it.
   float engineSpeed01() const;

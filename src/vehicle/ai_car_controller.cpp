@@ -9,6 +9,9 @@ using engine::Vec3;
 
 namespace {
 
+// The launch (m/s² at full throttle) its speed gain was tuned on.
+constexpr float kTunedAcceleration = 3.0f;
+
 Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
 
 float FlatDistance(Vec3 a, Vec3 b) { return glm::length(Flat(a - b)); }
@@ -134,7 +137,8 @@ void AiCarController::FixedUpdate() {
   if (last) target = std::min(target, std::sqrt(2.0f * 1.5f * toWaypoint) * engine::kKmhPerMetrePerSecond + 1.0f);
   float speed = forward * direction * engine::kKmhPerMetrePerSecond;
   if (speed < target) {
-    in.throttle = std::clamp((target - speed) * speedGain, 0.0f, 1.0f);
+    // As a share of the launch its speed gain was tuned on, whatever car it drives.
+    in.throttle = car->ThrottleFor(std::clamp((target - speed) * speedGain, 0.0f, 1.0f) * kTunedAcceleration);
   } else if (speed > target + 2.0f) {
     in.brake = std::clamp((speed - target) * 0.08f, 0.0f, 1.0f);
   }

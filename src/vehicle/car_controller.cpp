@@ -164,6 +164,22 @@ float CarController::forwardSpeed() const {
   return rb ? glm::dot(rb->velocity(), transform().forward()) : 0.0f;
 }
 
+float CarController::fullThrottleAcceleration() const {
+  auto* rb = GetComponent<engine::Rigidbody>();
+  float radius = 0;
+  for (const CarWheel& w : wheels) radius += w.radius;
+  radius = wheels.empty() ? 0.33f : radius / float(wheels.size());
+  float mass = rb ? rb->mass() : 0;
+  return mass > 0 ? maxEngineTorque * finalDriveRatio / (std::max(0.1f, radius) * mass) : 0.0f;
+}
+
+float CarController::ThrottleFor(float acceleration) const {
+  float own = fullThrottleAcceleration();
+  if (acceleration <= 0 || own <= 0) return 0;
+  float pull = std::min(1.0f, acceleration / own);
+  return throttleResponse > 0 ? std::pow(pull, 1.0f / throttleResponse) : pull;
+}
+
 float CarController::engineSpeed01() const {
   return std::clamp((rpm_ - idleRpm) / std::max(1.0f, maxRpm - idleRpm), 0.0f, 1.0f);
 }
@@ -202,6 +218,7 @@ void CarController::ApplyInput(float dt) {
   float clutch = std::clamp(input.clutch, 0.0f, 1.0f);
   if (changingGear_) throttle = 0;
   throttle *= 1.0f - clutch;
+  if (throttle > 0 && throttleResponse > 0 && throttleResponse != 1) throttle = std::pow(throttle, throttleResponse);
   if (kinematic) throttle = brake = steering = 0;
 
   Vec3 velocity = FromBt(body.getLinearVelocity());

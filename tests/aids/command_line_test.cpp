@@ -27,8 +27,9 @@ std::string Result(const std::string& out) {
 
 TEST(AidsCommandLine, ACleanParkPrintsThreeStarsAndTheAidsInUse) {
   testing_support::TempDir dir;
-  // A gentle start, then barely any throttle: in at about 1.2 m/s.
-  std::string script = Script(dir, "clean.txt", "0 throttle 0.3\n1.5 throttle 0.02\n");
+  // A gentle start, then barely any throttle: in at about 1.2 m/s (the pedal pulls early, so a
+  // tenth of its travel is a gentle start).
+  std::string script = Script(dir, "clean.txt", "0 throttle 0.1\n1.5 throttle 0.002\n");
   auto r = RunBinary({"play", "--headless", "--mode", "ClassicMode", "--level", "1", "--car", "1", "--level-file", kLot, "--input",
                       script, "--data-dir", dir.path().string(), "--offline"});
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;

@@ -30,11 +30,11 @@ TEST_F(CarTest, ThrottleDrivesForwardAndBrakeStopsAndHolds) {
   EXPECT_FALSE(controller->brakeLightsOn());
   EXPECT_GT(controller->engineSpeed01(), 0.2f);
 
-  float z = Position().z;
+  float z = Position().z, from = controller->forwardSpeed();
   Drive(Brake(), 1.5);
   EXPECT_TRUE(controller->brakeLightsOn());
   EXPECT_LT(controller->speed(), 0.2f);
-  EXPECT_LT(Position().z - z, 4.5f);  // firm: from ~25 km/h in a few metres
+  EXPECT_LT(Position().z - z, from * from / (2 * 6.0f));  // firm: at least 6 m/s² on the way down
   EXPECT_GT(UpY(), 0.98f);
   Vec3 stopped = Position();
   Drive(CarInput{}, 2.0);  // released: the car stays put
@@ -70,7 +70,9 @@ TEST_F(CarTest, ReverseGearBacksUpAfterTheGearEngages) {
 TEST_F(CarTest, SteeringTurnsTightlyAtWalkingPace) {
   SetUpCar(0);
   Run(1.0);
-  Drive(Throttle(0.25f, 1.0f), 4.0);
+  // Walking pace: a gentle pull of 0.75 m/s².
+  const float walking = controller->ThrottleFor(0.75f);
+  Drive(Throttle(walking, 1.0f), 4.0);
   EXPECT_GT(Heading(), 40.0f);  // turned right
   EXPECT_GT(Position().x, 1.0f);
   EXPECT_GT(controller->steerAngle(), 25.0f);
@@ -79,7 +81,7 @@ TEST_F(CarTest, SteeringTurnsTightlyAtWalkingPace) {
   EXPECT_LT(glm::length(Vec3(Position().x, 0, Position().z)), 14.0f);
   controller->SetGearImmediate(CarController::kDrive);
   float before = Heading();
-  Drive(Throttle(0.25f, -1.0f), 2.0);
+  Drive(Throttle(walking, -1.0f), 2.0);
   float turned = std::remainder(Heading() - before, 360.0f);
   EXPECT_LT(turned, -20.0f);  // and left
 }
@@ -190,6 +192,54 @@ TEST_F(CarTest, WheelObjectsArePosedFromTheSimulation) {
   engine::Quat before = wheel->localRotation();
   Run(0.1);
   EXPECT_GT(glm::angle(glm::inverse(before) * wheel->localRotation()), 0.2f);
+}
+
+}  // namespace
+}  // namespace vehicle_test
+
+namespace vehicle_test {
+namespace {
+
+// Metres covered in `seconds` of a steady throttle from rest.
+class HandlingTest : public CarTest {
+ protected:
+  // Metres covered in `seconds` of a steady throttle from rest.
+  float Covered(int number, float throttle, double seconds) {
+    SetUpCar(number, {float(number) * 8.0f, 0, 0});
+    Run(1.0);
+    float z = Position().z;
+    Drive(Throttle(throttle), seconds);
+    return Position().z - z;
+  }
+};
+
+TEST_F(HandlingTest, APartThrottleAlreadyPullsAndSmallCarsAreQuickerOffTheMarkThanTheVan) {
+  const int mini = 6, sedan = 1, van = 5;
+  // A light touch moves the car off as a car's pedal does: 0.3 covers well over 0.3 of full.
+  float light = Covered(sedan, 0.3f, 2.0), full = Covered(sedan, 1.0f, 2.0);
+  EXPECT_GT(light, 0.4f * full);
+  EXPECT_LT(light, 0.7f * full);
+  float byMini = Covered(mini, 0.6f, 2.0), bySedan = Covered(sedan, 0.6f, 2.0), byVan = Covered(van, 0.6f, 2.0);
+  EXPECT_GT(byMini, bySedan * 1.08f);
+  EXPECT_GT(bySedan, byVan * 1.15f);
+  EXPECT_GT(byVan, 3.0f) << "even the van moves off briskly at 0.6";
+}
+
+TEST_F(CarTest, ThrottleForGivesTheAskedAccelerationOnEveryCar) {
+  for (int car : {0, 5, 6}) {
+    SCOPED_TRACE(car);
+    SetUpCar(car, {float(car) * 8.0f, 0, 0});
+    Run(1.0);
+    float z = Position().z;
+    controller->input = CarInput{};
+    for (int i = 0; i < 50; ++i) {  // 1 s asking for 2 m/s²
+      controller->input.throttle = controller->ThrottleFor(2.0f);
+      runner.Step(0.02f);
+    }
+    EXPECT_NEAR(Position().z - z, 1.0f, 0.15f);  // s = a t² / 2
+    EXPECT_EQ(controller->ThrottleFor(0), 0);
+    EXPECT_EQ(controller->ThrottleFor(100), 1) << "as far as the car can";
+  }
 }
 
 }  // namespace
