@@ -9,6 +9,7 @@
 #include "content/level_cars.h"
 #include "content/level_file.h"
 #include "level/GameManager.h"
+#include "level/LevelPlanning.h"
 #include "menu/MainMenuManager.h"
 #include "runtime/engine.h"
 #include "runtime/headless_runner.h"
@@ -58,3 +59,19 @@ static void BM_ParseLevelFile(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(content::ParseLevelFile(text, path, content::SceneRules::ForScene(3)));
 }
 BENCHMARK(BM_ParseLevelFile)->Unit(benchmark::kMillisecond);
+
+// The planner's view of a lot with one moving obstacle whose loop travels the given metres (a step
+// every half metre): the view's cost grows with the travel, not with its square.
+static void BM_PlanningViewOfAMovingObstacle(benchmark::State& state) {
+  std::vector<LevelPiece> pieces(2);
+  pieces[0].name = "Ground";
+  pieces[0].size = {120, 1, 120};
+  pieces[0].world = glm::translate(engine::Mat4(1.0f), engine::Vec3(0, -0.5f, 0));
+  pieces[1].name = "Shuttle";
+  pieces[1].size = {2, 2, 2};
+  for (int i = 0; i < int(state.range(0)) * 2; ++i)
+    pieces[1].sweep.push_back(glm::translate(engine::Mat4(1.0f), engine::Vec3(0, 1, float(i) * 0.5f)));
+  for (auto _ : state) benchmark::DoNotOptimize(BuildPlanningView(pieces, 0));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_PlanningViewOfAMovingObstacle)->Arg(250)->Arg(1000)->Arg(2000)->Complexity()->Unit(benchmark::kMillisecond);

@@ -51,7 +51,8 @@ struct ParsedFile {
 // accepted file, in file and level order.
 std::vector<ParsedFile> ParseLevelFiles(const std::vector<std::string>& paths, std::vector<Job>& jobs) {
   std::vector<ParsedFile> parsed(paths.size());
-  for (size_t i = 0; i < paths.size(); ++i) {
+  // A file that cannot be checked (out of memory, say) is refused with the reason; the others still are.
+  for (size_t i = 0; i < paths.size(); ++i) try {
     engine::FileText text = engine::ReadRegularFile(paths[i], content::kMaxLevelFileBytes);
     if (!text.text) {
       parsed[i].error = fmt::format("{}: cannot be read: {}", paths[i], text.reason);
@@ -79,6 +80,9 @@ std::vector<ParsedFile> ParseLevelFiles(const std::vector<std::string>& paths, s
     }
     parsed[i].file = r.file;
     for (int l = 0; l < int(r.file->levels.size()); ++l) jobs.push_back({i, l});
+  } catch (const std::exception& e) {
+    parsed[i].file.reset();
+    parsed[i].error = fmt::format("{}: cannot be checked: {}", paths[i], e.what());
   }
   return parsed;
 }
@@ -116,9 +120,16 @@ LevelCheckReport CheckLevelFiles(const std::vector<std::string>& paths, int thre
   RunJobs(jobs.size(), threads, [&](size_t j) {
     const ParsedFile& p = parsed[jobs[j].file];
     auto t0 = std::chrono::steady_clock::now();
-    content::LevelSolution s = content::SolveLevel(*p.file, jobs[j].level, p.scene, car);
+    std::string problem;
+    // A level that cannot be checked is refused with the reason; the others still are, and the
+    // summary is printed.
+    try {
+      problem = content::SolveLevel(*p.file, jobs[j].level, p.scene, car).problem;
+    } catch (const std::exception& e) {
+      problem = fmt::format("cannot be checked: {}", e.what());
+    }
     seconds[j] = std::chrono::duration<float>(std::chrono::steady_clock::now() - t0).count();
-    if (!s.problem.empty()) results[j] = content::LevelFileError{p.file->path, jobs[j].level, s.problem}.Text();
+    if (!problem.empty()) results[j] = content::LevelFileError{p.file->path, jobs[j].level, problem}.Text();
   });
 
   report.levels = int(jobs.size());

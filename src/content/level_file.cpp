@@ -30,6 +30,7 @@ struct Invalid {
 [[noreturn]] void Refuse(std::string reason) { throw Invalid{std::move(reason)}; }
 
 constexpr int kMaxDepth = 32;
+constexpr double kMaxNumber = 1e6;  // the largest number a level file may hold
 constexpr int kMaxObjectsPerLevel = 4000;
 
 const std::set<std::string, std::less<>> kSolidTags = {"Finish", "Finish2", "crash", "cars", "lift", "new_lifter"};
@@ -294,6 +295,10 @@ struct LevelChecker {
       if (!boxed) Refuse(where + ": a lift platform needs a solid box collider");
     }
     for (const ComponentDesc& c : o.components) CheckComponent(o, c, where);
+    // The clock reads the level root's own MyTime only.
+    if (!chain.empty() && o.HasComponent("MyTime")) Refuse(where + ": MyTime belongs on the level root");
+    if (o.visual && std::find(kMeshKinds.begin(), kMeshKinds.end(), o.visual->mesh) == kMeshKinds.end())
+      Refuse(fmt::format("{}: unknown mesh '{}'", where, o.visual->mesh));
 
     chain.push_back(&o);
     for (const ObjectDesc& child : o.children) Visit(child, chain);
@@ -338,6 +343,65 @@ struct LevelChecker {
   }
 };
 
+// How far a level reaches: every collider and visual, wherever its animations may carry it, measured
+// from the scene's origin. The bound is simple and generous: distances add along the hierarchy, each
+// scaled by the largest scale above it; an animated object may move anything below it by its
+// largest key; a turn never takes a point further from its parent's origin.
+class ReachCheck {
+ public:
+  void Visit(const ObjectDesc& o, double parentOrigin, double parentScale, double carried) {
+    const std::string where = "'" + o.name + "'";
+    Travel travel = TravelOf(o.animation);
+    double origin = parentOrigin + parentScale * (Length(o.position) + carried + travel.self);
+    double scale = parentScale * MaxAbs(o.scale) * travel.scale;
+    Check(origin, where, "its position");
+    for (size_t i = 0; i < o.colliders.size(); ++i) {
+      const ColliderDesc& c = o.colliders[i];
+      double extent = c.shape == "box" || c.shape == "mesh" ? Length(c.size) / 2 : c.radius + c.height / 2;
+      Check(origin + scale * (Length(c.center) + extent), where, fmt::format("collider {}", i));
+    }
+    // Visuals are unit meshes sized by the object's scale, or by its collider (checked above).
+    if (o.visual) Check(origin + scale, where, "its visual");
+    for (const ObjectDesc& child : o.children) Visit(child, origin, scale, carried + travel.children);
+  }
+
+ private:
+  struct Travel {
+    double self = 0;      // how far a track may move the animated object itself, in its parent's units
+    double children = 0;  // how far tracks may move objects below it, in its own units
+    double scale = 1;     // how much a scale track may enlarge it
+  };
+
+  static double Length(engine::Vec3 v) { return std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z); }
+  static double MaxAbs(engine::Vec3 v) { return std::max({std::abs(double(v.x)), std::abs(double(v.y)), std::abs(double(v.z))}); }
+
+  // The animation's description was checked when parsed: clips, tracks and keys of numbers.
+  static Travel TravelOf(const json& animation) {
+    Travel t;
+    if (!animation.is_object() || !animation.contains("clips") || !animation["clips"].is_array()) return t;
+    for (const json& clip : animation["clips"]) {
+      if (!clip.is_object() || !clip.contains("tracks")) continue;
+      for (const json& track : clip["tracks"]) {
+        std::string property = track.value("property", "");
+        bool self = track.value("path", "").empty();
+        for (const json& key : track.value("keys", json::array())) {
+          if (!key.is_array() || key.size() < 4) continue;
+          engine::Vec3 v{key[1].get<float>(), key[2].get<float>(), key[3].get<float>()};
+          if (property == "localPosition") (self ? t.self : t.children) = std::max(self ? t.self : t.children, Length(v));
+          if (property == "localScale") t.scale = std::max(t.scale, MaxAbs(v));
+        }
+      }
+    }
+    return t;
+  }
+
+  static void Check(double reach, const std::string& where, std::string_view what) {
+    if (reach > kMaxLevelReach)
+      Refuse(fmt::format("{}: {} reaches {:.0f} m from the scene's origin; a level lies within {:.0f} m of it", where,
+                         what, reach, kMaxLevelReach));
+  }
+};
+
 bool HoldsSpot(const ObjectDesc& o) {
   if (o.tag == "Finish" || o.tag == "Finish2") return true;
   return std::any_of(o.children.begin(), o.children.end(), HoldsSpot);
@@ -354,6 +418,11 @@ void CheckLevel(const ObjectDesc& root, const SceneRules& rules, bool secondSpot
     if (!time) Refuse("the level root needs MyTime with its time limit");
     if (time->params.value("levelTime", 0.0) <= 0) Refuse("MyTime.levelTime must be above 0");
   }
+  if (const ComponentDesc* time = root.FindComponent("MyTime")) {
+    double limit = time->params.value("levelTime", 0.0);
+    if (!(float(limit) > 0 && limit <= kMaxNumber)) Refuse("MyTime.levelTime must be above 0 and at most 1,000,000");
+  }
+  ReachCheck().Visit(root, 0, 1, 0);
   LevelChecker checker{root};
   std::vector<const ObjectDesc*> chain;
   // The root's own tag and components are checked like any object's, with no parent.
@@ -528,6 +597,8 @@ LevelFileResult ParseLevelFile(std::string_view text, const std::string& path, c
         Refuse("'tyreFriction' must be a number above 0 and at most 2");
       file->tyreFriction = it->get<float>();
     }
+    // As the game holds it: a grip so small that it rounds to 0 would leave the car without any.
+    if (!(file->tyreFriction > 0)) Refuse("'tyreFriction' must be a number above 0 and at most 2");
     if (auto it = doc.find("secondpoint"); it != doc.end()) {
       int count = 0;
       file->secondpoint = ParseObject(*it, "", 0, count);

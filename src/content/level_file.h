@@ -56,6 +56,16 @@ inline constexpr std::array<std::string_view, 10> kLevelKinds = {
     "straight", "side_bay", "slalom", "reverse_bay", "angled", "two_stage", "parallel", "dead_end", "three_point",
     "upper_deck"};
 
+// The meshes a visual may name (content/level_look.cpp draws each).
+inline constexpr std::array<std::string_view, 16> kMeshKinds = {
+    "box", "cylinder", "road", "plane", "wall", "cone", "barrier", "car", "bay", "spot", "arrow", "sprite",
+    "lamp", "container", "tyres", "ice"};
+
+// How far from the scene's origin a level may reach (every collider and visual, and wherever its
+// animations may carry them): room for any parking lot, and a bound on what the planner's grids and
+// the scenery around the ground take.
+inline constexpr double kMaxLevelReach = 1000.0;  // m
+
 struct ComponentDesc {
   std::string type;
   nlohmann::json params;  // the component's own fields, checked by its kind

@@ -71,9 +71,14 @@ std::vector<Mat4> SweepOf(const engine::AnimationClip& clip, const Mat4& parent,
   for (const engine::AnimationTrack& t : clip.tracks) {
     if (t.property != engine::AnimationProperty::LocalPosition || !t.path.empty() || t.keys.empty()) continue;
     auto at = [&](Vec3 p) { return parent * glm::translate(Mat4(1.0f), p) * glm::mat4_cast(rotation) * glm::scale(Mat4(1.0f), scale); };
+    // A step every half metre; a track that travels very far takes longer steps, so that the
+    // obstacles it adds stay within kMaxSweepSteps.
+    double travel = 0;
+    for (size_t k = 0; k + 1 < t.keys.size(); ++k) travel += glm::length(Vec3(t.keys[k + 1].value) - Vec3(t.keys[k].value));
+    float step = std::max(0.5f, float(travel / kMaxSweepSteps));
     for (size_t k = 0; k < t.keys.size(); ++k) {
       Vec3 a(t.keys[k].value), b(t.keys[k + 1 < t.keys.size() ? k + 1 : k].value);
-      int steps = std::max(1, int(std::ceil(glm::length(b - a) / 0.5f)));
+      int steps = std::max(1, int(std::ceil(glm::length(b - a) / step)));
       for (int i = 0; i < steps; ++i) out.push_back(at(a + (b - a) * (float(i) / float(steps))));
     }
     out.push_back(at(Vec3(t.keys.back().value)));
@@ -144,12 +149,16 @@ LevelPlanningView BuildPlanningView(const std::vector<LevelPiece>& pieces, float
       continue;
     }
     if (b.bottom >= floor + kOverheadClearance) continue;
-    for (const Mat4& m : p.sweep) {  // a moving obstacle is kept clear of along all its way
+    if (!p.sweep.empty()) {  // a moving obstacle is kept clear of along all its way
+      // One copy without its sweep, moved from step to step: a copy per step would copy the whole
+      // sweep each time, quadratic in the distance travelled.
       LevelPiece at = p;
-      at.world = m;
       at.sweep.clear();
-      WorldBox s = WorldBoxOf(at);
-      view.map.boxes.push_back({s.x, s.z, s.halfX, s.halfZ, s.yaw, p.name});
+      for (const Mat4& m : p.sweep) {
+        at.world = m;
+        WorldBox s = WorldBoxOf(at);
+        view.map.boxes.push_back({s.x, s.z, s.halfX, s.halfZ, s.yaw, p.name});
+      }
     }
     if (p.round) {
       Vec3 c = Vec3(p.world * glm::vec4(p.center, 1.0f));

@@ -87,6 +87,10 @@ planning::CarPose LiftRidePose(const LevelLift& lift, const planning::CarShape& 
 // The goal of driving onto the lift: a little past the ride pose, so the car meets the block first.
 planning::PlanGoal GoalForLift(const LevelLift& lift, const planning::CarShape& car);
 
+// The most steps a sweep takes along one track, past one step per key: a far-travelling track
+// takes longer steps.
+inline constexpr int kMaxSweepSteps = 8000;
+
 // The world matrices an object sweeps through when `clip` loops and moves the object itself (a
 // position track on its own path): one every half metre or so of its travel. Empty for any other
 // clip. `parent` is the world matrix of the object's parent, `rotation` and `scale` its local ones.

@@ -6,10 +6,17 @@
 
 namespace planning {
 
+namespace {
+constexpr double kMaxFieldCells = 16.0e6;  // 80 MB of distances and flags
+}  // namespace
+
 void GoalDistanceField::Build(const CollisionGrid& grid, const CarShape& car, const std::vector<Vec2d>& seeds,
                               double cellSize) {
   const PlanningBounds& b = grid.map().bounds;
-  cell_ = cellSize;
+  // However large the map, the field stays within kMaxFieldCells (a coarser field is still a
+  // lower bound: a cell is closed only when no pose in it can be free).
+  double w = double(b.maxX) - b.minX, h = double(b.maxZ) - b.minZ;
+  cell_ = std::max(cellSize, std::sqrt(w * h / kMaxFieldCells));
   originX_ = b.minX;
   originZ_ = b.minZ;
   nx_ = std::max(1, int(std::ceil((double(b.maxX) - b.minX) / cell_)));

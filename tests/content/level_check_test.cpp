@@ -123,6 +123,29 @@ TEST(LevelCheck, TheCommandChecksEveryFileAndSumsUp) {
                        pipe + ": cannot be read: a named pipe, not a file\n" + "4 files, 20 levels, 3 refused\n");
 }
 
+// A level as large as a level may be is checked; one the memory does not suffice for is refused with
+// the reason, and the other files are still checked and summed up (here under an address-space
+// limit, as `ulimit -v` sets; the sanitizers' own reservations do not fit under one).
+TEST(LevelCheck, ALevelThatCannotBeCheckedIsRefusedAndTheRestGoOn) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+  testing_support::TempDir dir;
+  std::ifstream src(std::string(CURBSIDE_ASSET_DIR) + "/levels/scene_03.json");
+  nlohmann::json doc = nlohmann::json::parse(src);
+  doc["levels"][0]["children"][1]["colliders"][0]["size"] = {1350, 1, 1350};  // just within the reach
+  const std::string large = (dir / "scene_03.json").string();
+  std::ofstream(large) << doc.dump();
+  const std::string shipped = std::string(CURBSIDE_ASSET_DIR) + "/levels/scene_04.json";
+
+  auto unlimited = testing_support::RunBinary({"levels", "check", "--threads", "1", large});
+  EXPECT_EQ(unlimited.exitCode, 0) << unlimited.out;
+  auto limited = testing_support::RunBinary({"levels", "check", "--threads", "1", large, shipped}, {}, RLIM_INFINITY,
+                                            250u << 20);
+  EXPECT_EQ(limited.exitCode, 1) << limited.err;
+  EXPECT_EQ(limited.out, large + ": level 1: cannot be checked: std::bad_alloc\n2 files, 40 levels, 1 refused\n");
+}
+
 }  // namespace
 
 // A car park's spot is upstairs: reachable by its lift only, and only while the deck above is there.

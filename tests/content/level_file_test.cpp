@@ -89,6 +89,47 @@ TEST(LevelFile, BrokenFilesAreRefusedWithLevelAndReason) {
          spot(d, 4)["children"][4]["animation"]["clips"][0]["tracks"][0]["keys"][1] = json::array({json::array({1})});
        },
        4, "animation: clip 1: 'tracks/0/keys/1' is not a list of numbers in range"},
+      // Beyond the reach of a level: the planner's grids and the scenery would need gigabytes.
+      {"a ground 1,000 km wide", 3,
+       [](json& d) { d["levels"][2]["children"][1]["colliders"][0]["size"] = {1e6, 1, 1e6}; }, 2,
+       "'Ground': collider 0 reaches 7071"},
+      {"a prop far away", 3, [](json& d) { d["levels"][3]["children"][1]["position"] = {0, 0, 5000}; }, 3,
+       "'Ground': its position reaches"},
+      {"a small box in a huge scale", 3,
+       [](json& d) {
+         d["levels"][4]["children"][1]["scale"] = {1, 1, 200};
+       },
+       4, "'Ground': collider 0 reaches"},
+      {"a loop that travels 40 km", 3,
+       [](json& d) {
+         d["levels"][5]["children"].push_back(
+             {{"name", "Shuttle"},
+              {"position", {0, 0, 30}},
+              {"colliders", json::array({{{"shape", "box"}, {"size", {2, 2, 2}}}})},
+              {"animation",
+               {{"clips", json::array({{{"name", "go"},
+                                        {"duration", 10},
+                                        {"wrap", "loop"},
+                                        {"tracks", json::array({{{"path", ""},
+                                                                 {"property", "localPosition"},
+                                                                 {"keys", json::array({json::array({0, 0, 0, 30}),
+                                                                                       json::array({10, 40000, 0, 30})})}}})}}})}}}});
+       },
+       5, "'Shuttle': its position reaches"},
+      // Values the game cannot use.
+      {"an unknown mesh", 3, [](json& d) { d["levels"][6]["children"][1]["visual"]["mesh"] = "raod"; }, 6,
+       "'Ground': unknown mesh 'raod'"},
+      {"a time limit below the root", 9,
+       [](json& d) { d["levels"][8]["children"][1]["components"] = json::array({{{"type", "MyTime"}, {"levelTime", 30}}}); },
+       8, "MyTime belongs on the level root"},
+      {"a time limit beyond any clock", 9,
+       [](json& d) {
+         for (auto& c : d["levels"][9]["components"])
+           if (c["type"] == "MyTime") c["levelTime"] = 1e300;
+       },
+       9, "MyTime.levelTime must be above 0 and at most 1,000,000"},
+      {"a grip that rounds to nothing", 10, [](json& d) { d["tyreFriction"] = 1e-50; }, -1,
+       "'tyreFriction' must be a number above 0"},
       {"no parking spot", 3, [](json& d) {
          d["levels"][19]["children"].erase(2);
          d["levels"][19].erase("components");

@@ -37,10 +37,10 @@ struct BinaryResult {
 
 // Only the given variables reach the binary (plus the sanitizers' options), so no test sees or
 // touches the user's own data folder by accident. `fileSizeLimit` caps the size of every file the
-// binary writes (as `ulimit -f` does).
+// binary writes (as `ulimit -f` does), `addressSpaceLimit` the memory it may map (as `ulimit -v`).
 inline BinaryResult RunBinary(const std::vector<std::string>& args,
                               const std::map<std::string, std::string>& env = {},
-                              rlim_t fileSizeLimit = RLIM_INFINITY) {
+                              rlim_t fileSizeLimit = RLIM_INFINITY, rlim_t addressSpaceLimit = RLIM_INFINITY) {
   TempDir io;
   const std::string outPath = (io / "out").string(), errPath = (io / "err").string();
   std::vector<std::string> envText;
@@ -65,6 +65,10 @@ inline BinaryResult RunBinary(const std::vector<std::string>& args,
     if (fileSizeLimit != RLIM_INFINITY) {
       rlimit limit{fileSizeLimit, fileSizeLimit};
       setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (addressSpaceLimit != RLIM_INFINITY) {
+      rlimit limit{addressSpaceLimit, addressSpaceLimit};
+      setrlimit(RLIMIT_AS, &limit);
     }
     execve(CURBSIDE_BINARY, argv.data(), envp.data());
     _exit(127);
