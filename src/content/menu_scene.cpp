@@ -48,8 +48,17 @@ void BuildTopBar(Menu& m) {
       Box("CoinPill", bar->transform(), ui::Place::At({1, 0.5f}, {-170, 0}, {330, 86}, {1, 0.5f}), {0, 0, 0, 0.5f}, 43);
   Coin(pill->transform(), ui::Place::At({0, 0.5f}, {10, 0}, {66, 66}, {0, 0.5f}));
   Text* cash = Label("MainCashText", pill->transform(), ui::Place::Fill(), "0", 46);
-  cash->GetComponent<RectTransform>()->Stretch(84, 0, 18, 0);
   m.manager->MainCashText = cash;
+  // The "+" at the pill's end: coins for a rewarded video. Without an ad network there is no video
+  // to offer, and the balance takes the whole pill.
+  bool videoOffered = AdsManager_AdmobMediation::Instance() != nullptr;
+  cash->GetComponent<RectTransform>()->Stretch(84, 0, videoOffered ? 90 : 18, 0);
+  Button* freeCoins = MakeButton("FreeCoinsBtn", pill->transform(), ui::Place::At({1, 0.5f}, {-7, 0}, {72, 72}, {1, 0.5f}),
+                                 "+", kOrange, 56, 36);
+  freeCoins->gameObject()->SetActive(videoOffered);
+  OnClick(freeCoins, Owner(m), [menu = Handle<MainMenuManager>(m.manager)] {
+    if (menu) menu->RequestCurrencyReward(kFreeCoins);
+  });
 
   // Under the level panels' back buttons, which take its place while they are open (and hide it).
   Button* quit = MakeButton("QuitBtn", bar->transform(), ui::Place::At({0, 0.5f}, {40, 0}, {200, 96}, {0, 0.5f}),
@@ -107,14 +116,6 @@ void BuildMainPanel(Menu& m) {
   });
   view->onReleased.AddListener(Owner(m), [menu = Handle<MainMenuManager>(m.manager)] {
     if (menu) menu->OverlayProperties(false);
-  });
-
-  // Coins for a rewarded video; without an ad network there is no video to offer.
-  Button* freeCoins = MakeButton("FreeCoinsBtn", p, ui::Place::At({0, 0}, {320, 110}, {300, 110}, {0, 0}),
-                                 "\u25B6 +" + std::to_string(kFreeCoins), kOrange, 40);
-  freeCoins->gameObject()->SetActive(AdsManager_AdmobMediation::Instance() != nullptr);
-  OnClick(freeCoins, Owner(m), [menu = Handle<MainMenuManager>(m.manager)] {
-    if (menu) menu->RequestCurrencyReward(kFreeCoins);
   });
 
   m.manager->startBtn = play->gameObject();
@@ -217,7 +218,10 @@ void BuildMainMenuScene() {
     page->AddComponent<SafeArea>();
   // The level pages' back button takes the exit button's place: a finger can reach only one.
   GameObject* quit = m.overlay->Find("TopBar")->Find("QuitBtn")->gameObject();
-  for (GameObject* page : {m.levelSelection, m.aiPanel}) page->AddComponent<HideWhileShown>()->others = {quit};
+  m.levelSelection->AddComponent<HideWhileShown>()->others = {quit};
+  // The VS panel's own header covers the top bar, and shows its own balance.
+  GameObject* freeCoins = m.overlay->Find("TopBar")->Find("CoinPill")->Find("FreeCoinsBtn")->gameObject();
+  m.aiPanel->AddComponent<HideWhileShown>()->others = {quit, freeCoins};
 }
 
 }  // namespace content
