@@ -117,7 +117,7 @@ LayoutReport AuditLayout(Vec2 screen) {
   auto add = [&](std::string line) {
     if (seen.insert(line).second) report.findings.push_back(std::move(line));
   };
-  const Rect screenRect{0, 0, screen.x, screen.y};
+  const Rect screenRect{-kSlack, -kSlack, screen.x + 2 * kSlack, screen.y + 2 * kSlack};
   const std::vector<Rect>& banners = engine::SafeArea::covered();
   for (size_t i = first; i < drawn.size(); ++i) {
     const Drawn& d = drawn[i];

@@ -120,8 +120,9 @@ class Walk {
 
   // -- Checking -------------------------------------------------------------------------------------
 
-  // The screen as it stands, with no banner and with each banner asked for in turn.
-  void Check(const std::string& state) {
+  // The screen as it stands, with no banner and with each banner asked for in turn. The large banner
+  // comes only with a panel (the settings and quit panels ask for it and the others find it there).
+  void Check(const std::string& state, bool panel = false) {
     ++result_.screens;
     AdsManager_AdmobMediation* ads = AdsManager_AdmobMediation::Instance();
     if (ads) ads->HideBanners();
@@ -129,6 +130,7 @@ class Walk {
     Audit(state, "no banner");
     for (const BannerAsk& b : banners_) {
       if (!ads) break;
+      if (b.kind == BannerType::LargeBannerType && !panel) continue;
       ads->ShowBanner(b.kind, b.anchor);
       while (network_->Fire("banner loaded")) {
       }
@@ -200,14 +202,14 @@ class Walk {
     }
     Menu(false);
     Click("SettingsBtn");
-    Check("menu settings");
+    Check("menu settings", true);
     Menu(false);
     input_.QueueBack();
     Seconds(0.5);
-    Check("quit panel");
+    Check("quit panel", true);
     Menu(false);
     Show("DailyRewardPanel");
-    Check("daily reward");
+    Check("daily reward", true);
   }
 
   void WalkGarage() {
@@ -262,16 +264,17 @@ class Walk {
       for (const char* panel : {"PausePanel", "RevivePanel", "CompletePanel", "FailPanel", "SettingsPanel", "ReadyPanel",
                                 "NoCoinPanel", "CongratsPanel"}) {
         Level(c, false);
-        Seconds(0.5);
+        // Against an opponent the panels come once the search and the start's countdown are over.
+        Seconds(c.mode == "MultiPlayerParking" ? 7 : 0.5);
         if (!FindAny(panel)) continue;
         Show(panel);
-        Check(fmt::format("{} {}", at, panel));
+        Check(fmt::format("{} {}", at, panel), true);
       }
       Level(c, false);
       if (ParkingAids* aids = engine::FindObjectOfType<ParkingAids>())
         if (engine::GameObject* showMe = aids->showMeButton.get()) showMe->SetActive(true);
       Show("FailPanel");
-      Check(at + " FailPanel with SHOW ME");
+      Check(at + " FailPanel with SHOW ME", true);
     }
     // The control layouts and views, on the first level.
     LevelChoice first{"ClassicMode", 1};

@@ -357,7 +357,7 @@ void OnClick(Button* b, const Component* owner, F action) {
 // The header: the back button in the place of the menu's exit; the menu's coin pill stays in view
 // on the right, and the middle is left to the menu's banner.
 void BuildHeader(Panel& p) {
-  Button* back = style::ActionButton("GarageBackBtn", *p.root, ui::Place::At({0, 1}, {40, -15}, {230, 100}, {0, 1}),
+  Button* back = style::ActionButton("GarageBackBtn", *p.root, ui::Place::At({0, 1}, {40, -15}, {250, 100}, {0, 1}),
                                      "BACK", style::Tone::Quiet, art::ArrowIcon(false), 38);
   OnClick(back, p.garage, [menu = Handle<MainMenuManager>(p.links->menu)] {
     if (menu) menu->Back();
@@ -390,7 +390,7 @@ void BuildCarBrowser(Panel& p, Transform* carsParent) {
   RectTransform* get = ui::CreateRect("GetCarBtn", b, ui::Place::At({0.5f, 0}, {0, 160}, {750, 120}, {0.5f, 0}));
   float buyX = p.videoOffered ? -195 : 0;
   Button* buy = style::ActionButton("BuyCarBtn", get->transform(), ui::Place::At({0.5f, 0.5f}, {buyX, 0}, {360, 120}),
-                                    "BUY CAR", style::Tone::Go, art::Coin(), 44);
+                                    "BUY CAR", style::Tone::Go, art::Coin(), 42);
   OnClick(buy, p.garage, [garage = Handle<Customization>(p.garage)] {
     if (garage) garage->BuyCar(true);
   });
@@ -632,7 +632,8 @@ GameObject* BuildGarage(const GarageLinks& links) {
   // the buy button follows the item it buys.
   for (int i = 0; i < p.root->childCount(); ++i) {
     GameObject* part = p.root->GetChild(i)->gameObject();
-    if (part != view->gameObject() && part->name() != "GetButton") part->AddComponent<engine::SafeArea>();
+    if (part != view->gameObject() && part->name() != "GetButton")
+      part->AddComponent<engine::SafeArea>()->mode = engine::SafeArea::Mode::Avoid;
   }
   panelObject->SetActive(false);
   return panelObject;

@@ -165,7 +165,7 @@ void BuildPedalsAndGear(Transform& hudPanel, HudManager& hud, TouchDriving& driv
 }
 
 GameObject* BuildHudTopBar(Transform& hudPanel, HudManager& hud, int buildIndex) {
-  const Vec2 topLeft{0, 1}, topRight{1, 1}, top{0.5f, 1};
+  const Vec2 topLeft{0, 1}, top{0.5f, 1};
   Button* pause = st::RoundButton("PauseBtn", hudPanel, ui::Place::At(topLeft, {36, -32}, {124, 124}), art::PauseIcon());
   OnClick(pause, &hud, buildIndex == LevelRules::kOpponentScene ? &HudManager::AiPauseGame : &HudManager::myPauseGame);
   Button* settings = st::RoundButton("SettingsBtn", hudPanel, ui::Place::At(topLeft, {176, -32}, {124, 124}), art::CogIcon(), 0.6f);
@@ -190,8 +190,9 @@ GameObject* BuildHudTopBar(Transform& hudPanel, HudManager& hud, int buildIndex)
   number->raycastTarget = false;
   hud.LevelPlate = number->gameObject();
 
-  // The time-attack clock, below the plate; shown only in the timed scene.
-  UiImage* clock = ui::CreateImage("TimeClock", hudPanel, ui::Place::At(top, {0, -150}, {290, 96}), {0.05f, 0.07f, 0.10f, 0.72f}, 48);
+  // The time-attack clock, below the plate (and moved with it); shown only in the timed scene.
+  UiImage* clock = ui::CreateImage("TimeClock", plate->transform(), ui::Place::At({0.5f, 0}, {0, -14}, {290, 96}, {0.5f, 1}),
+                                   {0.05f, 0.07f, 0.10f, 0.72f}, 48);
   clock->raycastTarget = false;
   HudPicture("Icon", clock->transform(), ui::Place::At({0, 0.5f}, {18, 0}, {70, 70}, {0, 0.5f}), art::ClockIcon(), st::kGold);
   Text* timer = ui::CreateText("Timer", clock->transform(), ui::Place::Anchors({0.32f, 0}, {0.94f, 1}), "", 58, st::kText,
@@ -203,8 +204,8 @@ GameObject* BuildHudTopBar(Transform& hudPanel, HudManager& hud, int buildIndex)
   clock->gameObject()->SetActive(false);
   hud.TimeClock = clock->gameObject();
 
-  // The speed class, top right.
-  UiImage* gauge = ui::CreateImage("SpeedButton", hudPanel, ui::Place::At(topRight, {-36, -32}, {136, 136}), {1, 1, 1, 1});
+  // The speed class, at the end of the top-left row (the top right holds the rival's card).
+  UiImage* gauge = ui::CreateImage("SpeedButton", hudPanel, ui::Place::At(topLeft, {590, -26}, {136, 136}), {1, 1, 1, 1});
   gauge->texture = art::SpeedGauge(1);
   gauge->preserveAspect = true;
   Button* speed = gauge->gameObject()->AddComponent<Button>();
@@ -222,9 +223,10 @@ GameObject* BuildHudTopBar(Transform& hudPanel, HudManager& hud, int buildIndex)
 }
 
 // The proximity bars: a small car seen from above with four segments on each side, outermost first,
-// under the pause button (the top right holds the speed gauge and, against an opponent, the rival).
+// under the respawn button (clear of the gear box when the pedals are on the left, and of the wheel
+// when they are on the right; the top right holds the rival's card).
 ProximityBars* BuildProximityBars(Transform& hudPanel) {
-  RectTransform* box = ui::CreateRect("ProximityBars", hudPanel, ui::Place::At({0, 1}, {30, -170}, {180, 236}, {0, 1}));
+  RectTransform* box = ui::CreateRect("ProximityBars", hudPanel, ui::Place::At({0, 1}, {316, -170}, {180, 236}, {0, 1}));
   box->transform().SetLocalScale({0.78f, 0.78f, 1});
   auto* bars = box->gameObject()->AddComponent<ProximityBars>();
   Transform& b = box->transform();
@@ -269,8 +271,6 @@ LevelHud BuildLevelHud(Transform& canvas, int buildIndex) {
   LevelHud out;
   RectTransform* panel = ui::CreateRect("HudPanel", canvas, ui::Place::Anchors({0, 0}, {1, 1}));
   out.panel = panel->gameObject();
-  // Its corners are those of the screen beside the banners.
-  out.panel->AddComponent<engine::SafeArea>();
   out.hud = out.panel->AddComponent<HudManager>();
   auto* driving = out.panel->AddComponent<TouchDriving>();
   Transform& p = panel->transform();
@@ -285,6 +285,10 @@ LevelHud BuildLevelHud(Transform& canvas, int buildIndex) {
   skip->gameObject()->SetActive(false);
   out.flyoverHint = skip->gameObject();
   out.panel->AddComponent<LargeControls>();
+  // A control a banner would cover moves clear of it; the edge arrow keeps clear by itself.
+  for (int i = 0; i < p.childCount(); ++i)
+    if (GameObject* part = p.GetChild(i)->gameObject(); part != out.pointer->gameObject())
+      part->AddComponent<engine::SafeArea>()->mode = engine::SafeArea::Mode::Avoid;
   return out;
 }
 

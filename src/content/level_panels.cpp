@@ -201,8 +201,9 @@ GameObject* BuildRevivePanel(Transform& canvas, GamePanelManager* h) {
 GameObject* BuildCongratsPanel(Transform& canvas, LevelPanels& out) {
   RectTransform* rect = ui::CreateRect("CongratsPanel", canvas, ui::Place::Anchors({0, 0}, {1, 1}));
   GameObject* panel = rect->gameObject();
-  UiImage* glow = Icon("Glow", rect->transform(), ui::Place::At({0.5f, 0.5f}, {0, 60}, {900, 900}), art::Glow(), {1, 0.85f, 0.3f, 0.45f});
-  (void)glow;
+  // Its content keeps beside the banners; the glow stays inside the HUD's top row and pedals.
+  panel->AddComponent<engine::SafeArea>()->mode = engine::SafeArea::Mode::Fit;
+  Icon("Glow", rect->transform(), ui::Place::At({0.5f, 0.5f}, {0, 60}, {440, 440}), art::Glow(), {1, 0.85f, 0.3f, 0.45f});
   RectTransform* badge = ui::CreateRect("Badge", rect->transform(), ui::Place::At({0.5f, 0.5f}, {0, 60}, {900, 420}));
   out.starRows.push_back(Stars(badge->transform(), {{0, 1}, {1, 1}, {0, 0}, {0, 170}, {0.5f, 1}}, false));
   st::Title("Title", badge->transform(), ui::Place::At({0.5f, 0}, {0, 120}, {900, 150}, {0.5f, 0}), "PARKED!", 130, st::kGold);

@@ -87,20 +87,24 @@ void AddLookEffects(const LevelLook& look) {
 void BuildBestTimeChip(Transform& canvas) {
   namespace ui = engine::ui;
   namespace st = content::style;
-  engine::UiImage* chip = ui::CreateImage("BestTime", canvas, ui::Place::At({0.5f, 1}, {0, -150}, {470, 80}), st::kHudButton, 40);
+  // Under the level plate, and moved with it.
+  engine::Transform* plate = canvas.Find("HudPanel/LevelBadge");
+  engine::UiImage* chip = ui::CreateImage("BestTime", plate ? *plate : canvas,
+                                          plate ? ui::Place::At({0.5f, 0}, {0, -14}, {440, 80}, {0.5f, 1})
+                                                : ui::Place::At({0.5f, 1}, {0, -150}, {440, 80}),
+                                          st::kHudButton, 40);
   chip->raycastTarget = false;
   engine::Text* running = ui::CreateText("Running", chip->transform(), ui::Place::Anchors({0.04f, 0}, {0.44f, 1}), "0.0s", 48, st::kText,
                                          engine::TextAnchor::MiddleCenter, true);
   engine::Text* best = ui::CreateText("Best", chip->transform(), ui::Place::Anchors({0.46f, 0}, {0.96f, 1}), "BEST --", 40, st::kGold,
                                       engine::TextAnchor::MiddleCenter, true);
-  engine::Text* record = ui::CreateText("NewBest", chip->transform(), ui::Place::At({0.5f, 0}, {0, -40}, {470, 60}), "NEW BEST!", 44, st::kGold,
+  engine::Text* record = ui::CreateText("NewBest", chip->transform(), ui::Place::At({0.5f, 0}, {0, -40}, {440, 60}), "NEW BEST!", 44, st::kGold,
                                         engine::TextAnchor::MiddleCenter, true);
   for (engine::Text* t : {running, best, record}) t->raycastTarget = false;
   auto* clock = chip->gameObject()->AddComponent<BestTime>();
   clock->runningLabel = running->gameObject();
   clock->bestLabel = best->gameObject();
   clock->newBest = record->gameObject();
-  chip->transform().SetSiblingIndex(1);  // above the HUD, under the notices and panels
 }
 
 bool IsQuickScene(int buildIndex) {
@@ -159,7 +163,7 @@ void BuildLevelScene(int buildIndex) {
   BuildLevelNotices(ui, panels);
   const ComponentDesc* limit = played ? played->FindComponent("MyTime") : nullptr;
   BuildLevelModals(ui, buildIndex, panels, limit ? limit->params.value("levelTime", 0.0f) : 0.0f);
-  for (GameObject* result : {panels.revive, panels.fail, panels.complete})
+  for (GameObject* result : {panels.congrats, panels.revive, panels.fail, panels.complete})
     result->AddComponent<HidesDrivingControls>()->hud = hud.panel;
   SettingsPanel settings = BuildSettingsPanel(ui);
   // The game stands still under a level's settings, and under the opponent mode's pause: an ad

@@ -89,7 +89,7 @@ Popup MakePopup(std::string name, Transform& parent, std::string title, std::str
   UiImage* backdrop = Box(std::move(name), parent, ui::Place::Fill(), kDim, 0, false);
   GameObject* root = backdrop->gameObject();
   // The dimming fills the screen; the card keeps beside the banners.
-  root->AddComponent<SafeArea>()->fit = true;
+  root->AddComponent<SafeArea>()->mode = SafeArea::Mode::Fit;
   root->AddComponent<PopUpsMngr>();
   Lift(root, kPopupLayer);
   UiImage* card = Box("Card", backdrop->transform(), ui::Place::At({0.5f, 0.5f}, {0, 0}, size), kPanel, 40, false);

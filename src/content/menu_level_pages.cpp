@@ -106,21 +106,20 @@ GameObject* BuildPage(Menu& m, Transform& pages, int number) {
 }
 
 void BuildOpponentPanel(Menu& m) {
-  // Opaque: the level selection it opens over must not show through between its buttons.
+  // Opaque and the whole screen: the level selection and the top bar it opens over must not show
+  // through between its buttons, nor take a finger there.
   UiImage* panel = Box("AiLevelPanel", *m.overlay, ui::Place::Fill(), {kDim.r, kDim.g, kDim.b, 1}, 0, false);
-  panel->GetComponent<RectTransform>()->Stretch(0, 0, 0, kTopStrip);
   m.aiPanel = panel->gameObject();
   Transform& p = panel->transform();
   // Its own top strip covers the level selection's header beneath.
-  Box("HeaderStrip", p, {{0, 1}, {1, 1}, {0, kTopStrip}, {0, kTopStrip}, {0.5f, 1}}, {0.04f, 0.05f, 0.10f, 1}, 0,
-      false);
-  Button* back = MakeButton("AiBackBtn", p, ui::Place::At({0, 1}, {40, kTopStrip - 15}, {220, 100}, {0, 1}),
-                            "\u25C0 BACK", kPanelLight, 38);
+  Box("HeaderStrip", p, {{0, 1}, {1, 1}, {0, 0}, {0, kTopStrip}, {0.5f, 1}}, {0.04f, 0.05f, 0.10f, 1}, 0, false);
+  Button* back = MakeButton("AiBackBtn", p, ui::Place::At({0, 1}, {40, -15}, {220, 100}, {0, 1}), "\u25C0 BACK",
+                            kPanelLight, 38);
   HideOnClick(back, Owner(m), panel->gameObject());
-  Title("Title", p, ui::Place::At({0.5f, 1}, {-200, kTopStrip - 10}, {700, 110}, {0.5f, 1}), "VS MODE", 76);
+  Title("Title", p, ui::Place::At({0.5f, 1}, {-200, -10}, {700, 110}, {0.5f, 1}), "VS MODE", 76);
 
   UiImage* card = Box("Card", p, ui::Place::Fill(), kPanel, 40, false);
-  card->GetComponent<RectTransform>()->Stretch(60, 40, 60, 30);
+  card->GetComponent<RectTransform>()->Stretch(60, 40, 60, 30 + kTopStrip);
   Transform& c = card->transform();
   Label("Hint", c, {{0, 1}, {1, 1}, {0, -30}, {-80, 50}, {0.5f, 1}}, "BEAT THE OPPONENT TO THE SPOT AND WIN THE BET",
         34, kMuted);

@@ -22,7 +22,7 @@ Button* ModeButton(Menu& m, Transform& content, int number, float y) {
   Transform& t = b->transform();
   t.Find("Text")->gameObject()->SetActive(false);
   // Clear of the padlock on the right; long names a little smaller.
-  int nameSize = std::string_view(card.title).size() > 9 ? 32 : 38;
+  int nameSize = std::string_view(card.title).size() > 8 ? 32 : 38;
   Label("Name", t, {{0, 0.45f}, {1, 1}, {-22, -2}, {-156, -4}, {0.5f, 0.5f}}, card.title, nameSize, kText,
         TextAnchor::MiddleLeft);
   int done = LevelRules::StoredProgress(card.mode);

@@ -213,9 +213,13 @@ void BuildMainMenuScene() {
   m.garagePanel->transform().SetSiblingIndex(5);
   popups->transform().SetAsLastSibling();
   m.manager->TutorialPanel->transform().SetAsLastSibling();
-  // The pages keep beside the banners (the garage places its own parts).
-  for (GameObject* page : {m.overlay->Find("TopBar")->gameObject(), m.mainPanel, m.levelSelection, m.aiPanel})
-    page->AddComponent<SafeArea>();
+  // The pages keep beside the banners: the top bar and the main page take their corners from the
+  // free screen; the level selection moves and shrinks as one (its backdrop stays under the top bar's
+  // strip), the opponent panel keeps its backdrop over all and moves and shrinks its content (the
+  // garage places its own parts).
+  for (GameObject* page : {m.overlay->Find("TopBar")->gameObject(), m.mainPanel}) page->AddComponent<SafeArea>();
+  m.levelSelection->AddComponent<SafeArea>()->mode = SafeArea::Mode::Shrink;
+  m.aiPanel->AddComponent<SafeArea>()->mode = SafeArea::Mode::Fit;
   // The level pages' back button takes the exit button's place: a finger can reach only one.
   GameObject* quit = m.overlay->Find("TopBar")->Find("QuitBtn")->gameObject();
   m.levelSelection->AddComponent<HideWhileShown>()->others = {quit};

@@ -85,28 +85,31 @@ void BuildStartGantry(AiStartSignal& signal) {
   signal.greenLamps = green;
 }
 
-// The race bar below the level plate (both cars on their way to the flag) and the rival's card
-// under the speed gauge: the face, the name and the bet. Drawn just above the HUD, under the panels.
+// The race bar at the bottom between the wheel and the pedals (both cars on their way to the flag)
+// and the rival's card at the top right: the face, the name and the bet. Drawn just above the HUD,
+// under the opponent search and the panels.
 void BuildRaceHud(engine::Transform& canvas, GameObject* panelFace) {
   const float width = 560;
-  engine::UiImage* bar = ui::CreateImage("RaceBar", canvas, ui::Place::At({0.5f, 1}, {0, -160}, {width + 80, 56}), {0.04f, 0.06f, 0.09f, 0.65f}, 28);
+  engine::UiImage* bar = ui::CreateImage("RaceBar", canvas, ui::Place::At({0.5f, 0}, {0, 150}, {width + 80, 56}, {0.5f, 0}),
+                                         {0.04f, 0.06f, 0.09f, 0.65f}, 28);
   bar->raycastTarget = false;
   engine::UiImage* track = ui::CreateImage("Track", bar->transform(), ui::Place::At({0.5f, 0.5f}, {0, 0}, {width, 8}), {1, 1, 1, 0.35f}, 4);
   track->raycastTarget = false;
   engine::UiImage* flag = ui::CreateImage("Flag", bar->transform(), ui::Place::At({0.5f, 0.5f}, {width * 0.5f + 4, 0}, {30, 30}), content::style::kGold, 4);
   flag->raycastTarget = false;
-  auto marker = [&](const char* name, engine::Color c, const char* caption) {
-    engine::UiImage* m = ui::CreateImage(name, bar->transform(), ui::Place::At({0.5f, 0.5f}, {-width * 0.5f, 0}, {40, 40}), c, 20);
+  // The rival on the bar's upper half, the player on its lower half: side by side at the start.
+  auto marker = [&](const char* name, engine::Color c, const char* caption, float y) {
+    engine::UiImage* m = ui::CreateImage(name, bar->transform(), ui::Place::At({0.5f, 0.5f}, {-width * 0.5f, y}, {56, 28}), c, 14);
     m->raycastTarget = false;
-    ui::CreateText("Label", m->transform(), ui::Place::Fill(), caption, 22, {1, 1, 1, 1}, engine::TextAnchor::MiddleCenter, true)->raycastTarget = false;
+    ui::CreateText("Label", m->transform(), ui::Place::Fill(), caption, 18, {1, 1, 1, 1}, engine::TextAnchor::MiddleCenter, true)->raycastTarget = false;
     return m->gameObject();
   };
   auto* progress = bar->gameObject()->AddComponent<RaceProgress>();
   progress->barWidth = width;
-  progress->rival = marker("RivalMarker", {0.90f, 0.25f, 0.20f, 1}, "AI");
-  progress->you = marker("YouMarker", {0.20f, 0.55f, 1.0f, 1}, "YOU");
+  progress->rival = marker("RivalMarker", {0.90f, 0.25f, 0.20f, 1}, "AI", 14);
+  progress->you = marker("YouMarker", {0.20f, 0.55f, 1.0f, 1}, "YOU", -14);
 
-  engine::UiImage* card = ui::CreateImage("RivalCard", canvas, ui::Place::At({1, 1}, {-36, -200}, {400, 132}, {1, 1}), {0.04f, 0.06f, 0.09f, 0.7f}, 30);
+  engine::UiImage* card = ui::CreateImage("RivalCard", canvas, ui::Place::At({1, 1}, {-36, -32}, {400, 132}, {1, 1}), {0.04f, 0.06f, 0.09f, 0.7f}, 30);
   card->raycastTarget = false;
   engine::UiImage* face = ui::CreateImage("Face", card->transform(), ui::Place::At({0, 0.5f}, {14, 0}, {104, 104}, {0, 0.5f}), {1, 1, 1, 1}, 52);
   face->raycastTarget = false;
@@ -123,9 +126,9 @@ void BuildRaceHud(engine::Transform& canvas, GameObject* panelFace) {
   progress->rivalFace = face->gameObject();
   progress->rivalName = name->gameObject();
   progress->panelFace = panelFace;
-  // Above the HUD (child 0), under the notices and panels.
-  card->transform().SetSiblingIndex(1);
-  bar->transform().SetSiblingIndex(1);
+  // Clear of the banners: the card and the bar move, the search panel's content shifts.
+  for (engine::GameObject* part : {card->gameObject(), bar->gameObject()})
+    part->AddComponent<engine::SafeArea>()->mode = engine::SafeArea::Mode::Avoid;
 }
 
 }  // namespace
@@ -148,6 +151,7 @@ void BuildOpponentSetUp(engine::Transform& canvas, engine::ObjectHandle noCoinPa
   for (int car = 0; car < kCarCount; ++car) BuildOpponentCar(car, &parent->transform());
 
   GameObject* panel = ui::CreateImage("AiSelectionPanel", canvas, ui::Place::Anchors({0, 0}, {1, 1}), {0, 0, 0, 0.6f})->gameObject();
+  panel->AddComponent<engine::SafeArea>()->mode = engine::SafeArea::Mode::Fit;
   panel->SetActive(false);
   ui::CreateText("Title", panel->transform(), ui::Place::At({0.5f, 0.8f}, {0, 0}, {1200, 120}), "YOUR OPPONENT", 80,
                  {1, 1, 1, 1}, engine::TextAnchor::MiddleCenter, true);
@@ -164,6 +168,7 @@ void BuildOpponentSetUp(engine::Transform& canvas, engine::ObjectHandle noCoinPa
   engine::Text* count = ui::CreateText("Countdown", canvas, ui::Place::At({0.5f, 0.6f}, {0, 0}, {600, 300}), "3", 220,
                                        {1, 1, 1, 1}, engine::TextAnchor::MiddleCenter, true);
   count->raycastTarget = false;
+  count->gameObject()->AddComponent<engine::SafeArea>()->mode = engine::SafeArea::Mode::Avoid;
   count->gameObject()->SetActive(false);
 
   GameObject* manager = GameObject::Create("AiManager");
@@ -175,6 +180,9 @@ void BuildOpponentSetUp(engine::Transform& canvas, engine::ObjectHandle noCoinPa
   signal->countdown = count->gameObject();
   BuildStartGantry(*signal);
   BuildRaceHud(canvas, avatar->gameObject());
+  // The search and the countdown over the race's HUD.
+  panel->transform().SetAsLastSibling();
+  count->transform().SetAsLastSibling();
 }
 
 }  // namespace content

@@ -40,7 +40,7 @@ Button* Option(const char* name, Transform& parent, float x, const char* label, 
   dot->texture = art::Ring();
   ui::CreateImage("Fill", dot->transform(), ui::Place::Fill(12), st::kGreen, 14);
   Text* text = ui::CreateText("Text", t, ui::Place::Fill(), label, fontSize, st::kText, TextAnchor::MiddleCenter, true);
-  text->GetComponent<RectTransform>()->Stretch(80, 0, 16, 0);
+  text->GetComponent<RectTransform>()->Stretch(80, 0, 8, 0);
   st::PassPointers(*dot->gameObject());
   st::PassPointers(*antiDot->gameObject());
   text->raycastTarget = false;
@@ -143,7 +143,7 @@ SettingsPanel BuildSettingsPanel(Transform& parent) {
                   {"NorthUpBtn", "NORTH UP", AidSettings::Switch::NorthUp, 429}};
   for (const auto& sw : switches) {
     Indicator marks;
-    Button* b = Option(sw.name, *assists, sw.x, sw.label, marks, 25, 276);
+    Button* b = Option(sw.name, *assists, sw.x, sw.label, marks, 22, 276);
     aids->dots[int(sw.which)] = marks.dot;
     aids->antiDots[int(sw.which)] = marks.antiDot;
     b->onClick.AddListener(aids, [which = sw.which] { AidSettings::Toggle(which); });

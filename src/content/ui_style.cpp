@@ -40,7 +40,7 @@ UiImage* MakeModal(GameObject* panel) {
   if (!dim) dim = panel->AddComponent<UiImage>();
   dim->color = kBackdrop;
   // The dimming fills the screen; what the panel shows stays beside the banners.
-  if (!panel->GetComponent<engine::SafeArea>()) panel->AddComponent<engine::SafeArea>()->fit = true;
+  if (!panel->GetComponent<engine::SafeArea>()) panel->AddComponent<engine::SafeArea>()->mode = engine::SafeArea::Mode::Fit;
   return dim;
 }
 

@@ -1,4 +1,4 @@
-// On a level's result panels (the revive offer, the fail and complete panels): while one is shown
+// On a level's result panels (the celebration, the revive offer, the fail and complete panels): while one is shown
 // the driving HUD under it is hidden, so the panel's buttons never sit over the pedals and the
 // wheel. The HUD comes back when the last of them closes, if it was shown when the first opened
 // (a revive returns to driving; a parked car's HUD stays hidden).

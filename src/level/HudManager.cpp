@@ -32,8 +32,8 @@ const HudManager::SideLayout HudManager::kLeftLayout = {
     {{-0.01171875f, 0.03148148f}, {0.3065104f, 0.4666667f}},  // SteeringWheel
     {{0.07432432f, 0.2212963f}, {0.1193694f, 0.3138889f}},    // ArrowBtns
     {{0.8510417f, 0.04351852f}, {1, 0.3898148f}},             // GasBtn
-    {{0.7265625f, 0.03842593f}, {0.8557292f, 0.2875f}},       // BrakeBtn
-    {{0.9057292f, 0.437037f}, {0.98125f, 0.7111111f}},        // GearBox
+    {{0.7218750f, 0.03842593f}, {0.8510417f, 0.2875f}},       // BrakeBtn, beside the gas pedal
+    {{0.9057292f, 0.437037f}, {0.98125f, 0.69f}},             // GearBox, under the top row's reach
 };
 
 const HudManager::SideLayout HudManager::kRightLayout = {
@@ -41,8 +41,8 @@ const HudManager::SideLayout HudManager::kRightLayout = {
     {{0.7017947f, 0.03981481f}, {1.020024f, 0.475f}},           // SteeringWheel
     {{0.7030827f, 0.1462963f}, {0.7481278f, 0.2388889f}},       // ArrowBtns
     {{-0.0007601276f, 0.05185185f}, {0.1481982f, 0.3981481f}},  // GasBtn
-    {{0.1229589f, 0.04490741f}, {0.2521255f, 0.2939815f}},      // BrakeBtn
-    {{0.02014359f, 0.4111111f}, {0.0956644f, 0.6851852f}},      // GearBox
+    {{0.1481982f, 0.04490741f}, {0.2773648f, 0.2939815f}},      // BrakeBtn, beside the gas pedal
+    {{0.02014359f, 0.4111111f}, {0.0956644f, 0.67f}},           // GearBox, under the proximity bars
 };
 
 namespace {

@@ -183,13 +183,19 @@ class SharesPointerWithView : public ComponentOf<SharesPointerWithView> {};
 
 // Lays its object out in the screen's safe area: the screen minus the rectangles drawn over the
 // game from outside it (the shown banners, which the ad layer sets with SetCovered), as phones keep
-// controls clear of a notch. Without fit the object's anchors and offsets are taken in the largest
-// free rectangle instead of its parent (a HUD's corners move to the free corners). With fit the
-// object keeps the rectangle its parent gives it where that is free, and otherwise moves into the
-// free rectangle, and shrinks (never grows) to fit it: a panel's card beside a large banner.
+// controls clear of a notch. Three ways:
+// - Stretch: the object's anchors and offsets are taken in the largest free rectangle instead of its
+//   parent (a page's corners move to the free corners);
+// - Fit: the object keeps its own rectangle (a panel's dimming cover) and its children's bounding
+//   box moves the least way into the free rectangle, shrinking (never growing) to fit it (a card);
+// - Shrink: as Fit, the object's own rectangle moving and shrinking with its children (a page whose
+//   backdrop must leave room for what sits beside it);
+// - Avoid: the object keeps its place unless a covered rectangle overlaps it, and then moves the
+//   least way (down or up rather than sideways, on the screen) clear of every one (a HUD button).
 class SafeArea : public ComponentOf<SafeArea> {
  public:
-  bool fit = false;
+  enum class Mode { Stretch, Fit, Shrink, Avoid };
+  Mode mode = Mode::Stretch;
   // Drawable pixels, origin top-left. Empty: nothing covers the screen.
   static void SetCovered(std::vector<Rect> pixels) { Covered() = std::move(pixels); }
   static const std::vector<Rect>& covered() { return Covered(); }

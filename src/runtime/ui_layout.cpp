@@ -101,9 +101,9 @@ void AnchoredCorners(const Rect& p, const GameObject& child, Vec2& lo, Vec2& hi)
 
 // A fitted safe area's map for its children: their bounding box, shrunk to fit the free rectangle
 // and moved the least way into it. The object's own rectangle (a panel's dimming cover) stays.
-Affine2 FitChildren(const NodeLayout& layout, const GameObject& object) {
-  bool any = false;
-  Vec2 boxLo{0, 0}, boxHi{0, 0};
+Affine2 FitChildren(const NodeLayout& layout, const GameObject& object, bool withOwnRect) {
+  bool any = withOwnRect;
+  Vec2 boxLo = layout.rect.min(), boxHi = layout.rect.max();
   const Transform& t = object.transform();
   for (int i = 0; i < t.childCount(); ++i) {
     const Transform* c = t.GetChild(i);
@@ -127,12 +127,42 @@ Affine2 FitChildren(const NodeLayout& layout, const GameObject& object) {
   return map;
 }
 
+bool Overlaps(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The least move (pixels) that takes a rectangle on the screen clear of every covered one: of the
+// moves that put one of its edges on a cover's far edge, the shortest that overlaps no cover and
+// stays on the screen; none when there is no such move.
+Vec2 AvoidingMove(const Rect& r, Vec2 screen) {
+  const std::vector<Rect>& covers = SafeArea::covered();
+  if (std::none_of(covers.begin(), covers.end(), [&](const Rect& c) { return Overlaps(r, c); })) return {0, 0};
+  std::vector<Vec2> moves;
+  for (const Rect& c : covers) {
+    moves.push_back({0, c.y + c.height - r.y});
+    moves.push_back({0, c.y - (r.y + r.height)});
+    moves.push_back({c.x + c.width - r.x, 0});
+    moves.push_back({c.x - (r.x + r.width), 0});
+  }
+  // Up or down first: the neighbours of a row of controls sit beside it.
+  auto cost = [](Vec2 m) { return std::abs(m.y) + 3 * std::abs(m.x); };
+  std::sort(moves.begin(), moves.end(), [&](Vec2 a, Vec2 b) { return cost(a) < cost(b); });
+  for (Vec2 m : moves) {
+    Rect moved{r.x + m.x, r.y + m.y, r.width, r.height};
+    bool onScreen = moved.x >= -0.5f && moved.y >= -0.5f && moved.x + moved.width <= screen.x + 0.5f &&
+                    moved.y + moved.height <= screen.y + 0.5f;
+    if (onScreen && std::none_of(covers.begin(), covers.end(), [&](const Rect& c) { return Overlaps(moved, c); })) return m;
+  }
+  return {0, 0};
+}
+
 }  // namespace
 
 NodeLayout ChildLayout(const NodeLayout& parent, const GameObject& child) {
   const SafeArea* safe = child.GetComponent<SafeArea>();
   bool covered = safe && safe->enabled() && !SafeArea::covered().empty();
-  Rect p = covered && !safe->fit ? FreeRectIn(parent) : parent.rect;
+  SafeArea::Mode mode = safe ? safe->mode : SafeArea::Mode::Stretch;
+  Rect p = covered && mode == SafeArea::Mode::Stretch ? FreeRectIn(parent) : parent.rect;
   Vec2 lo, hi;
   AnchoredCorners(p, child, lo, hi);
   const RectTransform* rt = child.GetComponent<RectTransform>();
@@ -140,14 +170,22 @@ NodeLayout ChildLayout(const NodeLayout& parent, const GameObject& child) {
   Vec2 size = hi - lo;
   Vec2 pivotPoint = lo + pivot * size;
   const Transform& t = child.transform();
-  Vec3 move = t.localPosition();
+  Vec3 move3 = t.localPosition();
 
   NodeLayout layout;
   layout.rect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
-  layout.toScreen = parent.toScreen * parent.childSpace * Translation(pivotPoint + Vec2(move.x, move.y)) * RotationScale(t);
+  layout.toScreen = parent.toScreen * parent.childSpace * Translation(pivotPoint + Vec2(move3.x, move3.y)) * RotationScale(t);
   layout.pixelsPerUnit = parent.pixelsPerUnit;
   layout.screenSize = parent.screenSize;
-  if (covered && safe->fit) layout.childSpace = FitChildren(layout, child);
+  if (covered && mode == SafeArea::Mode::Fit) layout.childSpace = FitChildren(layout, child, false);
+  if (covered && mode == SafeArea::Mode::Shrink) layout.toScreen = layout.toScreen * FitChildren(layout, child, true);
+  if (covered && mode == SafeArea::Mode::Avoid) {
+    Vec2 move = AvoidingMove(ScreenBounds(layout), layout.screenSize);
+    Affine2 toParent = (parent.toScreen * parent.childSpace).Inverse();
+    Vec2 local = toParent.ApplyVector(move);
+    layout.toScreen = parent.toScreen * parent.childSpace * Translation(local) * Translation(pivotPoint + Vec2(move3.x, move3.y)) *
+                      RotationScale(t);
+  }
   return layout;
 }
 

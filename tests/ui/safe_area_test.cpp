@@ -64,7 +64,7 @@ TEST_F(SafeAreaTest, AStretchedHudTakesItsCornersFromTheFreeRectangle) {
 
 TEST_F(SafeAreaTest, AFittedPanelMovesItsContentIntoTheFreeRectangleAndShrinksOnlyWhenItMust) {
   RectTransform* panel = ui::CreateRect("PausePanel", root(), ui::Place::Fill());
-  panel->gameObject()->AddComponent<SafeArea>()->fit = true;
+  panel->gameObject()->AddComponent<SafeArea>()->mode = SafeArea::Mode::Fit;
   RectTransform* card = ui::CreateRect("Frame", panel->transform(), ui::Place::At({0.5f, 0.5f}, {0, 0}, {860, 700}));
   Button* resume = ui::CreateButton("ResumeBtn", panel->transform(), ui::Place::At({0.5f, 0.5f}, {200, 0}, {300, 100}), "RESUME");
 
