@@ -2,17 +2,14 @@
 
 #include <chrono>
 
+#include "app/game_host.h"
 #include "content/game_start.h"
 #include "content/level_cars.h"
-#include "content/level_file.h"
 #include "level/Autopilot.h"
 #include "level/GameManager.h"
 #include "level/LevelEvents.h"
 #include "menu/MainMenuManager.h"
 #include "platform/engine.h"
-#include "runtime/engine.h"
-#include "runtime/headless_runner.h"
-#include "runtime/physics_world.h"
 #include "state/GlobalManager.h"
 #include "state/LevelRules.h"
 #include "state/PrefKeys.h"
@@ -30,11 +27,10 @@ AutoplayTrial PlayByAutopilot(const std::string& mode, int level, int car, const
   ResetSharedRunState();
   engine::WallClock::SetSource([] { return engine::WallTime{} + std::chrono::milliseconds(250); });
   {
-    engine::Engine engine;
-    engine::PhysicsWorld physics(engine);
-    engine::HeadlessRunner runner(engine, 0.02f);
-    content::SetAssetRoot(CURBSIDE_ASSET_DIR);
-    content::SetLevelFileOverride(setUp.levelFile);
+    GameHostOptions options = InProcessRun(0.02f);
+    options.levelFile = setUp.levelFile;
+    std::unique_ptr<GameHost> host = GameHost::Start(options).host;
+    engine::HeadlessRunner& runner = host->runner();
     int token = LevelEvents::Subscribe([&](const LevelEvent& e) {
       if (e.kind == LevelEvent::Kind::Crash) ++trial.crashes;
       if (!trial.outcome.empty()) return;
@@ -65,7 +61,6 @@ AutoplayTrial PlayByAutopilot(const std::string& mode, int level, int car, const
     if (trial.outcome.empty()) trial.outcome = "timeout", trial.seconds = engine::Time::time();
     LevelEvents::Unsubscribe(token);
   }
-  content::SetLevelFileOverride({});
   engine::WallClock::SetSource(nullptr);
   ResetSharedRunState();
   return trial;

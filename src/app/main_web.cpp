@@ -8,22 +8,16 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/ad_services.h"
 #include "app/cli.h"
+#include "app/game_host.h"
 #include "app/game_script.h"
 #include "app/input_script.h"
-#include "app/services_setup.h"
 #include "content/game_start.h"
-#include "content/level_file.h"
-#include "platform/random.h"
 #include "platform/screen.h"
 #include "platform/ui.h"
 #include "runtime/browser_page.h"
 #include "runtime/browser_runner.h"
 #include "runtime/browser_store.h"
-#include "runtime/game_window.h"
-#include "runtime/physics_world.h"
-#include "runtime/ui_system.h"
 #include "state/PrefKeys.h"
 
 namespace {
@@ -31,12 +25,7 @@ namespace {
 // Everything the page keeps while it is open: the browser owns the loop, so nothing here may end
 // with main().
 struct WebGame {
-  engine::Engine engine;
-  engine::PhysicsWorld physics{engine};
-  std::unique_ptr<cli::GameServices> services;
-  std::unique_ptr<cli::AdServices> ads;
-  std::unique_ptr<engine::GameWindow> window;
-  engine::UiSystem ui;
+  std::unique_ptr<cli::GameHost> host;
   std::unique_ptr<cli::GameScript> script;
   std::unique_ptr<engine::browser::BrowserRunner> runner;
 };
@@ -80,28 +69,33 @@ extern "C" EMSCRIPTEN_KEEPALIVE double curbside_mean_tick_ms() {
 int main() {
   g_game = new WebGame;
   WebGame& game = *g_game;
-  engine::Random::InitState(cli::GameSeed(-1));  // from the clock, as run does without --seed
-  bool persistent = engine::browser::UseBrowserStore(game.engine);
-  fmt::print("store {} coins={}\n", persistent ? "persistent" : "in-memory", engine::PlayerPrefs::GetInt(PrefKeys::Coins));
-  game.services = std::make_unique<cli::GameServices>(game.engine, engine::browser::kSavesFolder);
-  engine::WindowOptions options;
-  options.gles = true;  // WebGL 2
+  cli::GameHostOptions options;
+  options.headless = false;
+  options.window.gles = true;  // WebGL 2
   // Straight to the canvas: WebGL cannot resolve a multisampled target into a canvas of another
   // format (the canvas has no alpha), and phones' browsers pay dearly for the extra pass.
-  options.renderer.msaaSamples = 0;
-  game.window = engine::GameWindow::Open(game.engine, options);
-  if (!game.window) {
+  options.window.renderer.msaaSamples = 0;
+  options.store = cli::SaveStore::Browser;
+  options.dataDir = engine::browser::kSavesFolder;
+  options.services = true;
+  // The test ad network and the promotions, as in a window: full-screen ads wait for their close.
+  options.ads = cli::AdOptions{};
+  options.seed = cli::GameSeed(-1);  // from the clock, as run does without --seed
+  options.watchSceneFailures = false;
+  cli::GameHost::Started started = cli::GameHost::Start(options);
+  if (started.fault == cli::GameHost::Fault::AdNetwork) return 1;  // said on the console
+  if (!started.host) {
     engine::browser::ShowNotice("This browser cannot show the game: it offers no WebGL 2.");
     return 1;
   }
-  game.ui.Install();
-  // The test ad network and the promotions, as in a window: full-screen ads wait for their close.
-  game.ads = cli::AdServices::Start({}, false);
-  content::SetAssetRoot(CURBSIDE_ASSET_DIR);
+  game.host = std::move(started.host);
+  cli::GameHost& host = *game.host;
+  fmt::print("store {} coins={}\n", host.storePersistent() ? "persistent" : "in-memory",
+             engine::PlayerPrefs::GetInt(PrefKeys::Coins));
   engine::SceneManager::AddSceneLoadedListener(cli::PrintSceneLoaded);
   LevelEvents::Subscribe(cli::PrintLevelEvent);
   // The moment the player first sees the menu, in milliseconds since the page began to load.
-  game.window->SetFrameDrawnListener([] {
+  host.window()->SetFrameDrawnListener([] {
     static bool reported = false;
     if (reported || engine::SceneManager::GetActiveScene().buildIndex != content::kMainMenuScene) return;
     reported = true;
@@ -110,9 +104,9 @@ int main() {
   });
   content::StartGame();
 
-  game.runner = std::make_unique<engine::browser::BrowserRunner>(game.engine);
+  game.runner = std::make_unique<engine::browser::BrowserRunner>(host.engine());
   if (std::vector<cli::InputCommand> commands = PageScript(); !commands.empty()) {
-    game.script = std::make_unique<cli::GameScript>(std::move(commands), game.ui, game.window->input());
+    game.script = std::make_unique<cli::GameScript>(std::move(commands), *host.ui(), *host.input());
     game.runner->beforeFrame = [] { g_game->script->Apply(engine::Time::realtimeSinceStartup()); };
   }
   game.runner->onQuit = [] { engine::browser::ShowNotice("Thanks for playing. Reload the page to play again."); };

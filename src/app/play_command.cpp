@@ -8,16 +8,12 @@
 #include <optional>
 #include <utility>
 
-#include "app/ad_services.h"
-#include "app/data_dir.h"
+#include "app/game_host.h"
 #include "app/input_script.h"
 #include "app/script_touch.h"
-#include "app/scene_failure.h"
-#include "app/services_setup.h"
 #include "app/screenshot_command.h"
 #include "content/game_start.h"
 #include "content/menu_scene.h"
-#include "content/level_file.h"
 #include "level/Autopilot.h"
 #include "level/GameManager.h"
 #include "level/HudManager.h"
@@ -27,12 +23,6 @@
 #include "menu/MainMenuManager.h"
 #include "platform/physics.h"
 #include "platform/printable_text.h"
-#include "runtime/frame_stats.h"
-#include "runtime/game_window.h"
-#include "runtime/headless_runner.h"
-#include "runtime/physics_world.h"
-#include "runtime/ui_system.h"
-#include "runtime/windowed_runner.h"
 #include "state/GlobalManager.h"
 #include "state/LevelRules.h"
 #include "state/PrefKeys.h"
@@ -204,14 +194,13 @@ void PrintEvent(const LevelEvent& e, RunRecord& record) {
 }
 
 // The level in a window at real frame times, with the script (if any) applied each frame.
-void RunWindowed(engine::Engine& engine, engine::GameWindow& window, const std::shared_ptr<ScriptPlayer>& player,
-                 double runFor, bool autoplay) {
+void RunWindowed(GameHost& host, const std::shared_ptr<ScriptPlayer>& player, double runFor, bool autoplay) {
   engine::GameObject* driver = engine::GameObject::Create("InputScript");
   engine::DontDestroyOnLoad(driver);
   auto* scriptDriver = driver->AddComponent<ScriptDriver>();
   scriptDriver->player = player;
   scriptDriver->autoplay = autoplay;
-  engine::WindowedRunner(engine, window).Run(runFor > 0 ? runFor : 0);
+  host.RunWindowed(runFor > 0 ? runFor : 0);
 }
 
 int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSource& cars) {
@@ -235,32 +224,32 @@ int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSou
     commands = std::move(script.commands);
   }
 
-  // Held until the game is gone: one game per data folder.
-  std::unique_ptr<DataFolderLock> folderLock;
-  if (!LockDataFolderForGame(common.dataDir, folderLock)) return kExitFailed;
-  engine::FrameStats frameStats;
-  engine::Engine engine;
-  engine::Random::InitState(GameSeed(args.seed));
-  if (args.stats) engine.SetFrameStats(&frameStats);
-  engine::PhysicsWorld physics(engine);
-  UseStore(engine, common.dataDir);
-  GameServices services(engine, common.dataDir);
-  std::unique_ptr<AdServices> adServices = AdServices::Start(args.ads, args.headless);
-  if (!adServices) return kExitUsage;
-  SceneFailureWatch sceneFailure(engine);
-  // The window first: what the level builds depends on whether it is drawn.
-  std::unique_ptr<engine::GameWindow> window;
-  if (!args.headless) {
-    if (!engine::GameWindow::HasDisplay()) {
-      PrintError(kNoDisplay);
-      return kExitFailed;
-    }
-    window = engine::GameWindow::Open(engine, {});
-    if (!window) {
-      PrintError("no window could be opened (no display, or no OpenGL 3.3); use --headless");
-      return kExitFailed;
-    }
+  GameHostOptions options;
+  options.headless = args.headless;
+  options.store = SaveStore::DataDir;
+  options.lockDataFolder = true;
+  options.requireDisplay = true;
+  options.dataDir = common.dataDir;
+  options.services = true;
+  options.ads = args.ads;
+  options.seed = GameSeed(args.seed);
+  options.stats = args.stats;
+  options.levelFile = args.levelFile;
+  options.frameSeconds = engine::Time::fixedDeltaTime;
+  GameHost::Started started = GameHost::Start(options);
+  if (started.fault == GameHost::Fault::DataFolderInUse) return kExitFailed;
+  if (started.fault == GameHost::Fault::AdNetwork) return kExitUsage;
+  if (started.fault == GameHost::Fault::NoDisplay) {
+    PrintError(kNoDisplay);
+    return kExitFailed;
   }
+  if (started.fault == GameHost::Fault::Window) {
+    PrintError("no window could be opened (no display, or no OpenGL 3.3); use --headless");
+    return kExitFailed;
+  }
+  GameHost& host = *started.host;
+  engine::Engine& engine = host.engine();
+  engine::GameWindow* window = host.window();
   int car = args.car >= 0 ? args.car : engine::PlayerPrefs::GetInt(PrefKeys::SelectedCar);
   engine::GameObject* carTemplate = cars ? cars(car) : nullptr;
   if (!carTemplate && args.car < 0) carTemplate = cars ? cars(0) : nullptr;  // a stored number out of range
@@ -269,8 +258,6 @@ int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSou
     return kExitUsage;
   }
 
-  content::SetAssetRoot(CURBSIDE_ASSET_DIR);
-  content::SetLevelFileOverride(args.levelFile);
   // What the menu does when a level button is pressed: the mode, the level number, the car.
   // The opponent mode stakes a bet as the menu does: the one chosen, else the menu's default.
   std::optional<int> bet;
@@ -282,9 +269,7 @@ int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSou
 
   RunRecord record;
   int token = LevelEvents::Subscribe([&](const LevelEvent& e) { PrintEvent(e, record); });
-  engine::UiSystem ui;
-  ui.Install();
-  auto player = std::make_shared<ScriptPlayer>(std::move(commands), ui);
+  auto player = std::make_shared<ScriptPlayer>(std::move(commands), *host.ui());
   // Leaving the level (restart, next level, menu) is part of the run: the new scene is reported
   // and, while the script has more to do, played on as a fresh level.
   bool initialLoad = true, sceneChanged = false;
@@ -297,10 +282,10 @@ int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSou
   });
   double limit = args.runFor > 0 ? args.runFor : kDefaultRunSeconds;
   if (window && args.screenshot.empty()) {
-    RunWindowed(engine, *window, player, args.runFor, args.autoplay);
+    RunWindowed(host, player, args.runFor, args.autoplay);
   } else {
     // Fixed frames: headless as fast as it goes, or in a window for a screenshot of the run's end.
-    engine::HeadlessRunner runner(engine, engine::Time::fixedDeltaTime);
+    engine::HeadlessRunner& runner = host.runner();
     runner.Step();  // builds the scene; its controller starts on the next frame
     int settleFrames = -1;  // frames left to run in a scene entered after the script's last command
     // The script and the limit count the run's unscaled time, which goes on while the game stands
@@ -322,8 +307,8 @@ int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSou
   }
   engine::SceneManager::RemoveSceneLoadedListener(sceneToken);
   LevelEvents::Unsubscribe(token);
-  if (!sceneFailure.failure().empty()) {
-    PrintError(sceneFailure.failure());
+  if (!host.sceneFailure().empty()) {
+    PrintError(host.sceneFailure());
     return kExitFailed;
   }
   if (window && !args.screenshot.empty() && !WriteScreenshot(engine, *window, args.screenshot)) return kExitFailed;
@@ -338,7 +323,7 @@ int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSou
              engine::PlayerPrefs::GetInt(PrefKeys::Coins), engine::PlayerPrefs::GetInt(PrefKeys::ModeLevels(args.mode)),
              record.crashes, engine::Time::time(), engine::SceneManager::GetActiveScene().buildIndex, MainMenuManager::currentLevel,
              LevelRating::lastStars, aids ? aids->Summary() : "none", SavedMark());
-  if (args.stats) fmt::print("{}", frameStats.Summary());
+  if (args.stats) fmt::print("{}", host.frameStats().Summary());
   std::fflush(stdout);
   return engine::PlayerPrefs::UnsavedChanges() ? kExitFailed : kExitOk;
 }

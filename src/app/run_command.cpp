@@ -6,23 +6,12 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/ad_services.h"
-#include "app/data_dir.h"
+#include "app/game_host.h"
 #include "app/game_script.h"
 #include "app/input_script.h"
-#include "app/scene_failure.h"
-#include "app/services_setup.h"
 #include "app/screenshot_command.h"
 #include "content/game_start.h"
-#include "content/level_file.h"
 #include "level/LevelEvents.h"
-#include "runtime/frame_stats.h"
-#include "runtime/game_window.h"
-#include "runtime/headless_runner.h"
-#include "runtime/input_system.h"
-#include "runtime/physics_world.h"
-#include "runtime/ui_system.h"
-#include "runtime/windowed_runner.h"
 #include "state/PrefKeys.h"
 
 namespace cli {
@@ -72,56 +61,48 @@ int RunGame(const CommonOptions& common, const RunArgs& args) {
     return kExitUsage;
   }
 
-  // Held until the game is gone: one game per data folder.
-  std::unique_ptr<DataFolderLock> folderLock;
-  if (!LockDataFolderForGame(common.dataDir, folderLock)) return kExitFailed;
-  engine::FrameStats frameStats;
-  engine::Engine engine;
-  engine::Random::InitState(GameSeed(args.seed));
-  if (args.stats) engine.SetFrameStats(&frameStats);
-  engine::PhysicsWorld physics(engine);
-  UseStore(engine, common.dataDir);
-  GameServices services(engine, common.dataDir);
-  std::unique_ptr<AdServices> adServices = AdServices::Start(args.ads, !windowed);
-  if (!adServices) return kExitUsage;
-  SceneFailureWatch sceneFailure(engine);
-  std::unique_ptr<engine::GameWindow> window;
-  std::unique_ptr<engine::InputSystem> headlessInput;
-  if (windowed) {
-    if (!engine::GameWindow::HasDisplay()) {
-      PrintError(kNoDisplay);
-      return kExitFailed;
-    }
-    engine::WindowOptions options;
-    options.width = args.width;
-    options.height = args.height;
-    window = engine::GameWindow::Open(engine, options);
-    if (!window) {
-      PrintError("no window could be opened (no display or no OpenGL 3.3); try --headless");
-      return kExitFailed;
-    }
-  } else {
-    headlessInput = std::make_unique<engine::InputSystem>();
-    engine.AddSystem(headlessInput.get());
+  GameHostOptions options;
+  options.headless = !windowed;
+  options.window.width = args.width;
+  options.window.height = args.height;
+  options.headlessInput = true;
+  options.store = SaveStore::DataDir;
+  options.lockDataFolder = true;
+  options.requireDisplay = true;
+  options.dataDir = common.dataDir;
+  options.services = true;
+  options.ads = args.ads;
+  options.seed = GameSeed(args.seed);
+  options.stats = args.stats;
+  options.frameSeconds = kFrame;
+  GameHost::Started started = GameHost::Start(options);
+  if (started.fault == GameHost::Fault::DataFolderInUse) return kExitFailed;
+  if (started.fault == GameHost::Fault::AdNetwork) return kExitUsage;
+  if (started.fault == GameHost::Fault::NoDisplay) {
+    PrintError(kNoDisplay);
+    return kExitFailed;
   }
-  engine::InputSystem& input = window ? window->input() : *headlessInput;
-  engine::UiSystem ui;
-  ui.Install();
+  if (started.fault == GameHost::Fault::Window) {
+    PrintError("no window could be opened (no display or no OpenGL 3.3); try --headless");
+    return kExitFailed;
+  }
+  GameHost& host = *started.host;
+  engine::Engine& engine = host.engine();
+  engine::GameWindow* window = host.window();
 
-  content::SetAssetRoot(CURBSIDE_ASSET_DIR);
   engine::SceneManager::AddSceneLoadedListener(PrintSceneLoaded);
   int events = LevelEvents::Subscribe(PrintLevelEvent);
-  GameScript script(std::move(commands), ui, input);
+  GameScript script(std::move(commands), *host.ui(), *host.input());
   content::StartGame();
 
   double limit = args.seconds > 0 ? args.seconds : windowed ? 0 : 10;
   bool fixedSteps = !windowed || !args.screenshot.empty() || !args.input.empty();
   if (!fixedSteps) {
     // Real time in a window: the game as a player meets it.
-    engine::WindowedRunner(engine, *window).Run(limit);
+    host.RunWindowed(limit);
   } else {
     // Fixed frames, so that a script's times and a screenshot's moment are the same on every run.
-    engine::HeadlessRunner runner(engine, kFrame);
+    engine::HeadlessRunner& runner = host.runner();
     while (!engine.quitRequested() && (limit <= 0 || engine::Time::realtimeSinceStartup() + 1e-6 < limit)) {
       // The script counts the run's unscaled time, as the limit does: it goes on while the game
       // stands still (settings open), so a script can change the settings and resume.
@@ -134,13 +115,13 @@ int RunGame(const CommonOptions& common, const RunArgs& args) {
     }
   }
   LevelEvents::Unsubscribe(events);
-  if (!sceneFailure.failure().empty()) {
-    PrintError(sceneFailure.failure());
+  if (!host.sceneFailure().empty()) {
+    PrintError(host.sceneFailure());
     return kExitFailed;
   }
   if (engine.quitRequested()) fmt::print("t={:.2f} quit\n", engine::Time::realtimeSinceStartup());
   PrintSummary();
-  if (args.stats) fmt::print("{}", frameStats.Summary());
+  if (args.stats) fmt::print("{}", host.frameStats().Summary());
   return engine::PlayerPrefs::UnsavedChanges() ? kExitFailed : kExitOk;
 }
 

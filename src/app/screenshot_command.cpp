@@ -9,16 +9,15 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "ads/AdsManager_AdmobMediation.h"
 #include "app/ad_services.h"
 #include "app/data_dir.h"
+#include "app/game_host.h"
 #include "content/demo_scene.h"
 #include "content/garage_scene.h"
 #include "content/game_start.h"
 #include "content/level_cars.h"
-#include "content/level_file.h"
 #include "camera/ParkingViews.h"
 #include "level/GameManager.h"
 #include "level/HudManager.h"
@@ -26,10 +25,7 @@
 #include "platform/input.h"
 #include "platform/procedural.h"
 #include "runtime/game_window.h"
-#include "runtime/physics_world.h"
 #include "runtime/png_writer.h"
-#include "runtime/ui_system.h"
-#include "runtime/windowed_runner.h"
 
 namespace cli {
 
@@ -73,20 +69,9 @@ double PeakResidentMegabytes() {
 
 namespace {
 
-// Makes the procedural textures on a second thread while the window and its GL context come up;
-// waits for them before the scene is built (or when the command gives up early).
-struct TexturesMadeAside {
-  std::thread thread{engine::procedural::PrewarmTextures};
-  void Wait() {
-    if (thread.joinable()) thread.join();
-  }
-  ~TexturesMadeAside() { Wait(); }
-};
-
 // Starts the chosen scene the way the game does: the demo lot, the menu, or a level as the menu
 // launches it.
 bool StartScene(const ScreenshotArgs& args) {
-  content::SetAssetRoot(CURBSIDE_ASSET_DIR);
   int car = std::clamp(args.car, 0, 6);
   if (args.scene == "demo") {
     engine::SceneManager::SetBuildList({DemoSceneEntry(car)});
@@ -102,7 +87,6 @@ bool StartScene(const ScreenshotArgs& args) {
     return false;
   }
   if (!CheckLevelChoice(args.mode, args.level)) return false;
-  content::SetLevelFileOverride(args.levelFile);
   if (std::string reason = content::StartLevel(args.mode, args.level, content::LevelCarTemplate(car)); !reason.empty()) {
     PrintError(reason);
     return false;
@@ -158,31 +142,34 @@ int RunScreenshotCommand(const CommonOptions& /*common*/, const ScreenshotArgs& 
     PrintError("--frames: at least 1");
     return kExitUsage;
   }
-  TexturesMadeAside textures;
   // A screenshot never touches the player's save: it runs on the in-memory store.
-  engine::Engine engine;
-  engine::Random::InitState(args.seed);
-  engine::PhysicsWorld physics(engine);
-  engine::UiSystem ui;
-  ui.Install();
-  engine::WindowOptions options;
-  options.title = "Curbside screenshot";
-  options.width = args.width;
-  options.height = args.height;
-  options.vsync = false;
-  options.resizable = false;
-  options.renderer.msaaSamples = args.msaa;
-  options.renderer.renderScale = float(args.renderScale) / 100.0f;
-  options.gles = args.gles;
-  auto window = engine::GameWindow::Open(engine, options);
-  if (!window) {
+  GameHostOptions options;
+  options.headless = false;
+  options.window.title = "Curbside screenshot";
+  options.window.width = args.width;
+  options.window.height = args.height;
+  options.window.vsync = false;
+  options.window.resizable = false;
+  options.window.renderer.msaaSamples = args.msaa;
+  options.window.renderer.renderScale = float(args.renderScale) / 100.0f;
+  options.window.gles = args.gles;
+  if (!args.ad.empty()) options.ads = AdOptions{};
+  options.seed = args.seed;
+  options.watchSceneFailures = false;
+  options.prewarmTextures = true;
+  double windowMs = -1;
+  options.windowOpened = [&] { windowMs = MillisecondsSinceProcessStart(); };
+  // Only a level takes its levels from --level-file.
+  if (args.scene.empty()) options.levelFile = args.levelFile;
+  GameHost::Started started = GameHost::Start(options);
+  if (started.fault == GameHost::Fault::AdNetwork) return kExitUsage;
+  if (started.fault == GameHost::Fault::Window) {
     PrintError("no window: a display with OpenGL 3.3 is needed (try xvfb-run)");
     return kExitFailed;
   }
-  double windowMs = MillisecondsSinceProcessStart();
-  textures.Wait();
-  std::unique_ptr<AdServices> adServices;
-  if (!args.ad.empty() && !(adServices = AdServices::Start({}, false))) return kExitUsage;
+  GameHost& host = *started.host;
+  engine::Engine& engine = host.engine();
+  engine::GameWindow* window = host.window();
   StageAids(args);
   if (!StartScene(args)) return kExitUsage;
   int adStep = 0;
@@ -243,36 +230,36 @@ int RunScreenshotCommand(const CommonOptions& /*common*/, const ScreenshotArgs& 
 namespace {
 
 int RunWindow(const CommonOptions& common, const ScreenshotArgs& args) {
-  std::unique_ptr<DataFolderLock> folderLock;
-  // The demo lot keeps nothing; a level is the game, one per data folder.
-  if (args.scene != "demo" && !LockDataFolderForGame(common.dataDir, folderLock)) return kExitFailed;
-  TexturesMadeAside textures;
-  engine::Engine engine;
-  engine::Random::InitState(GameSeed(-1));  // played, not pictured: seeded from the clock as the game is
   bool demo = args.scene == "demo";
-  if (!demo) {
-    UseStore(engine, common.dataDir);
-  }
-  engine::PhysicsWorld physics(engine);
-  engine::UiSystem ui;
-  ui.Install();
-  engine::WindowOptions options;
-  options.width = args.width;
-  options.height = args.height;
-  options.renderer.msaaSamples = args.msaa;
-  options.renderer.renderScale = float(args.renderScale) / 100.0f;
-  options.gles = args.gles;
+  GameHostOptions options;
+  options.headless = false;
+  options.window.width = args.width;
+  options.window.height = args.height;
+  options.window.renderer.msaaSamples = args.msaa;
+  options.window.renderer.renderScale = float(args.renderScale) / 100.0f;
+  options.window.gles = args.gles;
+  // The demo lot keeps nothing; a level is the game, one per data folder.
+  if (!demo) options.store = SaveStore::DataDir;
+  options.lockDataFolder = true;
   // A window nobody sees would wait for keys for ever.
-  if (!engine::GameWindow::HasDisplay()) {
+  options.requireDisplay = true;
+  options.dataDir = common.dataDir;
+  options.seed = GameSeed(-1);  // played, not pictured: seeded from the clock as the game is
+  options.watchSceneFailures = false;
+  options.prewarmTextures = true;
+  if (args.scene.empty()) options.levelFile = args.levelFile;
+  GameHost::Started started = GameHost::Start(options);
+  if (started.fault == GameHost::Fault::DataFolderInUse) return kExitFailed;
+  if (started.fault == GameHost::Fault::NoDisplay) {
     PrintError(kNoDisplay);
     return kExitFailed;
   }
-  auto window = engine::GameWindow::Open(engine, options);
-  if (!window) {
+  if (started.fault == GameHost::Fault::Window) {
     PrintError("no window: a display with OpenGL 3.3 is needed");
     return kExitFailed;
   }
-  textures.Wait();
+  GameHost& host = *started.host;
+  engine::Engine& engine = host.engine();
   // Level scenes read the keyboard through their HUD (R is the gear button there); the demo lot
   // carries its own keyboard driver.
   if (!StartScene(args)) return kExitUsage;
@@ -286,9 +273,8 @@ int RunWindow(const CommonOptions& common, const ScreenshotArgs& args) {
     }
   } quitter(engine, demo);
   engine.AddSystem(&quitter);
-  engine::WindowedRunner runner(engine, *window);
   auto t0 = std::chrono::steady_clock::now();
-  long long frames = runner.Run(args.runFor);
+  long long frames = host.RunWindowed(args.runFor);
   engine.RemoveSystem(&quitter);
   if (args.stats) {
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

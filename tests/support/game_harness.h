@@ -1,12 +1,15 @@
-// The game's own build list on a headless engine with physics, for the fixtures that start levels
-// as the menu does: the shipped assets and no level-file override (the test main puts the shared
-// run state back before and after each test). Fixtures derive from it and add what they watch.
+// The game's own build list on a headless game host (app/game_host.h: the engine with physics, the
+// in-memory store, frames of 0.02 s), for the fixtures that start levels as the menu does: the
+// shipped assets and no level-file override (the test main puts the shared run state back before
+// and after each test). Fixtures derive from it and add what they watch.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "app/game_host.h"
 #include "content/BuildList.h"
 #include "content/level_file.h"
 #include "menu/MainMenuManager.h"
@@ -21,13 +24,12 @@ namespace testing_support {
 
 class GameTest : public ::testing::Test {
  protected:
-  engine::Engine engine;
-  engine::PhysicsWorld world{engine};
-  engine::HeadlessRunner runner{engine, 0.02f};
+  std::unique_ptr<cli::GameHost> host = cli::GameHost::Start(cli::InProcessRun(0.02f)).host;
+  engine::Engine& engine = host->engine();
+  engine::PhysicsWorld& world = host->physics();
+  engine::HeadlessRunner& runner = host->runner();
 
   void SetUp() override {
-    content::SetAssetRoot(CURBSIDE_ASSET_DIR);
-    content::SetLevelFileOverride({});
     engine::SceneManager::SetBuildList(content::BuildList());
   }
   void TearDown() override { content::SetLevelFileOverride({}); }
