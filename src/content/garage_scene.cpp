@@ -349,10 +349,7 @@ UiImage* Picture(std::string name, Transform& parent, const ui::Place& place, st
   return p;
 }
 
-template <class F>
-void OnClick(Button* b, const Component* owner, F action) {
-  b->onClick.AddListener(owner, std::move(action));
-}
+using ui::OnClick;
 
 // The header: the back button in the place of the menu's exit; the menu's coin pill stays in view
 // on the right, and the middle is left to the menu's banner.

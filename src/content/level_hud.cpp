@@ -29,14 +29,7 @@ namespace content {
 
 namespace {
 
-using Handler = void (HudManager::*)();
-
-// A click on the button runs the HUD's handler (while the HUD lives).
-void OnClick(Button* button, HudManager* hud, Handler handler) {
-  button->onClick.AddListener(hud, [h = Handle<HudManager>(hud), handler] {
-    if (HudManager* m = h.get()) (m->*handler)();
-  });
-}
+using ui::OnClick;
 
 // An element placed by the side layout: the anchor rectangle is filled exactly.
 RectTransform* SideElement(const char* name, Transform& parent, const HudManager::Anchors& anchors) {

@@ -32,18 +32,12 @@ namespace content {
 
 namespace {
 
-using Handler = void (GamePanelManager::*)();
+using ui::OnClick;
 
 // The button row of the result panels: a way out, the rewarded offer, the way on.
 constexpr float kMenuX = -474, kMenuWidth = 320;
 constexpr float kRewardX = -30, kRewardWidth = 520;
 constexpr float kGoX = 444, kGoWidth = 380;
-
-void OnClick(Button* button, GamePanelManager* panels, Handler handler) {
-  button->onClick.AddListener(panels, [h = Handle<GamePanelManager>(panels), handler] {
-    if (GamePanelManager* m = h.get()) (m->*handler)();
-  });
-}
 
 void HideOnClick(Button* button, GameObject* target) {
   button->onClick.AddListener([h = engine::ObjectHandle(target)] {

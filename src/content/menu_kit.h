@@ -72,10 +72,7 @@ UiImage* Box(std::string name, Transform& parent, const ui::Place& place, Color 
 Button* MakeButton(std::string name, Transform& parent, const ui::Place& place, std::string label, Color color,
                    int fontSize = 44, float radius = 30);
 
-template <class F>
-void OnClick(Button* b, const Component* owner, F action) {
-  b->onClick.AddListener(owner, std::move(action));
-}
+using ui::OnClick;
 
 // Lifts an element above the tutorial's dimming layer (or popups above everything).
 void Lift(GameObject* o, int layer);

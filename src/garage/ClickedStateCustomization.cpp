@@ -4,6 +4,7 @@
 #include "garage/CarProperties.h"
 #include "garage/GarageRecords.h"
 #include "platform/object_helpers.h"
+#include "platform/wiring.h"
 
 // The camera's own glide flag under the tab bar's name; the camera registers its reset.
 bool& ClickedStateCustomization::moving = CameraPosition::moving;
@@ -83,4 +84,10 @@ void ClickedStateCustomization::NextPrevious() {
   Aim(&CameraPosition::reset);
   RestartGlide();
   ClearTabs();
+}
+
+void ClickedStateCustomization::CheckWiring(engine::Wiring& wiring) const {
+  wiring.NeedEach(custombtns, "custombtns");
+  wiring.NeedEach(Panels, "Panels");
+  wiring.Need(DecalPanel, "DecalPanel");
 }

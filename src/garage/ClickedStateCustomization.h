@@ -11,6 +11,7 @@
 
 class ClickedStateCustomization : public engine::ComponentOf<ClickedStateCustomization> {
  public:
+  void CheckWiring(engine::Wiring& wiring) const override;
   // True while the garage camera glides to its view point (the camera's own flag, by this name).
   static bool& moving;
 

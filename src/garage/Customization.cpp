@@ -7,10 +7,11 @@
 #include "ads/AdsManager_AdmobMediation.h"
 #include "camera/CameraPosition.h"
 #include "garage/CarProperties.h"
+#include "platform/object_helpers.h"
+#include "platform/wiring.h"
 #include "state/PrefKeys.h"
 #include "state/RunState.h"
 #include "state/Wallet.h"
-#include "platform/object_helpers.h"
 
 engine::Handle<Customization> Customization::instance;
 engine::Handle<CustomizableObjects> Customization::currentObject;
@@ -443,4 +444,19 @@ void Customization::Reopen() {
   if (!gameObject()->activeSelf()) return;
   gameObject()->SetActive(false);
   gameObject()->SetActive(true);
+}
+
+void Customization::CheckWiring(engine::Wiring& wiring) const {
+  wiring.Need(Garage, "Garage");
+  wiring.Need(CarsParent, "CarsParent");
+  wiring.NeedEach(CarPrices, "CarPrices");
+  wiring.NeedEach(RimsTexture, "RimsTexture");
+  wiring.NeedEach(sensors, "sensors");
+  wiring.Need(GetButton, "GetButton");
+  wiring.Need(GetCarBtn, "GetCarBtn");
+  wiring.Need(UnlockAllPaintsBtn, "UnlockAllPaintsBtn");
+  wiring.Need(UnlockAllRimsBtn, "UnlockAllRimsBtn");
+  wiring.Need(LessCoinsPopup, "LessCoinsPopup");
+  wiring.Need(MainCashText, "MainCashText");
+  wiring.Need(garrageBtn, "garrageBtn");
 }

@@ -52,6 +52,7 @@ class Customization : public engine::ComponentOf<Customization> {
   int totalpaintsowned = 0, totalrimsowned = 0;
   int lastaddOnpaints = 0, lastaddOnrims = 0, lastaddOndecals = 0;
 
+  void CheckWiring(engine::Wiring& wiring) const override;
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;

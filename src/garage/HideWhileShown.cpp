@@ -1,5 +1,7 @@
 #include "garage/HideWhileShown.h"
 
+#include "platform/wiring.h"
+
 void HideWhileShown::OnEnable() {
   hidden_.clear();
   for (const engine::ObjectHandle& other : others)
@@ -15,4 +17,8 @@ void HideWhileShown::OnDisable() {
   for (const engine::ObjectHandle& other : hidden_)
     if (engine::GameObject* o = other.get()) o->SetActive(true);
   hidden_.clear();
+}
+
+void HideWhileShown::CheckWiring(engine::Wiring& wiring) const {
+  wiring.NeedEach(others, "others");
 }

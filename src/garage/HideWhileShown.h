@@ -10,6 +10,7 @@ class HideWhileShown : public engine::ComponentOf<HideWhileShown> {
  public:
   std::vector<engine::ObjectHandle> others;
 
+  void CheckWiring(engine::Wiring& wiring) const override;
   void OnEnable() override;
   void OnDisable() override;
 

@@ -1,6 +1,7 @@
 #include "garage/SensorFit.h"
 
 #include "platform/render.h"
+#include "platform/wiring.h"
 
 void SensorFit::OnEnable() {
   engine::Transform* cars = CarsParent.get();
@@ -21,4 +22,8 @@ void SensorFit::OnEnable() {
   place("Rear", {c.x, 0, b.min.z + bodyPart->localPosition().z});
   place("Left", {b.min.x + bodyPart->localPosition().x, 0, c.z});
   place("Right", {b.max.x + bodyPart->localPosition().x, 0, c.z});
+}
+
+void SensorFit::CheckWiring(engine::Wiring& wiring) const {
+  wiring.Need(CarsParent, "CarsParent");
 }

@@ -8,5 +8,6 @@ class SensorFit : public engine::ComponentOf<SensorFit> {
  public:
   engine::Handle<engine::Transform> CarsParent;
 
+  void CheckWiring(engine::Wiring& wiring) const override;
   void OnEnable() override;
 };

@@ -1,5 +1,7 @@
 #include "garage/ShownCarLabel.h"
 
+#include "platform/wiring.h"
+
 void ShownCarLabel::Update() {
   engine::Transform* cars = CarsParent.get();
   if (!cars) return;
@@ -11,4 +13,10 @@ void ShownCarLabel::Update() {
   if (engine::Text* name = nameLabel.get()) name->text = size_t(shown) < names.size() ? names[size_t(shown)] : "";
   if (engine::Text* count = countLabel.get())
     count->text = "CAR " + std::to_string(shown + 1) + " / " + std::to_string(cars->childCount());
+}
+
+void ShownCarLabel::CheckWiring(engine::Wiring& wiring) const {
+  wiring.Need(CarsParent, "CarsParent");
+  wiring.Need(nameLabel, "nameLabel");
+  wiring.Need(countLabel, "countLabel");
 }

@@ -15,6 +15,7 @@ class ShownCarLabel : public engine::ComponentOf<ShownCarLabel> {
   std::vector<std::string> names;  // by car number
 
   void OnEnable() override { shown_ = -1; }
+  void CheckWiring(engine::Wiring& wiring) const override;
   void Update() override;
 
  private:

@@ -12,6 +12,7 @@
 #include "platform/physics.h"
 #include "platform/random.h"
 #include "platform/wall_clock.h"
+#include "platform/wiring.h"
 #include "settings/SoundsManager.h"
 #include "state/PrefKeys.h"
 #include "state/RunState.h"
@@ -176,4 +177,10 @@ void AiManager::BackOff(bool forwards) {
   ai->path = {{to, 4.0f, !forwards}};
   ai->Restart();
   backingOff_ = true;
+}
+
+void AiManager::CheckWiring(engine::Wiring& wiring) const {
+  wiring.Need(AiCarParent, "AiCarParent");
+  wiring.Need(NoCoinPanel, "NoCoinPanel");
+  wiring.Need(AiSelectionPanel, "AiSelectionPanel");
 }

@@ -29,6 +29,7 @@ class AiManager : public engine::ComponentOf<AiManager> {
   float speedPerLevel = 0.26f;
 
   void Awake() override { Instance = this; }
+  void CheckWiring(engine::Wiring& wiring) const override;
   void Start() override;
   // Watches the race: an opponent stuck or thrown off its path gets a new drive from where it is.
   void FixedUpdate() override;

@@ -19,6 +19,7 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui_widgets.h"
+#include "platform/wiring.h"
 #include "settings/Settings.h"
 #include "settings/SoundsManager.h"
 #include "state/GlobalManager.h"
@@ -392,4 +393,23 @@ void GameManager::ShowFailCause() {
   engine::SetLabel(FailPanel.get(), {0, 1}, fail_cause::Text(failCause, crashedInto, unpaidPenalty));
   Show(FailCrashPicture, failCause == fail_cause::Cause::NoCoins || failCause == fail_cause::Cause::GaveUp);
   Show(FailClockPicture, failCause == fail_cause::Cause::OutOfTime);
+}
+
+void GameManager::CheckWiring(engine::Wiring& wiring) const {
+  wiring.Need(HudPanel, "HudPanel");
+  wiring.Need(PausePanel, "PausePanel");
+  wiring.Need(FailPanel, "FailPanel");
+  wiring.Need(CompletePanel, "CompletePanel");
+  wiring.Need(SettingsPanel, "SettingsPanel");
+  wiring.Need(RevivePanel, "RevivePanel");
+  wiring.Need(CongratsPanel, "CongratsPanel");
+  wiring.Need(collisiondeductiontext, "collisiondeductiontext");
+  wiring.Need(Secondpoint, "Secondpoint");
+  wiring.Need(TimerNotification, "TimerNotification");
+  wiring.Need(noParkingArea, "noParkingArea");
+  wiring.Need(Timer, "Timer");
+  // Only the played level's slot holds a layout; the other slots stay empty.
+  int played = LevelRules::TemplateIndex(MainMenuManager::currentLevel);
+  wiring.Need(played >= 0 && played < int(levelsTemplate.size()) && levelsTemplate[size_t(played)],
+              "levelsTemplate (the played level)");
 }

@@ -62,6 +62,7 @@ class GameManager : public engine::ComponentOf<GameManager> {
   fail_cause::Cause failCause = fail_cause::Cause::GaveUp;
   int unpaidPenalty = 0;
 
+  void CheckWiring(engine::Wiring& wiring) const override;
   void Awake() override;
   void Start() override;
   void Update() override;

@@ -1,5 +1,7 @@
 #include "level/HidesDrivingControls.h"
 
+#include "platform/wiring.h"
+
 #include <algorithm>
 
 void HidesDrivingControls::OnEnable() {
@@ -21,4 +23,8 @@ void HidesDrivingControls::OnDisable() {
       return;
     }
   panel->SetActive(true);
+}
+
+void HidesDrivingControls::CheckWiring(engine::Wiring& wiring) const {
+  wiring.Need(hud, "hud");
 }

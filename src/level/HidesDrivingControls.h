@@ -10,6 +10,7 @@ class HidesDrivingControls : public engine::ComponentOf<HidesDrivingControls> {
  public:
   engine::ObjectHandle hud;  // the level's HUD panel
 
+  void CheckWiring(engine::Wiring& wiring) const override;
   void OnEnable() override;
   void OnDisable() override;
 

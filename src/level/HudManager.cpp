@@ -11,6 +11,7 @@
 #include "platform/physics.h"
 #include "platform/ui_widgets.h"
 #include "platform/vehicle.h"
+#include "platform/wiring.h"
 #include "settings/Settings.h"
 #include "settings/SoundsManager.h"
 #include "state/LevelRules.h"
@@ -266,3 +267,23 @@ void HudManager::RemoveBrakeLights() {
 }
 
 void HudManager::ChangeCamera() {}
+
+void HudManager::CheckWiring(engine::Wiring& wiring) const {
+  wiring.Need(offD, "offD");
+  wiring.Need(offR, "offR");
+  wiring.Need(SteeringWheel, "SteeringWheel");
+  wiring.Need(ArrowBtns, "ArrowBtns");
+  wiring.Need(PauseBtn, "PauseBtn");
+  wiring.Need(GasBtn, "GasBtn");
+  wiring.Need(BrakeBtn, "BrakeBtn");
+  wiring.Need(GearBox, "GearBox");
+  wiring.Need(ControlSwitch, "ControlSwitch");
+  wiring.Need(SpeedButton, "SpeedButton");
+  wiring.Need(LevelPlate, "LevelPlate");
+  wiring.Need(ArrowImg, "ArrowImg");
+  wiring.Need(SteeringImg, "SteeringImg");
+  wiring.Need(TimeClock, "TimeClock");
+  wiring.Need(blue, "blue");
+  wiring.Need(green, "green");
+  wiring.Need(red, "red");
+}

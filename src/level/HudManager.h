@@ -52,6 +52,7 @@ class HudManager : public engine::ComponentOf<HudManager> {
   static const SideLayout kLeftLayout;   // Settings.isLeft: steering on the left, pedals on the right
   static const SideLayout kRightLayout;  // the mirror
 
+  void CheckWiring(engine::Wiring& wiring) const override;
   void Awake() override;
   void OnEnable() override;
   void Start() override;

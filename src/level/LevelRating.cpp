@@ -10,6 +10,7 @@
 #include "menu/MainMenuManager.h"
 #include "platform/object_helpers.h"
 #include "platform/physics.h"
+#include "platform/wiring.h"
 #include "settings/SoundsManager.h"
 #include "state/PrefKeys.h"
 #include "state/RunState.h"
@@ -171,4 +172,9 @@ void LevelRating::StoreBest() {
   std::string key = PrefKeys::LevelStars(engine::PlayerPrefs::GetString(PrefKeys::Mode), MainMenuManager::currentLevel);
   int stars = rating_.stars();
   if (stars > engine::PlayerPrefs::GetInt(key)) engine::PlayerPrefs::SetInt(key, stars);
+}
+
+void LevelRating::CheckWiring(engine::Wiring& wiring) const {
+  wiring.NeedEach(starRows, "starRows");
+  wiring.Need(subtitle, "subtitle");
 }

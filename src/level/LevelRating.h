@@ -37,6 +37,7 @@ class LevelRating : public engine::ComponentOf<LevelRating> {
   // How `car` (its body collider) stands in the bay of `spot`, with the velocity it came in at.
   static park_rating::Touch TouchOf(const engine::GameObject& car, const engine::GameObject& spot, engine::Vec3 velocity);
 
+  void CheckWiring(engine::Wiring& wiring) const override;
   void Awake() override;
   void OnDestroy() override;
   void FixedUpdate() override;

@@ -18,6 +18,7 @@
 #include "platform/object_helpers.h"
 #include "platform/physics.h"
 #include "platform/vehicle.h"
+#include "platform/wiring.h"
 #include "settings/AidSettings.h"
 #include "settings/SoundsManager.h"
 #include "state/LevelRules.h"
@@ -184,4 +185,11 @@ std::string ParkingAids::Summary() const {
   if (AidSettings::On(AidSettings::Switch::ColourSafeSpot)) out += ",colour-safe";
   if (AidSettings::On(AidSettings::Switch::LargeControls)) out += ",large-controls";
   return out;
+}
+
+void ParkingAids::CheckWiring(engine::Wiring& wiring) const {
+  wiring.Need(bars, "bars");
+  wiring.Need(pointer, "pointer");
+  wiring.Need(showMeButton, "showMeButton");
+  wiring.Need(flyoverHint, "flyoverHint");
 }

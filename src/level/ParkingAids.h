@@ -39,6 +39,7 @@ class ParkingAids : public engine::ComponentOf<ParkingAids> {
   // "guides", "show-me", "slow-assist", "colour-safe", "large-controls".
   std::string Summary() const;
 
+  void CheckWiring(engine::Wiring& wiring) const override;
   void Awake() override;
   void OnDestroy() override;
   void Update() override;

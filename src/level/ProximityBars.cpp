@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/object_helpers.h"
+#include "platform/wiring.h"
 
 int ProximityBars::LitSegments(float gap, float reach) {
   if (!(reach > 0) || !(gap < reach)) return 0;
@@ -27,4 +28,12 @@ void ProximityBars::LateUpdate() {
     for (int i = 0; i < kSegments; ++i)
       if (engine::UiImage* image = segments[size_t(side)][size_t(i)].get()) image->color = i < n ? litColors[size_t(i)] : dimColor;
   }
+}
+
+void ProximityBars::CheckWiring(engine::Wiring& wiring) const {
+  wiring.NeedEach(sides, "sides");
+  wiring.NeedEach(segments[0], "segments");
+  wiring.NeedEach(segments[1], "segments");
+  wiring.NeedEach(segments[2], "segments");
+  wiring.NeedEach(segments[3], "segments");
 }

@@ -28,6 +28,7 @@ class ProximityBars : public engine::ComponentOf<ProximityBars> {
 
   int lit(ParkingSensors::Side side) const { return lit_[size_t(side)]; }
 
+  void CheckWiring(engine::Wiring& wiring) const override;
   void LateUpdate() override;
 
  private:

@@ -7,5 +7,6 @@ class CheckMultiplayerUnlock : public engine::ComponentOf<CheckMultiplayerUnlock
  public:
   engine::ObjectHandle MultiplayerLock;
 
+  void CheckWiring(engine::Wiring& wiring) const override;
   void OnEnable() override;
 };

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "menu/MenuCalls.h"
+#include "platform/wiring.h"
 #include "state/PrefKeys.h"
 
 void CheckUnlockModes::OnEnable() {
@@ -17,4 +18,9 @@ void CheckUnlockModes::OnEnable() {
       return;
     }
   }
+}
+
+void CheckUnlockModes::CheckWiring(engine::Wiring& wiring) const {
+  wiring.Need(TimerModeLock, "TimerModeLock");
+  wiring.Need(SnowModeLock, "SnowModeLock");
 }

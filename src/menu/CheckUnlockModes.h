@@ -8,5 +8,6 @@ class CheckUnlockModes : public engine::ComponentOf<CheckUnlockModes> {
  public:
   engine::ObjectHandle ModernModeLock, MissionModeLock, TimerModeLock, SnowModeLock, ChallengeModeLock, QuickModeLock;
 
+  void CheckWiring(engine::Wiring& wiring) const override;
   void OnEnable() override;
 };

@@ -2,6 +2,7 @@
 
 #include "menu/MenuCalls.h"
 #include "menu/UiAnimation.h"
+#include "platform/wiring.h"
 #include "state/PrefKeys.h"
 
 namespace {
@@ -30,4 +31,11 @@ void DailyRewardHandler::claimReward() {
   ShowEntry(YellowBorders, d, false);
   ShowEntry(TimerClocks, d + 1, true);
   engine::PlayerPrefs::SetInt(PrefKeys::DayCounter, d + 1);
+}
+
+void DailyRewardHandler::CheckWiring(engine::Wiring& wiring) const {
+  wiring.Need(rewardBtn, "rewardBtn");
+  wiring.Need(Day, "Day");
+  wiring.NeedEach(YellowBorders, "YellowBorders");
+  wiring.NeedEach(TimerClocks, "TimerClocks");
 }

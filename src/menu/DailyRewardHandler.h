@@ -13,6 +13,7 @@ class DailyRewardHandler : public engine::ComponentOf<DailyRewardHandler> {
   std::vector<engine::ObjectHandle> YellowBorders;  // by day number from 0
   std::vector<engine::ObjectHandle> TimerClocks;    // by day number from 0
 
+  void CheckWiring(engine::Wiring& wiring) const override;
   void OnEnable() override;
   // Bound to the claim button.
   void claimReward();

@@ -1,6 +1,7 @@
 #include "menu/LevelManager.h"
 
 #include "menu/MenuCalls.h"
+#include "platform/wiring.h"
 
 void LevelManager::Start() { CurrentLevel = GetComponentInChildren<LevelInfo>(true); }
 
@@ -39,4 +40,9 @@ void LevelManager::Backward() {
     engine::Show(backward, false);
     engine::Show(forward, true);
   }
+}
+
+void LevelManager::CheckWiring(engine::Wiring& wiring) const {
+  wiring.Need(forward, "forward");
+  wiring.Need(backward, "backward");
 }

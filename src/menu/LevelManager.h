@@ -9,6 +9,7 @@ class LevelManager : public engine::ComponentOf<LevelManager> {
  public:
   engine::ObjectHandle forward, backward;
 
+  void CheckWiring(engine::Wiring& wiring) const override;
   void Start() override;
   void Forward();
   void Backward();

@@ -5,6 +5,7 @@
 #include "menu/GetMyName.h"
 #include "menu/MenuCalls.h"
 #include "menu/UiAnimation.h"
+#include "platform/wiring.h"
 #include "state/PrefKeys.h"
 #include "state/RunState.h"
 
@@ -121,4 +122,11 @@ void LevelPanelsOpening::MoveHighlightTo(int tab) {
   if (!highlight || !target) return;
   highlight->transform().SetParent(target, false);
   highlight->transform().SetLocalPosition({0, 0, 0});
+}
+
+void LevelPanelsOpening::CheckWiring(engine::Wiring& wiring) const {
+  wiring.NeedEach(LevelPanels, "LevelPanels");
+  wiring.Need(HighlightedImg, "HighlightedImg");
+  wiring.Need(ClassicModeBtn, "ClassicModeBtn");
+  wiring.Need(Content, "Content");
 }

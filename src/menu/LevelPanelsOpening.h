@@ -25,6 +25,7 @@ class LevelPanelsOpening : public engine::ComponentOf<LevelPanelsOpening> {
   // while one is locked, a "Mode" left naming it does not open its page.
   std::vector<std::string> LockableModes;
 
+  void CheckWiring(engine::Wiring& wiring) const override;
   void OnEnable() override;
   void OnDisable() override;
 

@@ -9,6 +9,7 @@ class LoadingBar : public engine::ComponentOf<LoadingBar> {
   float seconds = 1;
   engine::Handle<engine::RectTransform> fill;
 
+  void CheckWiring(engine::Wiring& wiring) const override;
   void Update() override;
 
  private:

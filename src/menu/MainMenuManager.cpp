@@ -8,6 +8,7 @@
 #include "platform/cross_promotion.h"
 #include "platform/input.h"
 #include "platform/quit_plugin.h"
+#include "platform/wiring.h"
 #include "settings/SoundsManager.h"
 #include "state/GlobalManager.h"
 #include "state/LevelRules.h"
@@ -306,4 +307,20 @@ void MainMenuManager::Endgame() {
   } catch (...) {
     engine::log::Warning("quit plug-in failed");
   }
+}
+
+void MainMenuManager::CheckWiring(engine::Wiring& wiring) const {
+  wiring.Need(quitPanel, "quitPanel");
+  wiring.Need(TutorialPanel, "TutorialPanel");
+  wiring.Need(startBtn, "startBtn");
+  wiring.Need(garrageBtn, "garrageBtn");
+  wiring.Need(AiloadingPanel, "AiloadingPanel");
+  wiring.Need(MainOverlay, "MainOverlay");
+  wiring.Need(MainCashText, "MainCashText");
+  wiring.Need(MainCashTextAi, "MainCashTextAi");
+  wiring.NeedEach(Cars, "Cars");
+  wiring.Need(SnowModelockimg, "SnowModelockimg");
+  wiring.Need(TimerModelockimg, "TimerModelockimg");
+  wiring.Need(LessCoinsPopup, "LessCoinsPopup");
+  wiring.Need(NoCoinAiPanel, "NoCoinAiPanel");
 }

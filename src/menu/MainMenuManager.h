@@ -41,6 +41,7 @@ class MainMenuManager : public engine::ComponentOf<MainMenuManager> {
   // Overlays (popups, offer panels) that the back button closes first, top-most first.
   std::vector<engine::ObjectHandle> backClosesFirst;
 
+  void CheckWiring(engine::Wiring& wiring) const override;
   void Awake() override;
   void Start() override;
   void Update() override;

@@ -3,6 +3,7 @@
 #include "menu/LevelPanelsOpening.h"
 #include "menu/MainMenuManager.h"
 #include "menu/MenuCalls.h"
+#include "platform/wiring.h"
 #include "state/PrefKeys.h"
 #include "state/Wallet.h"
 
@@ -61,4 +62,11 @@ void ModeLocker::UnLockit() {
   if (mode == ModeNames::TimeAttackMode) engine::Show(menuManager->TimerModelockimg, false);
   if (mode == ModeNames::SnowMode) engine::Show(menuManager->SnowModelockimg, false);
   menuManager->chekcforLocks();
+}
+
+void ModeLocker::CheckWiring(engine::Wiring& wiring) const {
+  wiring.Need(NotiPanel, "NotiPanel");
+  wiring.Need(LevelPanel, "LevelPanel");
+  wiring.Need(priceBtn, "priceBtn");
+  wiring.Need(Note, "Note");
 }

@@ -8,6 +8,7 @@
 
 class ModeLocker : public engine::ComponentOf<ModeLocker> {
  public:
+  void CheckWiring(engine::Wiring& wiring) const override;
   engine::ObjectHandle NotiPanel;   // the offer panel
   engine::ObjectHandle LevelPanel;  // the mode's level panel
   engine::ObjectHandle priceBtn;    // its child text label shows the price

@@ -4,6 +4,7 @@
 
 #include "menu/LevelPanelsOpening.h"
 #include "menu/MenuCalls.h"
+#include "platform/wiring.h"
 #include "state/PrefKeys.h"
 
 namespace {
@@ -28,4 +29,9 @@ void MultiLocking::chekLock() {
   }
   engine::Show(AiLevelPanle, true);
   gameObject()->SetActive(false);
+}
+
+void MultiLocking::CheckWiring(engine::Wiring& wiring) const {
+  wiring.Need(NotiPanel, "NotiPanel");
+  wiring.Need(AiLevelPanle, "AiLevelPanle");
 }

@@ -9,6 +9,7 @@ class MultiLocking : public engine::ComponentOf<MultiLocking> {
   engine::ObjectHandle NotiPanel;     // tells the player the mode is still closed
   engine::ObjectHandle AiLevelPanle;  // the opponent-mode level panel
 
+  void CheckWiring(engine::Wiring& wiring) const override;
   void OnEnable() override;
   // Bound to the opponent-mode button.
   void chekLock();

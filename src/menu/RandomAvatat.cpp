@@ -2,6 +2,7 @@
 
 #include "menu/MainMenuManager.h"
 #include "menu/MenuCalls.h"
+#include "platform/wiring.h"
 #include "state/RunState.h"
 
 int RandomAvatat::spriteNo = 0;
@@ -32,4 +33,8 @@ void RandomAvatat::PickOpponent() {
       if (auto* name = transform().GetChild(0)->gameObject()->GetComponent<engine::Text>())
         name->text = Ainames[size_t(NameNo)];
   }
+}
+
+void RandomAvatat::CheckWiring(engine::Wiring& wiring) const {
+  wiring.Need(BettingText, "BettingText");
 }

@@ -20,6 +20,7 @@ class RandomAvatat : public engine::ComponentOf<RandomAvatat> {
   engine::Handle<engine::Text> BettingText;
   float delay = 0.25f;
 
+  void CheckWiring(engine::Wiring& wiring) const override;
   void Start() override;
   void Update() override;
 

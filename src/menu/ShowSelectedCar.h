@@ -14,5 +14,6 @@ class ShowSelectedCar : public engine::ComponentOf<ShowSelectedCar> {
   // Display names by car number.
   std::vector<std::string> names;
 
+  void CheckWiring(engine::Wiring& wiring) const override;
   void OnEnable() override;
 };

@@ -7,5 +7,6 @@ class SortingManager : public engine::ComponentOf<SortingManager> {
  public:
   engine::ObjectHandle TheBtn;
 
+  void CheckWiring(engine::Wiring& wiring) const override;
   void OnEnable() override;
 };

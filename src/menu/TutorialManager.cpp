@@ -2,6 +2,7 @@
 
 #include "camera/GarageCamera.h"
 #include "menu/MenuCalls.h"
+#include "platform/wiring.h"
 
 namespace {
 engine::Button* ButtonOf(const engine::ObjectHandle& object) {
@@ -35,4 +36,12 @@ void TutorialManager::ShowPointer() {
       engine::Show(self->NextGesture, true);
     });
   }
+}
+
+void TutorialManager::CheckWiring(engine::Wiring& wiring) const {
+  wiring.Need(StartBtn, "StartBtn");
+  wiring.Need(ClassicModeBtn, "ClassicModeBtn");
+  wiring.Need(StartGesture, "StartGesture");
+  wiring.Need(LevelGesture, "LevelGesture");
+  wiring.Need(NextGesture, "NextGesture");
 }

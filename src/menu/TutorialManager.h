@@ -11,6 +11,7 @@ class TutorialManager : public engine::ComponentOf<TutorialManager> {
   // The object that carries the garage orbit camera.
   engine::ObjectHandle GarrageCamBtn;
 
+  void CheckWiring(engine::Wiring& wiring) const override;
   void OnEnable() override;
   void ShowPointer();
 

@@ -8,5 +8,6 @@ class Tutorialhandler : public engine::ComponentOf<Tutorialhandler> {
   engine::ObjectHandle tutorial;
   engine::ObjectHandle topbar;
 
+  void CheckWiring(engine::Wiring& wiring) const override;
   void Start() override;
 };

@@ -9,6 +9,7 @@ class UI_Drag : public engine::ComponentOf<UI_Drag>, public engine::IDragHandler
  public:
   engine::Handle<Orbit> Cam;
 
+  void CheckWiring(engine::Wiring& wiring) const override;
   void OnDrag(const engine::PointerEventData& data) override;
   void OnEndDrag(const engine::PointerEventData& data) override;
 };

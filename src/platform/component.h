@@ -19,6 +19,7 @@ namespace engine {
 class GameObject;
 class Transform;
 class Collider;
+class Wiring;
 struct Collision;
 
 enum class Clock { Game, Real };
@@ -75,6 +76,10 @@ class Component {
   virtual void OnTriggerExit(Collider& /*other*/) {}
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationFocus(bool /*focused*/) {}
+
+  // Names into `wiring` the fields the scene's builder must set and has left empty
+  // (platform/wiring.h); the scene manager asks after each scene builder in checked builds.
+  virtual void CheckWiring(Wiring& /*wiring*/) const {}
 
   // A copy of this component for a deep copy of its object (see ComponentOf).
   virtual std::unique_ptr<Component> Clone() const = 0;

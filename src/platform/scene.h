@@ -31,6 +31,17 @@ struct SceneFailure {
   std::string Text() const;
 };
 
+// A component of a newly built scene whose builder left fields empty (platform/wiring.h).
+struct WiringReport {
+  int buildIndex = -1;
+  std::string scene;
+  std::string object;     // the object's path from its root, "Canvas/HudPanel"
+  std::string component;  // the component's class
+  std::vector<std::string> missing;
+  // "scene 3 'Classic1': HudManager on 'Canvas/HudPanel' lacks PauseBtn, GearBox".
+  std::string Text() const;
+};
+
 struct SceneEntry {
   std::string name;
   // Creates the scene's objects; runs with the new scene active.
@@ -72,6 +83,10 @@ struct SceneManager {
   // with none it goes to the log. Returns a token.
   static int AddSceneFailedListener(std::function<void(const SceneFailure&)> listener);
   static void RemoveSceneFailedListener(int token);
+  // Whether scenes are checked for wiring after their builder (checked builds: not the release one).
+  static bool checksWiring();
+  // The wiring reports of the scenes built since the last call (each also went to the log).
+  static std::vector<WiringReport> TakeWiringReports();
 };
 
 }  // namespace engine

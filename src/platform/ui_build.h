@@ -3,11 +3,12 @@
 //
 //   Canvas* hud = ui::CreateCanvas("HudCanvas");
 //   Button* pause = ui::CreateButton("PauseBtn", hud->transform(), ui::Place::At({1, 1}, {-90, -90}, {120, 120}), "II");
-//   pause->onClick.AddListener(this, [h = Handle<HudManager>(this)] { h->myPauseGame(); });
+//   ui::OnClick(pause, hud, &HudManager::myPauseGame);
 //   Slider* music = ui::CreateSlider("MusicSlider", panel, ui::Place::At({0.5f, 0.5f}, {0, 40}, {600, 48}));
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "platform/ui_widgets.h"
 
@@ -53,5 +54,18 @@ Button* CreateButton(std::string name, Transform& parent, const Place& place, st
 // "Handle Slide Area" holding "Handle".
 Slider* CreateSlider(std::string name, Transform& parent, const Place& place, float value = 1,
                      Color fill = {0.16f, 0.55f, 0.96f, 1});
+
+// A click on `button` calls `method` of `component`; the listener goes with the component.
+template <class T, class R>
+void OnClick(Button* button, T* component, R (T::*method)()) {
+  button->onClick.AddListener(component, [h = Handle<T>(component), method] {
+    if (T* c = h.get()) (c->*method)();
+  });
+}
+// A click on `button` runs `action`; the listener goes with `owner`.
+template <class F>
+void OnClick(Button* button, const Component* owner, F action) {
+  button->onClick.AddListener(owner, std::move(action));
+}
 
 }  // namespace engine::ui

@@ -95,6 +95,7 @@ struct EngineState {
   std::shared_ptr<AsyncOperation> asyncLoad;
   std::vector<std::pair<int, std::function<void(const Scene&)>>> sceneLoadedListeners;
   std::vector<std::pair<int, std::function<void(const SceneFailure&)>>> sceneFailedListeners;
+  std::vector<WiringReport> wiringReports;  // since the last TakeWiringReports
   int nextListenerToken = 1;
 
   std::vector<EngineSystem*> systems;

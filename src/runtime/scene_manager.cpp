@@ -1,7 +1,14 @@
 // The build list and scene changes.
-#include <algorithm>
-#include <optional>
+#include <cxxabi.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <typeinfo>
+#include <utility>
+
+#include "platform/wiring.h"
 #include "runtime/engine_state.h"
 
 namespace engine {
@@ -85,6 +92,22 @@ void SceneManager::RemoveSceneFailedListener(int token) {
   std::erase_if(EngineCore::S().sceneFailedListeners, [&](auto& p) { return p.first == token; });
 }
 
+std::string WiringReport::Text() const {
+  std::string fields;
+  for (const std::string& f : missing) fields += (fields.empty() ? "" : ", ") + f;
+  return fmt::format("scene {} '{}': {} on '{}' lacks {}", buildIndex, scene, component, object, fields);
+}
+
+bool SceneManager::checksWiring() {
+#ifdef CURBSIDE_WIRING_CHECKS
+  return true;
+#else
+  return false;
+#endif
+}
+
+std::vector<WiringReport> SceneManager::TakeWiringReports() { return std::exchange(EngineCore::S().wiringReports, {}); }
+
 std::string SceneFailure::Text() const {
   return fmt::format("scene {} '{}' {}: {}", buildIndex, name, refused ? "not started" : "failed to build", reason);
 }
@@ -95,6 +118,39 @@ void ReportSceneFailure(const SceneFailure& failure) {
   auto listeners = EngineCore::S().sceneFailedListeners;
   if (listeners.empty()) log::Error("{}", failure.Text());
   for (auto& [token, listener] : listeners) listener(failure);
+}
+
+std::string ClassName(const Component& c) {
+  const char* mangled = typeid(c).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  return status == 0 && plain ? plain.get() : mangled;
+}
+
+std::string PathOf(const GameObject& o) {
+  std::string path = o.name();
+  for (Transform* t = o.transform().parent(); t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
+  return path;
+}
+
+// Asks every component under the new scene's roots, hidden ones too, for the fields left empty.
+void CheckWiring(const Scene& scene, const std::vector<ObjectHandle>& roots) {
+  std::vector<GameObject*> pending;
+  for (const ObjectHandle& h : roots)
+    if (GameObject* o = h.get()) pending.push_back(o);
+  while (!pending.empty()) {
+    GameObject* o = pending.back();
+    pending.pop_back();
+    for (const auto& c : o->components()) {
+      Wiring wiring;
+      c->CheckWiring(wiring);
+      if (wiring.missing().empty()) continue;
+      WiringReport report{scene.buildIndex, scene.name, PathOf(*o), ClassName(*c), wiring.missing()};
+      log::Error("{}", report.Text());
+      EngineCore::S().wiringReports.push_back(std::move(report));
+    }
+    for (int i = 0; i < o->transform().childCount(); ++i) pending.push_back(o->transform().GetChild(i)->gameObject());
+  }
 }
 
 }  // namespace
@@ -142,6 +198,7 @@ void EngineCore::PerformSceneLoad(int buildIndex) {
     if (GameObject* o = h.get()) EndBatch(o);
   // Reported once the batch is over: a listener may look at what was built.
   if (failure) ReportSceneFailure(*failure);
+  if (SceneManager::checksWiring() && !failure) CheckWiring(s.active.info, roots);
   Scene info = s.active.info;
   auto listeners = s.sceneLoadedListeners;
   for (auto& [token, listener] : listeners) listener(info);

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/object_helpers.h"
+#include "platform/wiring.h"
 #include "state/PrefKeys.h"
 #include "state/RunState.h"
 
@@ -46,4 +47,9 @@ void AidSettings::ShowIndicators() {
     engine::Show(dots[i], on);
     engine::Show(antiDots[i], !on);
   }
+}
+
+void AidSettings::CheckWiring(engine::Wiring& wiring) const {
+  wiring.NeedEach(dots, "dots");
+  wiring.NeedEach(antiDots, "antiDots");
 }

@@ -21,6 +21,7 @@ class AidSettings : public engine::ComponentOf<AidSettings> {
   // -- Set by the scene: the marked and unmarked indicator of each switch, in Switch order.
   engine::ObjectHandle dots[kSwitches], antiDots[kSwitches];
 
+  void CheckWiring(engine::Wiring& wiring) const override;
   void OnEnable() override;
   void OnDestroy() override;
   void ShowIndicators();

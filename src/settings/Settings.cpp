@@ -3,6 +3,7 @@
 #include "ads/AdsManager_AdmobMediation.h"
 #include "platform/audio.h"
 #include "platform/object_helpers.h"
+#include "platform/wiring.h"
 #include "settings/SoundsManager.h"
 #include "state/PrefKeys.h"
 #include "state/RunState.h"
@@ -122,3 +123,16 @@ void Settings::ChangeSteeringArrows(int Control) {
 }
 
 void Settings::Back() { engine::Time::setTimeScale(1); }
+
+void Settings::CheckWiring(engine::Wiring& wiring) const {
+  wiring.Need(MusicSlider, "MusicSlider");
+  wiring.Need(SfxSlider, "SfxSlider");
+  wiring.Need(RiteControlDot, "RiteControlDot");
+  wiring.Need(RiteControlAntiDot, "RiteControlAntiDot");
+  wiring.Need(LeftControlDot, "LeftControlDot");
+  wiring.Need(LeftControlAntiDot, "LeftControlAntiDot");
+  wiring.Need(SteeringDot, "SteeringDot");
+  wiring.Need(SteeringAntiDot, "SteeringAntiDot");
+  wiring.Need(ArrowDot, "ArrowDot");
+  wiring.Need(ArrowAntiDot, "ArrowAntiDot");
+}

@@ -36,6 +36,7 @@ class Settings : public engine::ComponentOf<Settings> {
   engine::ObjectHandle SteeringDot, SteeringAntiDot;
   engine::ObjectHandle ArrowDot, ArrowAntiDot;
 
+  void CheckWiring(engine::Wiring& wiring) const override;
   void OnEnable() override;
   void OnDisable() override;
 

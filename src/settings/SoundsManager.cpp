@@ -1,5 +1,6 @@
 #include "settings/SoundsManager.h"
 
+#include "platform/wiring.h"
 #include "state/RunState.h"
 
 using engine::AudioSource;
@@ -62,4 +63,13 @@ void SoundsManager::PlayHitSound() {
   if (hitClips.empty()) return;
   const AudioClipPtr& clip = hitClips[size_t(engine::Random::Range(0, int(hitClips.size())))];
   if (AudioSource* source = OwnSource(); source && clip) source->PlayOneShot(clip);
+}
+
+void SoundsManager::CheckWiring(engine::Wiring& wiring) const {
+  wiring.Need(LoopableSource, "LoopableSource");
+  wiring.Need(SingleShotSource, "SingleShotSource");
+  wiring.Need(ReverseSoundSource, "ReverseSoundSource");
+  wiring.Need(GearChangeSound, "GearChangeSound");
+  wiring.NeedEach(allClips, "allClips");
+  wiring.NeedEach(hitClips, "hitClips");
 }

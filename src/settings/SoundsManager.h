@@ -41,6 +41,7 @@ class SoundsManager : public engine::ComponentOf<SoundsManager> {
   ClipTable Clips;
   ClipTable HitSound;
 
+  void CheckWiring(engine::Wiring& wiring) const override;
   void Awake() override;
 
   // Plays the named clip once on the manager's own source. A name missing from the table is

@@ -1,1 +1,7 @@
 #include "state/LevelInfo.h"
+
+#include "platform/wiring.h"
+
+void LevelInfo::CheckWiring(engine::Wiring& wiring) const {
+  wiring.NeedEach(levels, "levels");
+}

@@ -7,5 +7,6 @@
 
 class LevelInfo : public engine::ComponentOf<LevelInfo> {
  public:
+  void CheckWiring(engine::Wiring& wiring) const override;
   std::vector<engine::Handle<engine::GameObject>> levels;
 };

@@ -46,6 +46,7 @@ TEST(BuildList, StartMovesOldKeysAndReachesTheMainMenu) {
   EXPECT_EQ(activated, (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(coinsWhenMenuOpened, 700);
   EXPECT_TRUE(global) << "the global manager survives into the menu";
+  EXPECT_TRUE(engine::SceneManager::TakeWiringReports().empty()) << "see the log for the fields left empty";
 }
 
 // A write the device refuses puts a notice over the game once, for a few seconds of real time,

@@ -1,7 +1,8 @@
 // The game's own build list on a headless game host (app/game_host.h: the engine with physics, the
 // in-memory store, frames of 0.02 s), for the fixtures that start levels as the menu does: the
 // shipped assets and no level-file override (the test main puts the shared run state back before
-// and after each test). Fixtures derive from it and add what they watch.
+// and after each test); a test fails when a scene it started was left unwired (platform/wiring.h).
+// Fixtures derive from it and add what they watch.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -32,7 +33,13 @@ class GameTest : public ::testing::Test {
   void SetUp() override {
     engine::SceneManager::SetBuildList(content::BuildList());
   }
-  void TearDown() override { content::SetLevelFileOverride({}); }
+  void TearDown() override {
+    // Every scene the test started came out of its builder fully wired.
+    std::string unwired;
+    for (const engine::WiringReport& r : engine::SceneManager::TakeWiringReports()) unwired += r.Text() + "\n";
+    EXPECT_EQ(unwired, "");
+    content::SetLevelFileOverride({});
+  }
 
   // Starts level `level` of `mode` as the menu would (the mode text, the balance, the level
   // number), and runs the two frames that build its scene and start its controller.
