@@ -408,6 +408,11 @@ void GameManager::CheckWiring(engine::Wiring& wiring) const {
   wiring.Need(TimerNotification, "TimerNotification");
   wiring.Need(noParkingArea, "noParkingArea");
   wiring.Need(Timer, "Timer");
+  // The opponent's fail panel tells of the lost race, not of a cause.
+  if (engine::SceneManager::GetActiveScene().buildIndex != LevelRules::kOpponentScene) {
+    wiring.Need(FailCrashPicture, "FailCrashPicture");
+    wiring.Need(FailClockPicture, "FailClockPicture");
+  }
   // Only the played level's slot holds a layout; the other slots stay empty.
   int played = LevelRules::TemplateIndex(MainMenuManager::currentLevel);
   wiring.Need(played >= 0 && played < int(levelsTemplate.size()) && levelsTemplate[size_t(played)],
