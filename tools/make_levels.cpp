@@ -566,6 +566,10 @@ Spot LotLayout(Builder& b, const ModeSpec& m, const Knobs& k, std::mt19937& rng,
   int centre = farBays / 2;
   int farTarget = -1, leftTarget = -1, rightTarget = -1;
   int side = mission || (rng() % 2) ? 1 : -1;
+  // A race's bay lies on the player's side of the lot (the player starts on the left): the slower cars
+  // must be able to win it.
+  bool race = m.style == Style::kOpponent;
+  if (race) side = -1;
   switch (k.placement) {
     case 0: farTarget = centre; break;
     case 1: farTarget = centre + side * (1 + int(rng() % 2)); break;
@@ -590,7 +594,7 @@ Spot LotLayout(Builder& b, const ModeSpec& m, const Knobs& k, std::mt19937& rng,
     // up the lot past it and come down into the bay nose first (there is no room to turn round
     // beyond it), between rows full of parked cars.
     Row island{-pitch, endZ - 13.4, pitch, 0, 180, 3};
-    int target = int(rng() % 3);
+    int target = race ? int(rng() % 2) : int(rng() % 3);  // the player's side or the middle
     farTarget = leftTarget = rightTarget = -1;
     place(island, target);
     FillRow(b, island, pitch, target, rng, 1.0);
@@ -1270,11 +1274,14 @@ constexpr int kDriveRounds = 8;
 
 // Empty when the autopilot parks every car in the level without a scratch (against every opponent car
 // in the opponent mode, where the first half of the levels must be won and a later race lost cleanly
-// passes too: late opponents are meant to be hard to beat); else what went wrong.
+// passes too, late opponents being meant to be hard to beat, but not for the cars the autoplay check
+// drives: 0, 4 and 6 win every race); else what went wrong.
 std::string DriveTest(const ModeSpec& m, int index, const std::string& file) {
   int level = m.levelOffset + index + 1;
-  bool race = m.style == Style::kOpponent, mayLose = race && index >= 10;
+  bool race = m.style == Style::kOpponent;
   for (int car = 0; car < kCars; ++car) {
+    // The smallest, the largest and the mini win every race; the others may lose a later one cleanly.
+    bool mayLose = race && index >= 10 && car != 0 && car != 4 && car != 6;
     for (int opponent = race ? 0 : -1; opponent < (race ? kCars : 0); ++opponent) {
       cli::AutoplayTrial t = cli::PlayByAutopilot(ModeName(m.style), level, car, {file, opponent});
       bool clean = t.crashes == 0 && (t.outcome == "complete" || (mayLose && t.outcome == "lost"));
