@@ -2,8 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "app/analytics_command.h"
 #include "app/layout_command.h"
@@ -54,8 +56,13 @@ void AddSeedOption(CLI::App* cmd, long long& seed) {
 CLI::Validator PositiveSeconds() {
   return CLI::Validator(
       [](std::string& text) -> std::string {
+        // Plain decimal only ("12", "0.5"): "0x10", "1e2", "inf" and "+3" are refused, not read as
+        // some other number.
+        size_t digits = std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+        bool plain = digits > 0 && digits + size_t(std::count(text.begin(), text.end(), '.')) == text.size() &&
+                     std::count(text.begin(), text.end(), '.') <= 1;
         double seconds = 0;
-        if (CLI::detail::lexical_cast(text, seconds) && seconds > 0 && std::isfinite(seconds)) return {};
+        if (plain && CLI::detail::lexical_cast(text, seconds) && seconds > 0 && std::isfinite(seconds)) return {};
         return "'" + text + "' is not a positive number of seconds";
       },
       "SECONDS");
@@ -73,6 +80,20 @@ CLI::Validator WholeNumber(long long least) {
         return fmt::format("'{}' is not a whole number of at least {}", text, least);
       },
       "INT");
+}
+
+CLI::Validator NotAFolderOrPipe() {
+  return CLI::Validator(
+      [](std::string& path) -> std::string {
+        std::error_code ec;
+        auto status = std::filesystem::status(path, ec);
+        if (ec || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) return {};
+        const char* what = std::filesystem::is_directory(status) ? "a folder"
+                           : std::filesystem::is_fifo(status)    ? "a named pipe"
+                                                                 : "not a regular file";
+        return fmt::format("'{}' is {}, not a file", path, what);
+      },
+      "FILE");
 }
 
 CLI::Validator NotEmpty() {

@@ -51,6 +51,10 @@ CLI::Validator PositiveSeconds();
 // at least `least`: "0x1", "+3" and "1e2" are refused rather than read as some other number.
 CLI::Validator WholeNumber(long long least = std::numeric_limits<long long>::min());
 
+// Refuses a path that names a folder, a named pipe or anything else that is not a regular file (a
+// missing file passes: whoever reads it says so).
+CLI::Validator NotAFolderOrPipe();
+
 // Refuses an empty text: a path option given as "" is a mistake, never "not given".
 CLI::Validator NotEmpty();
 

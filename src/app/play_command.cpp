@@ -349,7 +349,9 @@ void AddPlayCommand(CLI::App& app, const CommonOptions& common, Action& action, 
                    "saved coins do not cover it")
       ->check(WholeNumber(1));
   play->add_option("--input", args->input, "Timed input script (see input_script.h)")->check(NotEmpty());
-  play->add_option("--level-file", args->levelFile, "Play the scene's levels from this level file")->check(NotEmpty());
+  play->add_option("--level-file", args->levelFile, "Play the scene's levels from this level file")
+      ->check(NotEmpty())
+      ->check(NotAFolderOrPipe());
   play->add_flag("--autoplay", args->autoplay, "Let the autopilot drive the car to the spot");
   AddSeedOption(play, args->seed);
   play->add_flag("--stats", args->stats,

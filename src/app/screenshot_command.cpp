@@ -289,7 +289,9 @@ void AddSceneOptions(CLI::App* cmd, ScreenshotArgs& a) {
   cmd->add_option("--level", a.level, "Level number within the mode (default 1)")->check(WholeNumber());
   cmd->add_option("--scene", a.scene, "'menu': the main menu; 'garage': the garage with --car on show; 'demo': the built-in demo parking lot (instead of a level)");
   cmd->add_option("--car", a.car, "Car number 0..6 (default 1)")->check(WholeNumber())->check(CLI::Range(0, 6));
-  cmd->add_option("--level-file", a.levelFile, "Take the scene's levels from this level file")->check(NotEmpty());
+  cmd->add_option("--level-file", a.levelFile, "Take the scene's levels from this level file")
+      ->check(NotEmpty())
+      ->check(NotAFolderOrPipe());
   cmd->add_option("--width", a.width, "Window width in points (default 1280)")->check(CLI::Range(64, 7680));
   cmd->add_option("--height", a.height, "Window height in points (default 720)")->check(CLI::Range(64, 4320));
   cmd->add_flag("--gles", a.gles, "Render through an OpenGL ES 3.0 context, as on a phone");

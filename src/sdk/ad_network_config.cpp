@@ -1,5 +1,7 @@
 #include "sdk/ad_network_config.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
@@ -83,6 +85,19 @@ AdNetworkConfigResult ParseAdNetworkConfig(std::string_view text) {
       }
     }
     return {config, {}};
+  } catch (const json::parse_error& e) {
+    // Where the text stops being JSON, as the level files say it; not the library's own prefix.
+    size_t byte = std::min<size_t>(e.byte, text.size()), line = 1, lineStart = 0;
+    for (size_t i = 0; i < byte; ++i)
+      if (text[i] == '\n') {
+        ++line;
+        lineStart = i + 1;
+      }
+    std::string_view what = e.what();
+    size_t column = what.find(", column ");
+    size_t colon = column == std::string_view::npos ? column : what.find(": ", column);
+    std::string detail = colon == std::string_view::npos ? "syntax error" : std::string(what.substr(colon + 2));
+    return {std::nullopt, fmt::format("not valid JSON at line {}, column {}: {}", line, byte - lineStart, detail)};
   } catch (const std::exception& e) {
     return {std::nullopt, e.what()};
   }

@@ -175,7 +175,9 @@ TEST(AdNetworkConfig, RefusesWhatItDoesNotUnderstand) {
       {R"({"formats": {"banner": {"fill": 1.5}}})", "banner.fill is 1.5, outside 0 to 1"},
       {R"({"formats": {"video": {}}})", "unknown key 'video' in formats"},
       {R"({"initialization": {"adapters": {"A": "maybe"}}})", "adapter 'A' must be \"ready\" or \"not ready\""},
-      {R"({"seed": 1,)", "parse"},
+      // Where the text stops being JSON, never the library's raw message.
+      {"{\"seed\": 1,\n \"formats\": {x}}", "not valid JSON at line 2, column 14: syntax error"},
+      {R"({"seed": 1,)", "not valid JSON at line 1, column 11"},
   };
   for (const Case& c : cases) {
     sdk::AdNetworkConfigResult r = sdk::ParseAdNetworkConfig(c.json);
@@ -187,6 +189,7 @@ TEST(AdNetworkConfig, RefusesWhatItDoesNotUnderstand) {
     } else {
       EXPECT_FALSE(r.config) << c.json;
       EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+      EXPECT_EQ(r.error.find("json.exception"), std::string::npos) << r.error;
     }
   }
   sdk::AdNetworkConfigResult shipped = sdk::LoadAdNetworkConfig(CURBSIDE_ASSET_DIR "/ads/test_network.json");

@@ -82,6 +82,8 @@ TEST_F(Cli, UsageErrorsExitTwoWithOneLineAndChangeNothing) {
       {"prefs", "list", "extra"},
       {"run", "--run-for", "soon"},
       {"run", "--run-for", "0"},
+      {"run", "--headless", "--run-for", "0x10"},
+      {"run", "--headless", "--run-for", "1e1"},
       // Numbers only in decimal, cars from 0, thread counts from 1.
       {"play", "--headless", "--mode", "ClassicMode", "--level", "0x1"},
       {"play", "--headless", "--mode", "ClassicMode", "--level", "1", "--car", "-2"},
@@ -94,6 +96,8 @@ TEST_F(Cli, UsageErrorsExitTwoWithOneLineAndChangeNothing) {
       // An empty path is a mistake, not "not given"; a folder is not a script.
       {"play", "--headless", "--mode", "ClassicMode", "--level", "1", "--input", ""},
       {"play", "--headless", "--mode", "ClassicMode", "--level", "1", "--level-file", ""},
+      {"play", "--headless", "--mode", "ClassicMode", "--level", "1", "--level-file", data_.path().string()},
+      {"play", "--headless", "--mode", "ClassicMode", "--level", "1", "--level-file", pipe},
       {"play", "--headless", "--mode", "ClassicMode", "--level", "1", "--input", data_.path().string()},
       {"run", "--headless", "--input", data_.path().string()},
       {"run", "--headless", "--input", pipe},  // would wait for a writer
