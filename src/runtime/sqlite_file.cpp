@@ -110,13 +110,19 @@ bool IsOurTable(const FileKind& kind, std::string_view name) {
 }
 
 // The first schema object that is neither one of the kind's tables, SQLite's own, nor an index
-// SQLite made for one of our keys; empty when there is none.
-int FindForeignObject(sqlite3* db, const FileKind& kind, std::string& foreign) {
+// SQLite made for one of our keys; empty when there is none. `damagedEntry`: an entry is unreadable.
+int FindForeignObject(sqlite3* db, const FileKind& kind, std::string& foreign, bool& damagedEntry) {
   return Run(db, "SELECT type, name, tbl_name FROM sqlite_schema", [&](sqlite3_stmt* row) {
+    // An entry whose words are not texts (a flipped byte in its record) is one SQLite passes over:
+    // the table it names would seem absent, and the store empty. (Types first: reading a column as
+    // text converts it.)
+    bool texts = sqlite3_column_type(row, 0) == SQLITE_TEXT && sqlite3_column_type(row, 1) == SQLITE_TEXT &&
+                 sqlite3_column_type(row, 2) == SQLITE_TEXT;
     std::string_view type = ColumnText(row, 0), name = ColumnText(row, 1), table = ColumnText(row, 2);
-    bool ours = (type == "table" && (IsOurTable(kind, name) || IsSqlitesOwnTable(name))) ||
-                (type == "index" && name.starts_with("sqlite_autoindex_") && IsOurTable(kind, table));
-    if (!ours && foreign.empty()) foreign = fmt::format("{} '{}'", type, name);
+    bool ours = texts && ((type == "table" && (IsOurTable(kind, name) || IsSqlitesOwnTable(name))) ||
+                          (type == "index" && name.starts_with("sqlite_autoindex_") && IsOurTable(kind, table)));
+    if (!ours && foreign.empty()) foreign = texts ? fmt::format("{} '{}'", type, name) : std::string();
+    if (!texts) damagedEntry = true;
   });
 }
 
@@ -161,7 +167,10 @@ Attempt TryOpen(const fs::path& file, const FileKind& kind, Access access) {
   if (rc != SQLITE_OK) return fail(damaged(rc), rc, "cannot check the file");
   if (check != "ok") return fail(Outcome::Corrupt, 0, "integrity check: " + check);
   std::string foreign;
-  if ((rc = FindForeignObject(a.db, kind, foreign)) != SQLITE_OK) return fail(damaged(rc), rc, "cannot read the file");
+  bool damagedEntry = false;
+  if ((rc = FindForeignObject(a.db, kind, foreign, damagedEntry)) != SQLITE_OK)
+    return fail(damaged(rc), rc, "cannot read the file");
+  if (damagedEntry) return fail(Outcome::Corrupt, 0, "a damaged entry in its list of tables");
   if (!foreign.empty()) return fail(Outcome::Corrupt, 0, "another program's database (it holds " + foreign + ")");
   for (const FileKind::Table& table : kind.tables) {
     bool present = HasTable(a.db, table.name, rc);

@@ -337,7 +337,7 @@ TEST(SqlitePrefsStore, AHeaderThatForbidsWritingIsRepairedWithEveryValueKept) {
   WriteStoreOf30(dir / "healthy.db");
   const std::string healthy = ReadBytes(dir / "healthy.db");
   LogCapture log;
-  // A sample of 3..255 (the whole range runs in tools/store_attack, which takes longer).
+  // A sample of 3..255 (tools/robustness_runs.py header runs the whole range).
   for (size_t offset : {18u, 19u}) {
     for (int value : {3, 4, 64, 127, 128, 200, 254, 255}) {
       std::string what = fmt::format("byte {} = {}", offset, value);
@@ -437,6 +437,23 @@ void WriteUnknownSchemaFormat(const fs::path& file) {
   WriteBytes(file, bytes);
 }
 
+// A store whose list of tables names its table by a word that is not text (one flipped byte in the
+// record does it): SQLite passes over the entry, and the store would seem empty without a word.
+void WriteSchemaEntryOfAnotherType(const fs::path& file) {
+  {
+    auto store = OpenOrFail(file);
+    store->SetInt("Coins", 700);
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET type = CAST('table' AS BLOB) "
+                         "WHERE name = 'prefs'; PRAGMA journal_mode = DELETE;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     SqlitePrefsStore, DamagedFile,
     ::testing::Values(DamageCase{"Garbage", [](const fs::path& f) { WriteBytes(f, std::string(5000, '\x5a')); }},
@@ -444,7 +461,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"Truncated", WriteTruncatedStore},
                       DamageCase{"ForeignDatabase", WriteForeignDatabase},
                       DamageCase{"OtherProgramsDatabase", WriteOtherProgramsDatabase},
-                      DamageCase{"UnknownSchemaFormat", WriteUnknownSchemaFormat}),
+                      DamageCase{"UnknownSchemaFormat", WriteUnknownSchemaFormat},
+                      DamageCase{"SchemaEntryOfAnotherType", WriteSchemaEntryOfAnotherType}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SqlitePrefsStore, SecondDamageInTheSameSecondKeepsTheFirstCopy) {
