@@ -84,7 +84,7 @@ procedural::CarShape CarShapeFor(int carNumber) {
   static const procedural::CarStyle styles[kCarCount] = {procedural::CarStyle::Hatchback, procedural::CarStyle::Sedan,
                                                          procedural::CarStyle::Sports,    procedural::CarStyle::Suv,
                                                          procedural::CarStyle::Pickup,    procedural::CarStyle::Van,
-                                                         procedural::CarStyle::Hatchback};
+                                                         procedural::CarStyle::Mini};
   procedural::CarShape s;
   s.style = styles[carNumber >= 0 && carNumber < kCarCount ? carNumber : 0];
   s.length = dims.length;

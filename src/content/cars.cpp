@@ -2,6 +2,9 @@
 #include "content/cars.h"
 
 #include <array>
+#include <cmath>
+
+#include <fmt/format.h>
 
 #include "platform/physics.h"
 #include "platform/vehicle.h"
@@ -36,6 +39,15 @@ engine::GameObject* Child(engine::GameObject* parent, const char* name, engine::
 }
 
 }  // namespace
+
+float TurningCircle(const CarSpec& car) {
+  // The outer front wheel's circle, out to the body's side.
+  return 2 * car.wheelbase / std::sin(glm::radians(car.maxSteerAngle)) + (car.width - car.track);
+}
+
+std::string SizeLine(const CarSpec& car) {
+  return fmt::format("{:.1f} \u00d7 {:.1f} m \u00b7 turns in {:.1f} m", car.length, car.width, TurningCircle(car));
+}
 
 const CarSpec& CarSpecFor(int carNumber) {
   return kCars[size_t(carNumber >= 0 && carNumber < kCarCount ? carNumber : 0)];

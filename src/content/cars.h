@@ -35,6 +35,10 @@ constexpr int kCarCount = 7;
 
 // The tuning of car number n (0..kCarCount-1); numbers outside the range give car 0.
 const CarSpec& CarSpecFor(int carNumber);
+// The kerb-to-kerb diameter (m) the car turns in at full lock, from its wheelbase, lock and width.
+float TurningCircle(const CarSpec& car);
+// The garage's line on a car: "3.9 × 1.8 m · turns in 8.1 m".
+std::string SizeLine(const CarSpec& car);
 // A new template of car number n, named "Car<n>".
 engine::GameObject* BuildCarTemplate(int carNumber);
 // All seven templates, index = car number.

@@ -14,6 +14,7 @@
 #include "camera/CameraPosition.h"
 #include "camera/GarageCamera.h"
 #include "content/display_car.h"
+#include "content/cars.h"
 #include "content/garage_looks.h"
 #include "content/hud_art.h"
 #include "content/ui_style.h"
@@ -368,15 +369,25 @@ void BuildCarBrowser(Panel& p, Transform* carsParent) {
   Transform& b = bar->transform();
   Button* prev = style::RoundButton("PrevCarBtn", b, ui::Place::At({0, 0}, {0, 0}, {130, 130}, {0, 0}), art::ArrowIcon(false));
   Button* next = style::RoundButton("NextCarBtn", b, ui::Place::At({1, 0}, {0, 0}, {130, 130}, {1, 0}), art::ArrowIcon(true));
-  ui::CreateImage("NamePlate", b, ui::Place::At({0.5f, 0}, {0, 0}, {440, 140}, {0.5f, 0}), {0.03f, 0.04f, 0.07f, 0.6f}, 36)
+  // The plate holds the longest name ("HATCHBACK") with room to spare, between the two buttons.
+  ui::CreateImage("NamePlate", b, ui::Place::At({0.5f, 0}, {0, 0}, {580, 140}, {0.5f, 0}), {0.03f, 0.04f, 0.07f, 0.6f}, 36)
       ->raycastTarget = false;
-  Text* name = Label("CarName", b, ui::Place::At({0.5f, 0}, {0, 50}, {600, 80}, {0.5f, 0}), "", 64);
-  Text* count = Label("CarCount", b, ui::Place::At({0.5f, 0}, {0, 12}, {600, 40}, {0.5f, 0}), "", 30, {0.85f, 0.88f, 0.95f, 1});
+  Text* name = Label("CarName", b, ui::Place::At({0.5f, 0}, {0, 50}, {560, 80}, {0.5f, 0}), "", 58);
+  Text* count = Label("CarCount", b, ui::Place::At({0.5f, 0}, {0, 12}, {560, 40}, {0.5f, 0}), "", 30, {0.85f, 0.88f, 0.95f, 1});
+  // Its size and turning circle, under the price plate.
+  UiImage* specs = ui::CreateImage("SizePlate", *p.root, ui::Place::At({0, 1}, {660, -292}, {560, 56}, {0.5f, 1}),
+                                   {0.03f, 0.04f, 0.07f, 0.6f}, 28);
+  specs->raycastTarget = false;
+  Text* detail = Label("CarSize", specs->transform(), ui::Place::Fill(), "", 30, {0.85f, 0.88f, 0.95f, 1});
   auto* labels = bar->gameObject()->AddComponent<ShownCarLabel>();
   labels->CarsParent = carsParent;
   labels->nameLabel = name;
   labels->countLabel = count;
-  for (int car = 0; car < int(looks::kCarPrices.size()); ++car) labels->names.push_back(looks::CarName(car));
+  labels->detailLabel = detail;
+  for (int car = 0; car < int(looks::kCarPrices.size()); ++car) {
+    labels->names.push_back(looks::CarName(car));
+    labels->details.push_back(SizeLine(CarSpecFor(car)));
+  }
   for (auto [button, step] : {std::pair{prev, -1}, std::pair{next, 1}})
     OnClick(button, p.garage, [garage = Handle<Customization>(p.garage), tabs = Handle<ClickedStateCustomization>(p.tabs), step = step] {
       if (garage) garage->ChangeCar(step);

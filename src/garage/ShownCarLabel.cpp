@@ -13,6 +13,7 @@ void ShownCarLabel::Update() {
   if (engine::Text* name = nameLabel.get()) name->text = size_t(shown) < names.size() ? names[size_t(shown)] : "";
   if (engine::Text* count = countLabel.get())
     count->text = "CAR " + std::to_string(shown + 1) + " / " + std::to_string(cars->childCount());
+  if (engine::Text* detail = detailLabel.get()) detail->text = size_t(shown) < details.size() ? details[size_t(shown)] : "";
 }
 
 void ShownCarLabel::CheckWiring(engine::Wiring& wiring) const {

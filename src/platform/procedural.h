@@ -69,7 +69,7 @@ constexpr int kDecalStyles = 6;
 // ---------------------------------------------------------------------------------------------
 // Meshes. Objects stand on y = 0 and face +Z unless said.
 
-enum class CarStyle { Hatchback, Sedan, Suv, Sports, Van, Pickup };
+enum class CarStyle { Hatchback, Sedan, Suv, Sports, Van, Pickup, Mini };
 
 struct CarShape {
   CarStyle style = CarStyle::Sedan;

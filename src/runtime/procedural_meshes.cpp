@@ -66,6 +66,8 @@ CarProfile ProfileFor(const CarShape& s) {
     case CarStyle::Sports: return {0.20f, 0.78f, 1.18f, 0.33f * L, 0.16f * L, 0.95f, 0.70f, 0.58f, 0.70f, 0.14f};
     case CarStyle::Van: return {0.34f, 1.02f, 1.98f, 0.16f * L, 0.04f * L, 0.55f, 0.06f, 0.86f, 0.98f, 0.08f};
     case CarStyle::Pickup: return {0.42f, 1.10f, 1.80f, 0.22f * L, 0.40f * L, 0.58f, 0.10f, 0.92f, 1.08f, 0.10f};
+    // A short stubby nose, an upright cabin nearly to the back and a round-shouldered roof.
+    case CarStyle::Mini: return {0.24f, 0.90f, 1.50f, 0.17f * L, 0.05f * L, 0.42f, 0.12f, 0.78f, 0.86f, 0.09f};
     case CarStyle::Sedan:
     default: return {0.26f, 0.94f, 1.42f, 0.27f * L, 0.20f * L, 0.70f, 0.55f, 0.72f, 0.80f, 0.13f};
   }
@@ -95,10 +97,12 @@ CarMeshes Car(const CarShape& shape) {
   MeshBuilder b(*body);
   b.EnableColors();
   // Detail parts share one sub-mesh; their vertex colours tell them apart.
-  enum class Part { Paint, Glass, Trim, Headlight, TailHousing, Chrome };
+  enum class Part { Paint, Glass, Trim, Headlight, TailHousing, Chrome, GlassShine };
   auto part = [&](Part p) {
-    static const Color colors[] = {{1, 1, 1, 1}, {0.10f, 0.13f, 0.17f, 1}, {0.09f, 0.09f, 0.10f, 1},
-                                   {0.97f, 0.97f, 0.93f, 1}, {0.50f, 0.05f, 0.05f, 1}, {0.86f, 0.87f, 0.88f, 1}};
+    // Glass: a blue-green tint, with a paler streak across it that reads as a reflection.
+    static const Color colors[] = {{1, 1, 1, 1},          {0.13f, 0.22f, 0.30f, 1}, {0.09f, 0.09f, 0.10f, 1},
+                                   {0.97f, 0.97f, 0.93f, 1}, {0.50f, 0.05f, 0.05f, 1}, {0.86f, 0.87f, 0.88f, 1},
+                                   {0.30f, 0.42f, 0.52f, 1}};
     b.SetSubmesh(p == Part::Paint ? kCarPaint : kCarDetails);
     b.SetColor(colors[int(p)]);
   };
@@ -132,6 +136,19 @@ CarMeshes Car(const CarShape& shape) {
     b.SidePolygon(frontWindow, x, side == 1);
     b.SidePolygon(rearWindow, x, side == 1);
   }
+  part(Part::GlassShine);
+  for (int side = 0; side < 2; ++side) {
+    // A pale streak along the upper edge of each side window: a reflection of the sky.
+    float x = (side ? cw : -cw) + (side ? 0.007f : -0.007f);
+    for (const std::vector<Vec2>* window : {&frontWindow, &rearWindow}) {
+      if (window->size() < 3) continue;
+      float top = -1e9f, zMin = 1e9f, zMax = -1e9f;
+      for (const Vec2& v : *window) top = std::max(top, v.y), zMin = std::min(zMin, v.x), zMax = std::max(zMax, v.x);
+      std::vector<Vec2> strip = ClipZ(ClipZ(*window, zMin + 0.12f, false), zMax - 0.12f, true);
+      for (Vec2& v : strip) v.y = std::max(v.y, top - 0.07f);
+      if (strip.size() >= 3) b.SidePolygon(strip, x, side == 1);
+    }
+  }
   // Windscreen and rear window: panels on the sloped faces, inside their edges.
   auto slopedGlass = [&](Vec2 lowZy, Vec2 highZy, bool front) {
     Vec3 lo(0, lowZy.y, lowZy.x), hi(0, highZy.y, highZy.x);
@@ -141,6 +158,15 @@ CarMeshes Car(const CarShape& shape) {
     float len = glm::length(hi - lo);
     Vec3 c = (lo + hi) * 0.5f + n * 0.006f;
     b.Panel(c, n, up, {cw - cabinBevel - 0.06f, len * 0.5f - 0.05f});
+    // The reflection: a slanted pale streak over one side of the glass.
+    part(Part::GlassShine);
+    float half = cw - cabinBevel - 0.06f, h = len * 0.5f - 0.05f;
+    Vec3 side = glm::normalize(glm::cross(up, n));
+    Vec3 o = c + n * 0.003f;
+    auto at = [&](float sx, float sy) { return o + side * (sx * half) + up * (sy * h); };
+    b.Quad(at(-0.62f, -0.9f), at(-0.46f, -0.9f), at(-0.06f, 0.9f), at(-0.22f, 0.9f));
+    b.Quad(at(-0.62f, -0.9f), at(-0.22f, 0.9f), at(-0.06f, 0.9f), at(-0.46f, -0.9f));
+    part(Part::Glass);
   };
   slopedGlass({cabinFront, p.belt}, cabinFrontTop, true);
   slopedGlass({cabinRear, p.belt}, cabinRearTop, false);
@@ -163,8 +189,8 @@ CarMeshes Car(const CarShape& shape) {
   }
   part(Part::Trim);
   b.Panel({0, p.nose - 0.24f, zf + 0.004f}, {0, 0, 1}, {0, 1, 0}, {W * 0.5f - 0.55f, 0.09f});  // grille
-  b.Box({0, p.bottom + 0.09f, zf - 0.02f}, {W - 0.08f, 0.14f, 0.08f});                       // front bumper lip
-  b.Box({0, p.bottom + 0.09f, zr + 0.02f}, {W - 0.08f, 0.14f, 0.08f});                       // rear bumper lip
+  b.Box({0, p.bottom + 0.12f, zf - 0.05f}, {W - 0.04f, 0.20f, 0.12f});                       // front bumper
+  b.Box({0, p.bottom + 0.12f, zr + 0.05f}, {W - 0.04f, 0.20f, 0.12f});                       // rear bumper
   for (int side = -1; side <= 1; side += 2) b.Box({float(side) * (W * 0.5f - 0.005f), p.bottom + 0.07f, 0}, {0.03f, 0.10f, wheelBase - 2 * r - 0.1f});  // sills
   part(Part::Chrome);
   b.Panel({0, tailY - 0.16f, zr - 0.005f}, {0, 0, -1}, {0, 1, 0}, {0.26f, 0.06f});  // number plate
