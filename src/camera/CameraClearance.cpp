@@ -5,6 +5,7 @@
 #include "camera/AbstractTargetFollower.h"
 #include "camera/camera_math.h"
 #include "platform/physics.h"
+#include "platform/render.h"
 
 namespace {
 
@@ -48,6 +49,8 @@ float CameraClearance::ClearFraction(engine::Vec3 origin, engine::Vec3 to) const
 }
 
 float CameraClearance::SightFraction(engine::Vec3 local) const {
+  for (const Sight& s : sights_)
+    if (s.local == local) return s.fraction;
   engine::Transform* pivot = transform().parent();
   engine::Vec3 to = pivot->TransformPoint(local);
   // The pivot sees the car's roof; the line from the low end of its back is what an edge in front
@@ -55,7 +58,9 @@ float CameraClearance::SightFraction(engine::Vec3 local) const {
   engine::Transform* rig = pivot->parent();
   engine::Vec3 lowBack = rig ? rig->position() - rig->forward() * lowSightBack : pivot->position();
   lowBack.y -= lowSight;
-  return std::min(ClearFraction(pivot->position(), to), ClearFraction(lowBack, to));
+  float fraction = std::min(ClearFraction(pivot->position(), to), ClearFraction(lowBack, to));
+  sights_.push_back({local, fraction});
+  return fraction;
 }
 
 engine::Vec3 CameraClearance::ClearPlace() const {
@@ -71,7 +76,8 @@ engine::Vec3 CameraClearance::ClearPlace() const {
 }
 
 void CameraClearance::LateUpdate() {
-  if (!transform().parent() || glm::length(offset_) < 1e-3f) return;
+  if (!engine::Drawing::enabled() || !transform().parent() || glm::length(offset_) < 1e-3f) return;
+  sights_.clear();  // the world has stepped since the last frame's casts
   engine::Vec3 target = ClearPlace();
   engine::Vec3 now = transform().localPosition();
   // Where the view is cut off, move at once; a camera at its clear place keeps to it as the view

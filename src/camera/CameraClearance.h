@@ -4,9 +4,12 @@
 // rig's pivot and from the low end of the car's back to the camera are. The camera first goes lower behind
 // the car (under the deck), then higher (over an edge), and only where no height is clear comes in
 // along its line to the rig's pivot, short of the first thing in the way; it glides back once the
-// way is clear.
+// way is clear. Only runs where frames are drawn: headless nothing can be hidden from view, so it
+// casts nothing.
 // Sits on the camera object (a child of the rig's pivot).
 #pragma once
+
+#include <vector>
 
 #include "platform/engine.h"
 
@@ -39,7 +42,8 @@ class CameraClearance : public engine::ComponentOf<CameraClearance> {
   // part of the car the rig follows, as a fraction of the line; 1 when there is none.
   float ClearFraction(engine::Vec3 origin, engine::Vec3 to) const;
   // The clear part of the camera's view of the car from `local` (a place on the pivot): the lesser
-  // of the lines from the pivot and from the low end of the car's back.
+  // of the lines from the pivot and from the low end of the car's back. A place asked about twice
+  // in one frame is answered from that frame's earlier cast.
   float SightFraction(engine::Vec3 local) const;
   // The first of the tried places with a clear view, else the nearest safe one.
   engine::Vec3 ClearPlace() const;
@@ -52,4 +56,9 @@ class CameraClearance : public engine::ComponentOf<CameraClearance> {
   bool placed_ = false;
   bool turned_ = false;        // a view aimed the camera
   bool atClearPlace_ = false;  // last frame it stood where the clear place was (it follows a moving view)
+  struct Sight {
+    engine::Vec3 local;
+    float fraction;
+  };
+  mutable std::vector<Sight> sights_;  // this frame's places and their clear parts
 };

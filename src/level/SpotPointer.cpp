@@ -38,7 +38,8 @@ void SpotPointer::LateUpdate() {
   if (self.childCount() == 0) return;
   engine::Transform& arrow = *self.GetChild(0);
   if (arrow.gameObject()->activeSelf() != placement_.shown) arrow.gameObject()->SetActive(placement_.shown);
-  if (!placement_.shown) return;
+  // Where the arrow stands and how it turns matter only to drawn frames (it takes no taps).
+  if (!placement_.shown || !engine::Drawing::enabled()) return;
   auto* holder = self.gameObject()->GetComponent<engine::RectTransform>();
   auto* rect = arrow.gameObject()->GetComponent<engine::RectTransform>();
   if (!holder || !rect) return;

@@ -1,6 +1,7 @@
 // The way to the spot: while the parking spot is off the screen (or behind the camera), an arrow at
 // the screen's edge points toward it. Sits on a full-screen holder of the HUD; child 0 is the arrow
-// (pointing right when unturned), shown only while it is needed.
+// (pointing right when unturned), shown only while it is needed; headless it is shown or hidden
+// but not placed.
 #pragma once
 
 #include "platform/engine.h"

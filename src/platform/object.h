@@ -88,6 +88,9 @@ class Transform {
   Vec3 localScale_{1, 1, 1};
   mutable Mat4 world_{1.0f};
   mutable bool dirty_ = true;
+  // The world rotation as last computed while the pose was clean, and the pose version it is for.
+  mutable Quat rotation_{1, 0, 0, 0};
+  mutable unsigned long long rotationVersion_ = 0;
   // Watched transforms (physics colliders) join the engine's moved list when their pose changes, so
   // a step visits the few that moved instead of every collider.
   bool movesWatched_ = false;

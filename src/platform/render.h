@@ -205,6 +205,13 @@ class Camera : public ComponentOf<Camera> {
 
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  // The view matrix as last made, for the transform and pose version it was made at (a copy of
+  // the camera has another transform).
+  mutable Mat4 view_{1.0f};
+  mutable const Transform* viewOf_ = nullptr;
+  mutable unsigned long long viewVersion_ = 0;
 };
 
 // Ambient light, sky and fog of the scene being shown. Scene builders set them; ResetToDefaults

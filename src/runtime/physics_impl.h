@@ -8,6 +8,7 @@
 
 #include "runtime/moving_bodies_world.h"
 #include "runtime/physics_world.h"
+#include "runtime/static_ray_grid.h"
 
 namespace engine {
 
@@ -57,6 +58,7 @@ struct ColliderRecord {
   // Own collision object: static colliders and triggers (also those moving with a body).
   std::unique_ptr<btCollisionObject> object;
   unsigned long long ownOrder = 0;  // when it joined ownObjects (that list is in this order)
+  int rayEntry = -1;                // its id in the rays' grid of static colliders
   int childIndex = -1;  // index in the body's compound for a solid collider of a body
   unsigned long long poseVersion = 0;
   Vec3 scale{1, 1, 1};
@@ -134,6 +136,7 @@ struct PhysicsImpl {
   std::vector<std::unique_ptr<BodyRecord>> bodies;
   std::vector<std::unique_ptr<ColliderRecord>> colliders;
   std::vector<ColliderRecord*> ownObjects;  // colliders with their own collision object (statics, triggers)
+  StaticRayGrid rayStatics;                 // the static ones among them, as rays look them up
   std::vector<ColliderRecord*> rescaled;
   unsigned long long nextOwnOrder = 1;
   std::vector<Transform*> movedTransforms;  // scratch of SyncPoses
@@ -161,6 +164,7 @@ struct PhysicsImpl {
   void Detach(ColliderRecord& rec);
   void Attach(ColliderRecord& rec);
   void ErasePairs(const ColliderRecord& rec);
+  void PlaceForRays(ColliderRecord& rec);
   void Sync();
   void SyncStructure();
   void SyncPoses();

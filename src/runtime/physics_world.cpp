@@ -528,6 +528,8 @@ void PhysicsImpl::ErasePairs(const ColliderRecord& rec) {
 
 void PhysicsImpl::Detach(ColliderRecord& rec) {
   if (rec.object) {
+    if (rec.rayEntry >= 0) rayStatics.Remove(rec.rayEntry);
+    rec.rayEntry = -1;
     world.removeCollisionObject(rec.object.get());
     rec.object.reset();
     EraseFrom(ownObjects, &rec);
@@ -589,6 +591,7 @@ void PhysicsImpl::Attach(ColliderRecord& rec) {
     rec.object = std::move(object);
     rec.ownOrder = nextOwnOrder++;
     ownObjects.push_back(&rec);
+    if (!onBody) PlaceForRays(rec);
     EngineCore::WatchMoves(t);
   }
   t.localToWorldMatrix();  // clean, so later moves of any ancestor raise the version we keep
@@ -672,7 +675,10 @@ void PhysicsImpl::SyncPoses() {
     }
     c->object->setWorldTransform(ColliderWorldPose(*c->collider));
     world.updateSingleAabb(c->object.get());
-    if (!c->body) WakeBodiesNear(*c->object);
+    if (!c->body) {
+      PlaceForRays(*c);
+      WakeBodiesNear(*c->object);
+    }
     t.localToWorldMatrix();
     c->poseVersion = t.poseVersion();
   }
@@ -680,6 +686,17 @@ void PhysicsImpl::SyncPoses() {
     c->shapeDirty = true;
     Resolve(*c);  // new scale, new shape; the pairs stay
     if (c->object && !c->body) WakeBodiesNear(*c->object);
+  }
+}
+
+// A static collider's bounds in the rays' grid, as its object stands now.
+void PhysicsImpl::PlaceForRays(ColliderRecord& rec) {
+  btVector3 lo, hi;
+  rec.object->getCollisionShape()->getAabb(rec.object->getWorldTransform(), lo, hi);
+  if (rec.rayEntry < 0) {
+    rec.rayEntry = rayStatics.Add(rec.object.get(), FromBt(lo), FromBt(hi));
+  } else {
+    rayStatics.Move(rec.rayEntry, FromBt(lo), FromBt(hi));
   }
 }
 
@@ -798,19 +815,13 @@ struct BulletRayResult : btCollisionWorld::RayResultCallback {
 
 struct RayWalker : btBroadphaseRayCallback {
   btVector3 from, to;
-  btTransform fromT, toT;
   PhysicsWorld::RayFilter accept;
   const void* context;
   PhysicsWorld::RayHit best;
   btVector3 bestNormal{0, 1, 0};
 
   RayWalker(const btVector3& f, const btVector3& t, PhysicsWorld::RayFilter a, const void* c)
-      : from(f),
-        to(t),
-        fromT(btQuaternion::getIdentity(), f),
-        toT(btQuaternion::getIdentity(), t),
-        accept(a),
-        context(c) {
+      : from(f), to(t), accept(a), context(c) {
     btVector3 dir = (to - from).normalized();
     for (int i = 0; i < 3; ++i) {
       m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
@@ -820,8 +831,21 @@ struct RayWalker : btBroadphaseRayCallback {
   }
 
   bool process(const btBroadphaseProxy* proxy) override {
+    return Process(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  }
+
+  // A moving object is a candidate where the broadphase would make it one: when the ray meets its
+  // broadphase volume (which may lag behind a body placed since the last step).
+  void ProcessIfMet(const btCollisionObject* o) {
+    auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+    if (!proxy || !proxy->leaf) return;
+    btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+    btScalar tmin = 1;
+    if (btRayAabb2(from, m_rayDirectionInverse, m_signs, bounds, tmin, 0, m_lambda_max)) Process(o);
+  }
+
+  bool Process(const btCollisionObject* o) {
     if (best.fraction <= 0) return false;
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (o->getUserIndex() == kOwnerNone || (accept && !accept(o, context))) return true;
     const btCollisionShape* shape = o->getCollisionShape();
     if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
@@ -837,6 +861,7 @@ struct RayWalker : btBroadphaseRayCallback {
     }
     BulletRayResult r;
     r.m_closestHitFraction = best.fraction;
+    const btTransform fromT(btMatrix3x3::getIdentity(), from), toT(btMatrix3x3::getIdentity(), to);
     btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(o), shape, o->getWorldTransform(), r);
     if (r.hasHit() && r.m_closestHitFraction < best.fraction) {
       best = {o, r.childIndex, float(r.m_closestHitFraction), {}, {}};
@@ -850,7 +875,15 @@ struct RayWalker : btBroadphaseRayCallback {
 
 bool PhysicsWorld::ClosestRay(Vec3 from, Vec3 to, RayFilter accept, const void* context, RayHit* hit) {
   RayWalker walker(ToBt(from), ToBt(to), accept, context);
-  impl_->broadphase.rayTest(walker.from, walker.to, walker);
+  PhysicsImpl& s = *impl_;
+  // Static colliders from their grid; the few moving objects (bodies and the triggers they carry)
+  // one by one. Both find what the broadphase's ray walk would: the nearest hit wins.
+  s.rayStatics.Query(from, to, [&](const void* o) { walker.Process(static_cast<const btCollisionObject*>(o)); });
+  for (const auto& b : s.bodies) {
+    walker.ProcessIfMet(b->body.get());
+    for (const ColliderRecord* t : b->triggers)
+      if (t->object) walker.ProcessIfMet(t->object.get());
+  }
   if (!walker.best.object) return false;
   if (hit) {
     *hit = walker.best;

@@ -243,10 +243,16 @@ Camera* Camera::main() {
 }
 
 Mat4 Camera::viewMatrix() const {
+  const Transform& t = transform();
+  Vec3 position = t.position();  // leaves the pose clean, so its version names this pose
+  if (viewOf_ == &t && viewVersion_ == t.poseVersion()) return view_;
   // The game's cameras look along +Z with +Y up; the view space of the projection looks along −Z.
   Mat4 flip = glm::scale(Mat4(1), Vec3(1, 1, -1));
-  Mat4 world = glm::translate(Mat4(1), transform().position()) * glm::mat4_cast(transform().rotation());
-  return flip * glm::inverse(world);
+  Mat4 world = glm::translate(Mat4(1), position) * glm::mat4_cast(t.rotation());
+  view_ = flip * glm::inverse(world);
+  viewOf_ = &t;
+  viewVersion_ = t.poseVersion();
+  return view_;
 }
 
 Mat4 Camera::projectionMatrix(float aspect) const {

@@ -89,10 +89,19 @@ Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMat
 
 Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
 
+// A clean transform has clean ancestors, so any later change of its own or an ancestor's pose
+// reaches it through MarkDirty and raises its version: the cached rotation is good while the
+// version it was taken at stands.
 Quat Transform::rotation() const {
+  if (!dirty_ && rotationVersion_ == poseVersion_) return rotation_;
   Quat q = localRotation_;
   for (const Transform* p = parent_; p; p = p->parent_) q = p->localRotation_ * q;
-  return glm::normalize(q);
+  q = glm::normalize(q);
+  if (!dirty_) {
+    rotation_ = q;
+    rotationVersion_ = poseVersion_;
+  }
+  return q;
 }
 
 Vec3 Transform::lossyScale() const {

@@ -20,9 +20,16 @@ using engine::Vec3;
 
 class ViewsTest : public testing_support::GameTest {
  protected:
+  // The views are drawn frames' business: the camera keeps the car in sight (the clearance rule)
+  // only where frames are drawn.
   void SetUp() override {
     GameTest::SetUp();
+    engine::Drawing::SetEnabled(true);
     GlobalManager::Player = content::LevelCarTemplate(1);
+  }
+  void TearDown() override {
+    engine::Drawing::SetEnabled(false);
+    GameTest::TearDown();
   }
   // Level 3 of the classic mode with its fly-over already seen.
   void Start(ParkingViews::View view) {

@@ -207,7 +207,7 @@ TEST_F(AutoCamTest, VelocityModeFollowsTheBodyFoundWithTheTarget) {
 namespace {
 
 // A car (a body with a box) under the chase rig in a physics world, the camera 7.6 m behind and
-// 2.5 m above the pivot.
+// 2.5 m above the pivot, in a run that draws its frames (headless the clearance casts nothing).
 struct ClearanceTest : ::testing::Test {
   engine::Engine engine;
   engine::PhysicsWorld world{engine};
@@ -230,6 +230,14 @@ struct ClearanceTest : ::testing::Test {
     camera = engine::GameObject::Create("Camera", &p->transform());
     camera->transform().SetLocalPosition({0, 2.5f, -7.6f});
     clearance = camera->AddComponent<CameraClearance>();
+    engine::Drawing::SetEnabled(true);
+  }
+  void TearDown() override { engine::Drawing::SetEnabled(false); }
+  // A deck 2.7–3.0 m up over the car and the space behind it, as in a car park's ground floor.
+  static void AddDeck() {
+    auto* deck = engine::GameObject::Create("Deck");
+    deck->transform().SetPosition({0, 2.85f, -3});
+    deck->AddComponent<engine::BoxCollider>()->SetSize({20, 0.3f, 20});
   }
   float CameraDistance() { return glm::length(camera->transform().localPosition()); }
 };
@@ -261,6 +269,17 @@ TEST_F(ClearanceTest, TheCameraStaysBelowADeckOverTheCarAndReturnsOnceClear) {
   EXPECT_LT(CameraDistance(), full - 0.05f);
   runner.RunFor(3.0);
   EXPECT_NEAR(CameraDistance(), full, 1e-3f);
+}
+
+TEST_F(ClearanceTest, HeadlessTheCameraStaysWhereTheRigPutsIt) {
+  engine::Drawing::SetEnabled(false);
+  AddDeck();
+  runner.RunFor(0.5);
+  EXPECT_NEAR(camera->transform().localPosition().y, 2.5f, 1e-6f) << "no frame is drawn, nothing is cast";
+  // Once frames are drawn the rule holds at once.
+  engine::Drawing::SetEnabled(true);
+  runner.Step();
+  EXPECT_LT(camera->transform().position().y, 2.7f);
 }
 
 TEST_F(ClearanceTest, TheTopViewComesUnderADeckToo) {
