@@ -1,12 +1,11 @@
-// The renderer. GPU copies of meshes and images are cached by their source object and refreshed
-// when its version rises; entries whose source is gone are released every few seconds.
+// The renderer: the GL passes over the frame's render list (runtime/render_list.h: what to draw,
+// culled, sorted and batched). GPU copies of meshes and images are cached by their source object
+// and refreshed when its version rises; entries whose source is gone are released every few seconds.
 //
 // [SECTION] Index
-//   Shaders and GPU records       programs, meshes and textures as the GPU holds them, draw items
-//   Culling and static batches    frustum tests, the merged meshes of static props
+//   Shaders and GPU records       programs, meshes and textures as the GPU holds them
 //   Start-up and shutdown         context state, programs, the sky dome
 //   GPU caches                    meshes, textures and the multisampled scene target, on demand
-//   Collecting the frame          what the camera sees, sorted into opaque and transparent lists
 //   Shadows                       the static and dynamic shadow maps of the sun
 //   Drawing                       lit items, particles, the interface
 //   The frame                     RenderFrame: collect, shadows, opaque, sky, blended, resolve, UI
@@ -35,6 +34,7 @@
 #include "platform/render.h"
 #include "platform/ui_draw.h"
 #include "runtime/gl_shaders.h"
+#include "runtime/render_list.h"
 
 namespace engine {
 
@@ -109,7 +109,6 @@ struct GpuMesh {
     GLuint first, last;  // the vertices it uses
   };
   std::vector<Range> ranges;  // per sub-mesh
-  Bounds bounds;
 };
 
 struct GpuTexture {
@@ -117,106 +116,6 @@ struct GpuTexture {
   uint64_t version = 0;
   GLuint id = 0;
 };
-
-struct DrawItem {
-  const GpuMesh* mesh;
-  int submesh;
-  const Material* material;
-  Mat4 model;
-  float depth;  // distance along the view, for sorting transparent items
-  bool castShadows;
-  bool isStatic = false;  // part of a static batch
-};
-
-// Planes of a view-projection matrix, inward facing (ax + by + cz + d ≥ 0 inside).
-// ---------------------------------------------------------------------------------------------
-// [SECTION] Culling and static batches
-
-std::array<Vec4, 6> FrustumPlanes(const Mat4& m) {
-  Mat4 t = glm::transpose(m);
-  std::array<Vec4, 6> planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
-  for (Vec4& p : planes) p /= glm::length(Vec3(p));
-  return planes;
-}
-
-bool BoxOutside(const std::array<Vec4, 6>& planes, const Bounds& b) {
-  for (const Vec4& p : planes) {
-    Vec3 v(p.x >= 0 ? b.max.x : b.min.x, p.y >= 0 ? b.max.y : b.min.y, p.z >= 0 ? b.max.z : b.min.z);
-    if (glm::dot(Vec3(p), v) + p.w < 0) return true;
-  }
-  return false;
-}
-
-Bounds Transformed(const Bounds& local, const Mat4& m) {
-  Vec3 c = Vec3(m * Vec4(local.center(), 1));
-  Vec3 e = local.size() * 0.5f;
-  glm::mat3 a(m);
-  Vec3 ext(std::abs(a[0][0]) * e.x + std::abs(a[1][0]) * e.y + std::abs(a[2][0]) * e.z,
-           std::abs(a[0][1]) * e.x + std::abs(a[1][1]) * e.y + std::abs(a[2][1]) * e.z,
-           std::abs(a[0][2]) * e.x + std::abs(a[1][2]) * e.y + std::abs(a[2][2]) * e.z);
-  return {c - ext, c + ext};
-}
-
-// Renderers that have not moved for this many frames are drawn merged with the others of their
-// material: a software rasteriser pays a lot per draw, so a parking lot of a few hundred props
-// turns into a few dozen draws.
-constexpr long long kSettleFrames = 8;
-
-struct StaticBatch {
-  uint64_t signature = 0;
-  long long lastUsed = 0;
-  MeshPtr mesh;  // world-space geometry of every member, one sub-mesh
-};
-
-struct Settle {
-  unsigned long long pose = 0;
-  long long since = 0;
-  long long seen = 0;
-};
-
-uint64_t Mix(uint64_t h, uint64_t v) {
-  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-  return h;
-}
-
-// One batch per material and shadow flag. (Splitting batches into cells of the ground, so that
-// parts outside the view could be culled, was measured on llvmpipe: the extra draws cost more
-// than the culling saved.)
-struct BatchKey {
-  const Material* material;
-  bool castShadows;
-  auto operator<=>(const BatchKey&) const = default;
-};
-
-struct BatchMember {
-  const MeshRenderer* renderer;
-  int submesh;
-};
-
-// Appends one sub-mesh of a renderer's mesh to `out` in world space.
-void AppendWorld(Mesh& out, const Mesh& mesh, int submesh, const Mat4& model) {
-  const auto& idx = mesh.submeshes[size_t(submesh)];
-  glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-  bool mirrored = glm::determinant(glm::mat3(model)) < 0;
-  std::unordered_map<uint32_t, uint32_t> remap;
-  remap.reserve(idx.size());
-  auto& tris = out.submeshes[0];
-  size_t firstIndex = tris.size();
-  for (uint32_t old : idx) {
-    if (old >= mesh.positions.size()) return;
-    auto [it, fresh] = remap.try_emplace(old, uint32_t(out.positions.size()));
-    if (fresh) {
-      out.positions.push_back(Vec3(model * Vec4(mesh.positions[old], 1)));
-      Vec3 n = old < mesh.normals.size() ? mesh.normals[old] : Vec3(0, 1, 0);
-      out.normals.push_back(glm::normalize(normalMatrix * n));
-      out.uvs.push_back(old < mesh.uvs.size() ? mesh.uvs[old] : Vec2(0));
-      out.colors.push_back(old < mesh.colors.size() ? mesh.colors[old] : Color{});
-    }
-    tris.push_back(it->second);
-  }
-  if (mirrored)
-    for (size_t i = firstIndex; i + 2 < tris.size(); i += 3) std::swap(tris[i + 1], tris[i + 2]);
-}
 
 }  // namespace
 
@@ -244,9 +143,6 @@ struct Renderer::Impl {
   };
   ShadowMap staticShadow, dynamicShadow;
   uint64_t staticShadowKey = 0;
-  uint64_t staticCasterSignature = 0;
-  Bounds staticCasterBounds;
-  bool hasStaticCasters = false;
   // The offscreen 3D view: multisampled, or smaller than the window, or both; a multisampled one
   // that is also smaller is resolved into the second target before it is scaled up.
   // A multisampled view draws into renderbuffers; a single-sampled one into a texture, which a
@@ -261,11 +157,7 @@ struct Renderer::Impl {
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Image*, GpuTexture> textures[2];  // [srgb]
   long long frame = 0;
-  Material fallbackMaterial{"Default", Color{0.8f, 0.8f, 0.8f, 1}};
-  std::vector<DrawItem> opaque, transparent;
-  std::map<BatchKey, StaticBatch> batches;
-  std::map<BatchKey, std::pair<uint64_t, std::vector<BatchMember>>> pending;
-  std::unordered_map<uint64_t, Settle> settle;
+  RenderList list;  // what this frame draws
   std::vector<float> scratch;
   float maxAnisotropy = 1;
 
@@ -277,12 +169,14 @@ struct Renderer::Impl {
   void EnsureResolveTarget(int w, int h);
   GLuint MakeColorTexture(GLuint tex, int w, int h);
   void DrawScaledUp(GLuint tex, int width, int height);
-  void Collect(const Mat4& viewProj, const Vec3& camPos, const Vec3& camForward);
   bool MakeShadowMap(ShadowMap& map, int size);
   void DrawCasters(const Mat4& lightViewProj, bool statics);
   void ShadowPasses(const Vec3& camPos, const Vec3& toLight);
   void SetFrameUniforms(Program& p, const Vec3& toLight, const Vec3& sunColor);
-  void DrawItems(const std::vector<DrawItem>& items, const Mat4& viewProj);
+  // The GPU meshes of the list's items, item for item (uploaded as the list is taken).
+  std::vector<const GpuMesh*> opaqueMeshes, transparentMeshes;
+  void UploadListMeshes();
+  void DrawItems(const std::vector<RenderItem>& items, const std::vector<const GpuMesh*>& gpu);
   void DrawParticles(const Mat4& viewProj, const Camera& cam);
   void DrawUi(int w, int h);
   // The passes of RenderFrame, in their order.
@@ -290,7 +184,7 @@ struct Renderer::Impl {
   void ClearTarget(int width, int height, Color clear, bool offscreen);
   void DrawOpaquePass(const FrameView& f);
   void DrawSkyPass(const FrameView& f);
-  void DrawTransparentPass(const FrameView& f);
+  void DrawTransparentPass();
   void DrawParticlePass(const FrameView& f);
   void ResolveSceneTarget(int sceneWidth, int sceneHeight, int width, int height, bool multisampled);
   void CollectGarbage();
@@ -446,7 +340,6 @@ const GpuMesh& Renderer::Impl::MeshFor(const MeshPtr& mesh) {
   }
   g.source = mesh;
   g.version = mesh->version();
-  g.bounds = mesh->bounds();
   // Each sub-mesh gets its own contiguous run of vertices (shared ones are copied), so a draw of
   // one sub-mesh only transforms its own vertices: software rasterisers shade every vertex between
   // the lowest and highest index a draw uses.
@@ -592,101 +485,6 @@ float Renderer::renderScale() const {
 }
 
 // ---------------------------------------------------------------------------------------------
-// [SECTION] Collecting the frame
-
-void Renderer::Impl::Collect(const Mat4& viewProj, const Vec3& camPos, const Vec3& camForward) {
-  opaque.clear();
-  transparent.clear();
-  for (auto& [key, group] : pending) {
-    group.first = 0;
-    group.second.clear();
-  }
-  auto planes = FrustumPlanes(viewProj);
-  auto add = [&](const GpuMesh& g, int s, const Material* m, const Mat4& model, const Bounds& wb, bool casts) {
-    bool visible = !BoxOutside(planes, wb);
-    if (!visible) ++stats.culled;
-    if (!visible && !casts) return;
-    float depth = glm::dot(wb.center() - camPos, camForward);
-    DrawItem item{&g, s, m, model, depth, casts};
-    // Opaque pieces sort by their far side, so big ones (the ground) come after what stands on them.
-    float extent = glm::dot(glm::abs(camForward), wb.size() * 0.5f);
-    if (m->transparent) {
-      if (visible) transparent.push_back(item);
-    } else {
-      // Invisible casters still go to the shadow pass; the flag keeps them out of the main pass.
-      item.depth = visible ? depth + extent : -1e30f;
-      opaque.push_back(item);
-    }
-  };
-  for (const auto& h : render_registry::Renderers()) {
-    MeshRenderer* r = h.get();
-    if (!r || !r->mesh || r->mesh->positions.empty()) continue;
-    uint64_t id = (uint64_t(h.id().index) << 32) | h.id().generation;
-    Settle& st = settle[id];
-    unsigned long long pose = r->transform().poseVersion();
-    if (st.pose != pose || st.seen != frame - 1) {
-      st.pose = pose;
-      st.since = frame;
-    }
-    st.seen = frame;
-    bool isStatic = frame - st.since >= kSettleFrames;
-    const GpuMesh& g = MeshFor(r->mesh);
-    const Mat4& model = r->transform().localToWorldMatrix();
-    Bounds wb = Transformed(g.bounds, model);
-    const auto& mats = r->sharedMaterials();
-    for (int s = 0; s < int(g.ranges.size()); ++s) {
-      if (g.ranges[size_t(s)].count == 0) continue;
-      const Material* m = mats.empty() ? &fallbackMaterial : mats[size_t(std::min(s, int(mats.size()) - 1))].get();
-      if (!m) m = &fallbackMaterial;
-      // Static transparent pieces batch too: they are decals and glows whose order among the pieces
-      // of one material does not show.
-      if (isStatic) {
-        BatchKey key{m, r->castShadows};
-        auto& group = pending[key];
-        group.first = Mix(Mix(Mix(Mix(group.first, id), uint64_t(s)), pose), Mix(uint64_t(uintptr_t(r->mesh.get())), r->mesh->version()));
-        group.second.push_back({r, s});
-      } else {
-        add(g, s, m, model, wb, r->castShadows);
-      }
-    }
-  }
-  staticCasterSignature = 0;
-  hasStaticCasters = false;
-  for (auto& [key, group] : pending) {
-    if (group.second.empty()) continue;
-    if (key.castShadows && key.material->shading != Shading::Unlit && !key.material->transparent)
-      staticCasterSignature = Mix(staticCasterSignature, group.first);
-    StaticBatch& batch = batches[key];
-    batch.lastUsed = frame;
-    if (!batch.mesh || batch.signature != group.first) {
-      auto mesh = std::make_shared<Mesh>();
-      mesh->name = "StaticBatch";
-      mesh->submeshes.resize(1);
-      for (const BatchMember& member : group.second)
-        AppendWorld(*mesh, *member.renderer->mesh, member.submesh, member.renderer->transform().localToWorldMatrix());
-      batch.mesh = mesh;
-      batch.signature = group.first;
-    }
-    const GpuMesh& g = MeshFor(batch.mesh);
-    size_t before = opaque.size();
-    add(g, 0, key.material, Mat4(1), g.bounds, key.castShadows);
-    if (opaque.size() > before) opaque.back().isStatic = true;
-    if (key.castShadows && !key.material->transparent && key.material->shading != Shading::Unlit) {
-      staticCasterBounds = hasStaticCasters ? Bounds{glm::min(staticCasterBounds.min, g.bounds.min), glm::max(staticCasterBounds.max, g.bounds.max)}
-                                            : g.bounds;
-      hasStaticCasters = true;
-    }
-  }
-  std::erase_if(batches, [&](const auto& b) { return b.second.lastUsed != frame; });
-  std::erase_if(pending, [](const auto& p) { return p.second.second.empty(); });
-  if (frame % 300 == 0) std::erase_if(settle, [&](const auto& e) { return e.second.seen != frame; });
-  // Front to back, so hidden pixels fail the depth test before they are shaded. (Static pieces
-  // come merged per material, so this costs few state changes.)
-  std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
-  std::sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
-}
-
-// ---------------------------------------------------------------------------------------------
 // [SECTION] Shadows
 
 bool Renderer::Impl::MakeShadowMap(ShadowMap& map, int size) {
@@ -723,13 +521,13 @@ void SetCulling(bool doubleSided) {
   }
 }
 
-// Binds the item's mesh unless it is the one bound already, and draws the item's part of it.
-const GpuMesh::Range& DrawSubmesh(const DrawItem& item, const GpuMesh*& bound) {
-  if (bound != item.mesh) {
-    glBindVertexArray(item.mesh->vao);
-    bound = item.mesh;
+// Binds the mesh unless it is the one bound already, and draws the item's part of it.
+const GpuMesh::Range& DrawSubmesh(const RenderItem& item, const GpuMesh& mesh, const GpuMesh*& bound) {
+  if (bound != &mesh) {
+    glBindVertexArray(mesh.vao);
+    bound = &mesh;
   }
-  const GpuMesh::Range& range = item.mesh->ranges[size_t(item.submesh)];
+  const GpuMesh::Range& range = mesh.ranges[size_t(item.submesh)];
   glDrawRangeElements(GL_TRIANGLES, range.first, range.last, range.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(range.offset));
   return range;
 }
@@ -742,12 +540,14 @@ void Renderer::Impl::DrawCasters(const Mat4& lightViewProj, bool statics) {
   auto planes = FrustumPlanes(lightViewProj);
   GLint modelLoc = shadow["uModel"];
   const GpuMesh* bound = nullptr;
-  for (const DrawItem& item : opaque) {
+  const auto& opaque = list.opaque();
+  for (size_t i = 0; i < opaque.size(); ++i) {
+    const RenderItem& item = opaque[i];
     if (item.isStatic != statics || !item.castShadows || item.material->shading == Shading::Unlit) continue;
-    if (BoxOutside(planes, Transformed(item.mesh->bounds, item.model))) continue;
+    if (BoxOutside(planes, Transformed(item.bounds, item.model))) continue;
     SetCulling(item.material->doubleSided);
     glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(item.model));
-    DrawSubmesh(item, bound);
+    DrawSubmesh(item, *opaqueMeshes[i], bound);
     ++stats.drawCalls;
   }
 }
@@ -786,10 +586,10 @@ void Renderer::Impl::ShadowPasses(const Vec3& camPos, const Vec3& toLight) {
   glEnable(GL_POLYGON_OFFSET_FILL);
 
   // Static casters: drawn again only when they, the light or the covered area change.
-  if (hasStaticCasters) {
-    Bounds b = staticCasterBounds;
+  if (list.hasStaticCasters()) {
+    Bounds b = list.staticCasterBounds();
     Mat4 viewProj = fit(b, 2.0f, 90.0f, camPos);
-    uint64_t key = staticCasterSignature;
+    uint64_t key = list.staticCasterSignature();
     for (int i = 0; i < 4; ++i)
       for (int j = 0; j < 4; ++j) {
         float v = viewProj[i][j];
@@ -817,9 +617,9 @@ void Renderer::Impl::ShadowPasses(const Vec3& camPos, const Vec3& toLight) {
   // Moving casters near the camera: a small map fitted round them, every frame.
   Bounds moving;
   bool any = false;
-  for (const DrawItem& item : opaque) {
+  for (const RenderItem& item : list.opaque()) {
     if (item.isStatic || !item.castShadows || item.material->shading == Shading::Unlit) continue;
-    Bounds wb = Transformed(item.mesh->bounds, item.model);
+    Bounds wb = Transformed(item.bounds, item.model);
     if (glm::distance(wb.center(), camPos) > options.shadowDistance) continue;
     moving = any ? Bounds{glm::min(moving.min, wb.min), glm::max(moving.max, wb.max)} : wb;
     any = true;
@@ -855,13 +655,13 @@ void Renderer::Impl::SetFrameUniforms(Program& p, const Vec3& toLight, const Vec
   glUniform3fv(p["uAmbGround"], 1, glm::value_ptr(ambGround));
 }
 
-void Renderer::Impl::DrawItems(const std::vector<DrawItem>& items, const Mat4& viewProj) {
-  (void)viewProj;
+void Renderer::Impl::DrawItems(const std::vector<RenderItem>& items, const std::vector<const GpuMesh*>& gpu) {
   const Material* current = nullptr;
   const GpuMesh* bound = nullptr;
   GLint modelLoc = lit["uModel"], normalLoc = lit["uNormalMatrix"];
-  for (const DrawItem& item : items) {
-    if (item.depth == -1e30f) continue;  // shadow caster outside the view
+  for (size_t i = 0; i < items.size(); ++i) {
+    const RenderItem& item = items[i];
+    if (!item.seen()) continue;  // shadow caster outside the view
     const Material* m = item.material;
     if (m != current) {
       current = m;
@@ -892,7 +692,7 @@ void Renderer::Impl::DrawItems(const std::vector<DrawItem>& items, const Mat4& v
     glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(item.model));
     glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
     glUniformMatrix3fv(normalLoc, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    const GpuMesh::Range& range = DrawSubmesh(item, bound);
+    const GpuMesh::Range& range = DrawSubmesh(item, *gpu[i], bound);
     ++stats.drawCalls;
     stats.triangles += range.count / 3;
     stats.vertices += int(range.last - range.first + 1);
@@ -1057,6 +857,13 @@ void Renderer::Impl::MakeSkyDome() {
   skyIndices = GLsizei(indices.size());
 }
 
+void Renderer::Impl::UploadListMeshes() {
+  opaqueMeshes.clear();
+  transparentMeshes.clear();
+  for (const RenderItem& item : list.opaque()) opaqueMeshes.push_back(&MeshFor(*item.mesh));
+  for (const RenderItem& item : list.transparent()) transparentMeshes.push_back(&MeshFor(*item.mesh));
+}
+
 void Renderer::Impl::CollectGarbage() {
   for (auto it = meshes.begin(); it != meshes.end();) {
     if (it->second.source.expired()) {
@@ -1149,7 +956,7 @@ void Renderer::Impl::DrawOpaquePass(const FrameView& f) {
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, dynamicShadow.tex);
   glBindSampler(2, 0);
-  DrawItems(opaque, f.viewProj);
+  DrawItems(list.opaque(), opaqueMeshes);
 }
 
 void Renderer::Impl::DrawSkyPass(const FrameView& f) {
@@ -1166,13 +973,13 @@ void Renderer::Impl::DrawSkyPass(const FrameView& f) {
   ++stats.drawCalls;
 }
 
-void Renderer::Impl::DrawTransparentPass(const FrameView& f) {
+void Renderer::Impl::DrawTransparentPass() {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  if (transparent.empty()) return;
+  if (list.transparent().empty()) return;
   glUseProgram(lit.id);
-  DrawItems(transparent, f.viewProj);
+  DrawItems(list.transparent(), transparentMeshes);
 }
 
 void Renderer::Impl::DrawParticlePass(const FrameView& f) {
@@ -1246,7 +1053,9 @@ void Renderer::RenderFrame(int width, int height) {
   if (cam) {
     Vec3 camPos = cam->transform().position(), camForward = cam->transform().forward();
     Mat4 viewProj = cam->projectionMatrix(float(width) / float(height)) * cam->viewMatrix();
-    r.Collect(viewProj, camPos, camForward);
+    r.list.Collect(viewProj, camPos, camForward, r.frame);
+    r.stats.culled = r.list.culled();
+    r.UploadListMeshes();
     timer.Mark("collect");
 
     Light* sun = render_registry::Sun();
@@ -1266,7 +1075,7 @@ void Renderer::RenderFrame(int width, int height) {
     timer.Mark("opaque");
     r.DrawSkyPass(frame);
     timer.Mark("sky");
-    r.DrawTransparentPass(frame);
+    r.DrawTransparentPass();
     timer.Mark("transparent");
     r.DrawParticlePass(frame);
     timer.Mark("particles");
