@@ -72,6 +72,8 @@ size_t Engine::PendingDelayCount() const { return state_->delays.size(); }
 
 void Engine::Tick(float dt) {
   EngineState& s = *state_;
+  assert(!s.ticking && "Engine::Tick called from inside a tick (a hook cannot step the engine)");
+  ScopedFlag lock(s.ticking);
   // Timing for --stats only; the game's clocks are the fed ones.
   using Stopwatch = std::chrono::steady_clock;
   FrameStats* stats = s.frameStats;

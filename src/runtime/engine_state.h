@@ -14,6 +14,15 @@
 
 namespace engine {
 
+// Sets a flag for the length of a scope: the locks of the frame and of the physics step.
+struct ScopedFlag {
+  bool& on;
+  explicit ScopedFlag(bool& flag) : on(flag) { on = true; }
+  ~ScopedFlag() { on = false; }
+  ScopedFlag(const ScopedFlag&) = delete;
+  ScopedFlag& operator=(const ScopedFlag&) = delete;
+};
+
 // A slot's generation is 0 while free and a process-wide unique number while used, so a handle
 // never matches a later occupant of its slot, not even one made by a later engine.
 struct ObjectSlot {
@@ -79,6 +88,10 @@ struct EngineState {
   double gameTime = 0, realTime = 0, fixedTime = 0, accumulator = 0;
   float deltaTime = 0, unscaledDeltaTime = 0, timeScale = 1;
   bool inFixedStep = false;
+  // The frame's locks: a tick and a scene load must not start inside themselves (a hook that
+  // ticks the engine, a builder that loads a scene straight away).
+  bool ticking = false;
+  bool loadingScene = false;
   long long frameCount = 0;
 
   // Delays and routines, keyed by a sequence number that orders equal due times.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "runtime/contact_pairs.h"
 #include "runtime/moving_bodies_world.h"
 #include "runtime/physics_world.h"
 #include "runtime/static_ray_grid.h"
@@ -95,24 +96,6 @@ struct BodyRecord {
   btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0};
 };
 
-struct PairKey {
-  unsigned long long a = 0, b = 0;  // collider serials, a < b
-  friend bool operator==(const PairKey&, const PairKey&) = default;
-  friend auto operator<=>(const PairKey&, const PairKey&) = default;
-};
-
-struct TrackedPair {
-  PairKey key;
-  Handle<Collider> a, b;  // a has serial key.a
-  Handle<Rigidbody> bodyA, bodyB;
-  bool trigger = false;
-  bool qualifies = false;  // a solid pair reports only when a dynamic body takes part
-  int missingSteps = 0;    // steps in a row without contact points
-  // Contact details of the step it began (only for new pairs).
-  Vec3 point{0, 0, 0}, normalOnB{0, 0, 0};  // normal points from b towards a
-  float relativeSpeed = 0;
-};
-
 // Bullet's default pools hold 4096 manifolds and algorithms (several MiB, all touched at start);
 // a level needs a few dozen, and the pools grow past their size when they must.
 inline btDefaultCollisionConstructionInfo SmallPools() {
@@ -144,15 +127,10 @@ struct PhysicsImpl {
   bool structureDirty = false;
   bool anyColliderDirty = false;
 
-  std::vector<TrackedPair> touching;  // sorted by key
-  std::vector<TrackedPair> scratch;
-  std::vector<TrackedPair> merged;
-  enum class EventKind { CollisionEnter, TriggerEnter, TriggerExit };
-  struct Event {
-    EventKind kind;
-    TrackedPair pair;
-  };
-  std::vector<Event> events;
+  bool stepping = false;  // the step's lock: a step does not start inside a step
+  ContactPairs pairs;
+  std::vector<TrackedPair> seen;  // scratch of GatherPairs: this step's touching pairs
+  std::vector<ContactPairs::Event> events;  // the step's events, until delivered
 
   void AddBody(Rigidbody& rb);
   void RemoveBody(Rigidbody& rb);

@@ -20,10 +20,6 @@ unsigned long long g_worldSerial = 0;
 // A point counts as touching from this depth on (metres; negative is penetration). Pairs already
 // touching stay so while their manifold keeps any point.
 constexpr btScalar kTouchSlop = 0.0025f;
-// Some of Bullet's algorithms (box against box) rebuild their points every step, so a resting or
-// pushing contact can miss a step now and then. A pair ends only after this many steps without
-// points (0.1 s): a contact that comes back sooner is the same contact, not a new hit.
-constexpr int kGraceSteps = 5;
 constexpr float kMinExtent = 0.001f;
 
 // Bullet's built-in profiler costs more than our whole step budget; the hooks make it free.
@@ -254,7 +250,7 @@ PhysicsWorld* PhysicsWorld::Current() { return g_world; }
 
 size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
 size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
-size_t PhysicsWorld::touchingPairCount() const { return impl_->touching.size(); }
+size_t PhysicsWorld::touchingPairCount() const { return impl_->pairs.size(); }
 unsigned long long PhysicsWorld::stepCount() const { return impl_->steps; }
 unsigned long long PhysicsWorld::serial() const { return impl_->serial; }
 btDiscreteDynamicsWorld& PhysicsWorld::dynamics() { return impl_->world; }
@@ -522,9 +518,7 @@ void PhysicsImpl::RemoveCollider(Collider& c) {
   std::erase_if(colliders, [&](const auto& r) { return r.get() == rec; });
 }
 
-void PhysicsImpl::ErasePairs(const ColliderRecord& rec) {
-  std::erase_if(touching, [&](const TrackedPair& p) { return p.key.a == rec.serial || p.key.b == rec.serial; });
-}
+void PhysicsImpl::ErasePairs(const ColliderRecord& rec) { pairs.EraseCollider(rec.serial); }
 
 void PhysicsImpl::Detach(ColliderRecord& rec) {
   if (rec.object) {
@@ -741,6 +735,8 @@ void PhysicsImpl::WriteBack() {
 
 void PhysicsWorld::FixedStep(float dt) {
   PhysicsImpl& s = *impl_;
+  assert(!s.stepping && "the physics world stepped from inside its own step (a contact hook cannot step it)");
+  ScopedFlag lock(s.stepping);
   s.Sync();
   s.SnapshotVelocities();
   // Actions (vehicles) push their bodies before Bullet integrates, so that a car resting on its
@@ -909,7 +905,7 @@ btVector3 PointVelocity(const ColliderRecord* c, const btVector3& point) {
 }  // namespace
 
 void PhysicsImpl::GatherPairs() {
-  scratch.clear();
+  seen.clear();
   int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -926,10 +922,7 @@ void PhysicsImpl::GatherPairs() {
       ColliderRecord* a = swap ? c1 : c0;
       ColliderRecord* b = swap ? c0 : c1;
       PairKey key{a->serial, b->serial};
-      auto it = std::lower_bound(touching.begin(), touching.end(), key,
-                                 [](const TrackedPair& t, const PairKey& k) { return t.key < k; });
-      bool wasTouching = it != touching.end() && it->key == key;
-      if (!wasTouching && p.getDistance() > kTouchSlop) continue;
+      if (p.getDistance() > kTouchSlop && !pairs.Touching(key)) continue;
       TrackedPair pair;
       pair.key = key;
       pair.a = a->handle;
@@ -943,44 +936,11 @@ void PhysicsImpl::GatherPairs() {
       pair.point = FromBt(point);
       pair.normalOnB = FromBt(normalOnB);
       pair.relativeSpeed = float((PointVelocity(a, point) - PointVelocity(b, point)).length());
-      scratch.push_back(pair);
+      seen.push_back(pair);
     }
   }
-  std::stable_sort(scratch.begin(), scratch.end(),
-                   [](const TrackedPair& x, const TrackedPair& y) { return x.key < y.key; });
-  scratch.erase(std::unique(scratch.begin(), scratch.end(),
-                            [](const TrackedPair& x, const TrackedPair& y) { return x.key == y.key; }),
-                scratch.end());
-
-  // Compare with the pairs of the last step: new ones begin, ones missing too long end.
-  events.clear();
-  merged.clear();
-  size_t i = 0, j = 0;
-  while (i < scratch.size() || j < touching.size()) {
-    if (j == touching.size() || (i < scratch.size() && scratch[i].key < touching[j].key)) {
-      const TrackedPair& p = scratch[i++];
-      if (p.trigger) {
-        events.push_back({EventKind::TriggerEnter, p});
-      } else if (p.qualifies) {
-        events.push_back({EventKind::CollisionEnter, p});
-      }
-      merged.push_back(p);
-    } else if (i == scratch.size() || touching[j].key < scratch[i].key) {
-      TrackedPair& p = touching[j++];
-      if (p.missingSteps < kGraceSteps) {
-        ++p.missingSteps;
-        merged.push_back(p);
-      } else if (p.trigger) {
-        events.push_back({EventKind::TriggerExit, p});
-      }
-    } else {
-      merged.push_back(touching[j]);  // a lasting pair keeps what it began with
-      merged.back().missingSteps = 0;
-      ++i;
-      ++j;
-    }
-  }
-  touching.swap(merged);
+  const auto& began = pairs.Step(seen);
+  events.assign(began.begin(), began.end());
 }
 
 namespace {
@@ -1006,27 +966,27 @@ void ForRecipients(Collider* self, Rigidbody* body, const char* hook, Call&& cal
 void PhysicsImpl::Deliver() {
   if (events.empty()) return;
   // Callbacks may add, remove or move colliders: deliver from a copy, read nothing of Bullet.
-  std::vector<Event> batch;
+  std::vector<ContactPairs::Event> batch;
   batch.swap(events);
-  for (const Event& e : batch) {
+  for (const ContactPairs::Event& e : batch) {
     Collider* a = e.pair.a.get();
     Collider* b = e.pair.b.get();
     if (!a || !b) continue;
     Rigidbody* ba = e.pair.bodyA.get();
     Rigidbody* bb = e.pair.bodyB.get();
     switch (e.kind) {
-      case EventKind::CollisionEnter: {
+      case ContactPairs::EventKind::CollisionEnter: {
         Collision seenByA{b->gameObject(), b, bb, e.pair.point, e.pair.normalOnB, e.pair.relativeSpeed};
         Collision seenByB{a->gameObject(), a, ba, e.pair.point, -e.pair.normalOnB, e.pair.relativeSpeed};
         ForRecipients(a, ba, "OnCollisionEnter", [&](Component& c) { c.OnCollisionEnter(seenByA); });
         ForRecipients(b, bb, "OnCollisionEnter", [&](Component& c) { c.OnCollisionEnter(seenByB); });
         break;
       }
-      case EventKind::TriggerEnter:
+      case ContactPairs::EventKind::TriggerEnter:
         ForRecipients(a, ba, "OnTriggerEnter", [&](Component& c) { c.OnTriggerEnter(*b); });
         ForRecipients(b, bb, "OnTriggerEnter", [&](Component& c) { c.OnTriggerEnter(*a); });
         break;
-      case EventKind::TriggerExit:
+      case ContactPairs::EventKind::TriggerExit:
         ForRecipients(a, ba, "OnTriggerExit", [&](Component& c) { c.OnTriggerExit(*b); });
         ForRecipients(b, bb, "OnTriggerExit", [&](Component& c) { c.OnTriggerExit(*a); });
         break;

@@ -2,6 +2,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -165,6 +166,8 @@ void EngineCore::UnloadActiveScene() {
 
 void EngineCore::PerformSceneLoad(int buildIndex) {
   EngineState& s = S();
+  assert(!s.loadingScene && "a scene load started while another scene is being loaded");
+  ScopedFlag lock(s.loadingScene);
   const SceneEntry& entry = s.buildList[size_t(buildIndex)];
   if (entry.check) {
     std::string reason;
