@@ -23,8 +23,17 @@ float YawGap(Vec3 a, Vec3 b) {
   return std::abs(d);
 }
 
+// The views aim and clear the camera where frames are drawn only, so these runs draw theirs.
 class CameraViewsTest : public HudTest {
  protected:
+  void SetUp() override {
+    HudTest::SetUp();
+    engine::Drawing::SetEnabled(true);
+  }
+  void TearDown() override {
+    engine::Drawing::SetEnabled(false);
+    HudTest::TearDown();
+  }
   void Start(View stored) {
     engine::PlayerPrefs::SetInt(PrefKeys::CameraView, int(stored));
     engine::PlayerPrefs::SetInt(PrefKeys::LevelFlyoverSeen("ClassicMode", 3), 1);
