@@ -1,5 +1,6 @@
 // Level files: whatever the text, the parser accepts a file of 20 levels that each start with the
 // start point, or refuses it with a reason naming the file, in range of its levels; nothing escapes.
+// A scene's read of its one level agrees with the whole file's.
 #include "content/level_file.h"
 #include "fuzz/fuzz_driver.h"
 
@@ -11,6 +12,17 @@ void Run(std::string_view text) {
   content::SceneRules rules = content::SceneRules::ForScene(scenes[text.size() % 3]);
   content::LevelFileResult r = content::ParseLevelFile(text, "fuzz.json", rules);
   fuzz::Check(bool(r.file) != bool(r.error), "exactly one of a file and an error");
+  // A scene's read of its own level: never stricter than the whole file's, and the same level.
+  int played = int(text.size() % size_t(content::kLevelsPerFile));
+  content::LevelFileResult p = content::ParsePlayedLevel(text, "fuzz.json", rules, played);
+  fuzz::Check(bool(p.file) != bool(p.error), "exactly one of a file and an error, for one level");
+  fuzz::Check(!p.error || r.error, "a level refused alone is refused in its file: " + (p.error ? p.error->Text().substr(0, 400) : ""));
+  if (r.file) {
+    const content::ObjectDesc& a = r.file->levels[size_t(played)];
+    const content::ObjectDesc& b = p.file->levels[size_t(played)];
+    fuzz::Check(a.name == b.name && a.children.size() == b.children.size() && a.components.size() == b.components.size(),
+                "the level read alone is the level read with its file");
+  }
   if (r.error) {
     std::string text = r.error->Text().substr(0, 400);
     fuzz::Check(r.error->file == "fuzz.json" && !r.error->reason.empty(), "a refusal names the file and a reason");

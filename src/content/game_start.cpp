@@ -33,7 +33,7 @@ std::string StartLevel(std::string_view mode, int level, engine::GameObject* car
     if (mode != ModeNames::MultiPlayerParking) return fmt::format("only {} takes a bet", ModeNames::MultiPlayerParking);
     if (!Wallet::CanPay(*bet)) return fmt::format("{} coins do not cover a bet of {}", Wallet::Coins(), *bet);
   }
-  if (std::string reason = CheckLevelScene(scene); !reason.empty()) return reason;
+  if (std::string reason = CheckLevelScene(scene, level); !reason.empty()) return reason;
   engine::PlayerPrefs::SetString(PrefKeys::Mode, std::string(mode));
   MainMenuManager::currentLevel = level;
   if (bet) MainMenuManager::CurrentBet = *bet;

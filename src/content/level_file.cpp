@@ -5,7 +5,9 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include <fmt/ranges.h>
@@ -570,6 +572,171 @@ SceneRules SceneRules::ForScene(int buildIndex) {
   return r;
 }
 
+namespace {
+
+// The file's own fields (all but its levels); throws Invalid.
+void ReadFileFields(const json& doc, LevelFile& file) {
+  auto format = doc.find("format");
+  if (format == doc.end() || !format->is_string() || *format != "curbside-levels")
+    Refuse("'format' must be \"curbside-levels\"");
+  auto version = doc.find("version");
+  if (version == doc.end() || !IsInt(*version) || version->get<int>() != 1) Refuse("'version' must be 1");
+  if (auto it = doc.find("scene"); it != doc.end()) {
+    if (!IsInt(*it)) Refuse("'scene' is not a whole number");
+    file.scene = it->get<int>();
+  }
+  if (auto it = doc.find("tyreFriction"); it != doc.end()) {
+    if (!it->is_number() || !(it->get<double>() > 0.0 && it->get<double>() <= 2.0))
+      Refuse("'tyreFriction' must be a number above 0 and at most 2");
+    file.tyreFriction = it->get<float>();
+  }
+  // As the game holds it: a grip so small that it rounds to 0 would leave the car without any.
+  if (!(file.tyreFriction > 0)) Refuse("'tyreFriction' must be a number above 0 and at most 2");
+  if (auto it = doc.find("secondpoint"); it != doc.end()) {
+    int count = 0;
+    file.secondpoint = ParseObject(*it, "", 0, count);
+  }
+}
+
+// Level `i` of the file, parsed and checked; the refusal names the level.
+std::optional<LevelFileError> ReadLevel(const json& level, int i, const std::string& path, const SceneRules& rules,
+                                        LevelFile& file) {
+  try {
+    int count = 0;
+    ObjectDesc root = ParseObject(level, "", 0, count);
+    CheckLevel(root, rules, file.secondpoint && HoldsSpot(*file.secondpoint));
+    file.levels[size_t(i)] = std::move(root);
+  } catch (const Invalid& e) {
+    return LevelFileError{path, i, e.reason};
+  } catch (const std::exception& e) {
+    return LevelFileError{path, i, std::string("malformed: ") + e.what()};
+  }
+  return std::nullopt;
+}
+
+// Where the file's top-level values lie in its text, found without reading them: the scanner knows
+// strings and brackets only. It gives up (false) on anything it does not follow, and the caller
+// then reads the whole file, whose parse gives the proper refusal.
+struct FileSpans {
+  std::map<std::string, std::string_view, std::less<>> fields;  // a repeated key: the last one
+  std::vector<std::string_view> levels;                          // the elements of "levels"
+  bool levelsIsArray = false;
+};
+
+class SpanScanner {
+ public:
+  explicit SpanScanner(std::string_view text) : text_(text) {}
+
+  bool Scan(FileSpans& out) {
+    SkipSpace();
+    if (!Eat('{')) return false;
+    SkipSpace();
+    if (Eat('}')) return AtEnd();
+    for (;;) {
+      std::string key;
+      if (!Key(key)) return false;
+      SkipSpace();
+      if (!Eat(':')) return false;
+      SkipSpace();
+      size_t begin = at_;
+      if (key == "levels" && Peek() == '[') {
+        out.levels.clear();
+        out.levelsIsArray = true;
+        if (!Elements(out.levels)) return false;
+      } else {
+        if (key == "levels") out.levelsIsArray = false;
+        if (!Value()) return false;
+      }
+      out.fields[key] = text_.substr(begin, at_ - begin);
+      SkipSpace();
+      if (Eat('}')) return AtEnd();
+      if (!Eat(',')) return false;
+      SkipSpace();
+    }
+  }
+
+ private:
+  char Peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
+  bool Eat(char c) {
+    if (Peek() != c || at_ >= text_.size()) return false;
+    ++at_;
+    return true;
+  }
+  void SkipSpace() {
+    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r')) ++at_;
+  }
+  bool AtEnd() {
+    SkipSpace();
+    return at_ == text_.size();
+  }
+  // A key without escapes (a key with any is left to the full parse).
+  bool Key(std::string& key) {
+    if (!Eat('"')) return false;
+    size_t begin = at_;
+    while (at_ < text_.size() && text_[at_] != '"') {
+      if (text_[at_] == '\\' || uint8_t(text_[at_]) < 0x20) return false;
+      ++at_;
+    }
+    if (at_ >= text_.size()) return false;
+    key.assign(text_.substr(begin, at_ - begin));
+    ++at_;
+    return true;
+  }
+  bool String() {
+    ++at_;  // the opening quote
+    while (at_ < text_.size()) {
+      char c = text_[at_++];
+      if (c == '"') return true;
+      if (c == '\\') ++at_;
+    }
+    return false;
+  }
+  // Any value: strings and brackets are followed; anything else runs to the next delimiter.
+  bool Value() {
+    size_t depth = 0;
+    for (;;) {
+      if (at_ >= text_.size()) return false;
+      char c = text_[at_];
+      if (c == '"') {
+        if (!String()) return false;
+      } else if (c == '[' || c == '{') {
+        ++depth;
+        ++at_;
+      } else if (c == ']' || c == '}') {
+        if (depth == 0) return true;
+        --depth;
+        ++at_;
+      } else if (c == ',' && depth == 0) {
+        return true;
+      } else {
+        ++at_;
+      }
+      if (depth == 0 && (c == '"' || c == ']' || c == '}')) return true;
+    }
+  }
+  bool Elements(std::vector<std::string_view>& out) {
+    ++at_;  // the opening bracket
+    SkipSpace();
+    if (Eat(']')) return true;
+    for (;;) {
+      size_t begin = at_;
+      if (!Value()) return false;
+      size_t end = at_;
+      while (end > begin && (text_[end - 1] == ' ' || text_[end - 1] == '\t' || text_[end - 1] == '\n' || text_[end - 1] == '\r')) --end;
+      out.push_back(text_.substr(begin, end - begin));
+      SkipSpace();
+      if (Eat(']')) return true;
+      if (!Eat(',')) return false;
+      SkipSpace();
+    }
+  }
+
+  std::string_view text_;
+  size_t at_ = 0;
+};
+
+}  // namespace
+
 LevelFileResult ParseLevelFile(std::string_view text, const std::string& path, const SceneRules& rules) {
   if (text.size() > kMaxLevelFileBytes) return Fail(path, -1, "the file is larger than 8 MiB");
   json doc;
@@ -583,26 +750,7 @@ LevelFileResult ParseLevelFile(std::string_view text, const std::string& path, c
   auto file = std::make_shared<LevelFile>();
   file->path = path;
   try {
-    auto format = doc.find("format");
-    if (format == doc.end() || !format->is_string() || *format != "curbside-levels")
-      Refuse("'format' must be \"curbside-levels\"");
-    auto version = doc.find("version");
-    if (version == doc.end() || !IsInt(*version) || version->get<int>() != 1) Refuse("'version' must be 1");
-    if (auto it = doc.find("scene"); it != doc.end()) {
-      if (!IsInt(*it)) Refuse("'scene' is not a whole number");
-      file->scene = it->get<int>();
-    }
-    if (auto it = doc.find("tyreFriction"); it != doc.end()) {
-      if (!it->is_number() || !(it->get<double>() > 0.0 && it->get<double>() <= 2.0))
-        Refuse("'tyreFriction' must be a number above 0 and at most 2");
-      file->tyreFriction = it->get<float>();
-    }
-    // As the game holds it: a grip so small that it rounds to 0 would leave the car without any.
-    if (!(file->tyreFriction > 0)) Refuse("'tyreFriction' must be a number above 0 and at most 2");
-    if (auto it = doc.find("secondpoint"); it != doc.end()) {
-      int count = 0;
-      file->secondpoint = ParseObject(*it, "", 0, count);
-    }
+    ReadFileFields(doc, *file);
   } catch (const Invalid& e) {
     return Fail(path, -1, e.reason);
   }
@@ -610,24 +758,49 @@ LevelFileResult ParseLevelFile(std::string_view text, const std::string& path, c
   if (levels == doc.end() || !levels->is_array()) return Fail(path, -1, "no 'levels' list");
   if (levels->size() != size_t(kLevelsPerFile))
     return Fail(path, -1, fmt::format("{} levels instead of {}", levels->size(), kLevelsPerFile));
-  for (int i = 0; i < kLevelsPerFile; ++i) {
-    try {
-      int count = 0;
-      ObjectDesc root = ParseObject((*levels)[size_t(i)], "", 0, count);
-      CheckLevel(root, rules, file->secondpoint && HoldsSpot(*file->secondpoint));
-      file->levels.push_back(std::move(root));
-    } catch (const Invalid& e) {
-      return Fail(path, i, e.reason);
-    } catch (const std::exception& e) {
-      return Fail(path, i, std::string("malformed: ") + e.what());
-    }
-  }
+  file->levels.resize(size_t(kLevelsPerFile));
+  for (int i = 0; i < kLevelsPerFile; ++i)
+    if (auto error = ReadLevel((*levels)[size_t(i)], i, path, rules, *file)) return {nullptr, std::move(error)};
   LevelFileResult r;
   r.file = std::move(file);
   return r;
 }
 
-LevelFileResult LoadLevelFile(const std::string& path, const SceneRules& rules) {
+LevelFileResult ParsePlayedLevel(std::string_view text, const std::string& path, const SceneRules& rules, int index) {
+  if (index < 0 || index >= kLevelsPerFile || text.size() > kMaxLevelFileBytes) return ParseLevelFile(text, path, rules);
+  FileSpans spans;
+  if (!SpanScanner(text).Scan(spans)) return ParseLevelFile(text, path, rules);
+  auto file = std::make_shared<LevelFile>();
+  file->path = path;
+  file->onlyLevel = index;
+  json head = json::object(), played;
+  try {
+    for (const auto& [key, value] : spans.fields)
+      if (key != "levels") head[key] = json::parse(value);
+    if (spans.levelsIsArray && spans.levels.size() == size_t(kLevelsPerFile)) played = json::parse(spans.levels[size_t(index)]);
+  } catch (const json::exception&) {
+    return ParseLevelFile(text, path, rules);  // not JSON after all: the whole parse says where
+  }
+  try {
+    ReadFileFields(head, *file);
+  } catch (const Invalid& e) {
+    return Fail(path, -1, e.reason);
+  }
+  if (!spans.levelsIsArray) return Fail(path, -1, "no 'levels' list");
+  if (spans.levels.size() != size_t(kLevelsPerFile))
+    return Fail(path, -1, fmt::format("{} levels instead of {}", spans.levels.size(), kLevelsPerFile));
+  file->levels.resize(size_t(kLevelsPerFile));
+  if (auto error = ReadLevel(played, index, path, rules, *file)) return {nullptr, std::move(error)};
+  LevelFileResult r;
+  r.file = std::move(file);
+  return r;
+}
+
+namespace {
+
+// Reads a file and parses all of it (index -1) or its level `index` only. Accepted files are kept by
+// path and modification time; a whole file also serves any one of its levels.
+LevelFileResult LoadFile(const std::string& path, const SceneRules& rules, int index) {
   struct Cached {
     std::filesystem::file_time_type stamp;
     uintmax_t size;
@@ -648,18 +821,27 @@ LevelFileResult LoadLevelFile(const std::string& path, const SceneRules& rules) 
     std::lock_guard lock(mutex);
     auto it = cache.find(path);
     if (it != cache.end() && it->second.stamp == stamp && it->second.size == size &&
-        it->second.timeLimit == rules.needsTimeLimit && it->second.opponent == rules.needsOpponentStart)
+        it->second.timeLimit == rules.needsTimeLimit && it->second.opponent == rules.needsOpponentStart &&
+        (it->second.file->onlyLevel < 0 || it->second.file->onlyLevel == index))
       return {it->second.file, std::nullopt};
   }
   if (size > kMaxLevelFileBytes) return Fail(path, -1, "the file is larger than 8 MiB");
   engine::FileText text = engine::ReadRegularFile(path, kMaxLevelFileBytes);
   if (!text.text) return Fail(path, -1, "cannot be read: " + text.reason);
-  LevelFileResult r = ParseLevelFile(*text.text, path, rules);
+  LevelFileResult r = index < 0 ? ParseLevelFile(*text.text, path, rules) : ParsePlayedLevel(*text.text, path, rules, index);
   if (r.file) {
     std::lock_guard lock(mutex);
     cache[path] = {stamp, size, rules.needsTimeLimit, rules.needsOpponentStart, r.file};
   }
   return r;
+}
+
+}  // namespace
+
+LevelFileResult LoadLevelFile(const std::string& path, const SceneRules& rules) { return LoadFile(path, rules, -1); }
+
+LevelFileResult LoadPlayedLevel(const std::string& path, const SceneRules& rules, int index) {
+  return LoadFile(path, rules, index);
 }
 
 namespace {

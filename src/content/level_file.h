@@ -98,6 +98,8 @@ struct LevelFile {
   std::optional<ObjectDesc> secondpoint;   // the scene's second parking point, if the scene has one
   float tyreFriction = 1.0f;               // the road's grip for the player's tyres (below 1 on snow)
   std::vector<ObjectDesc> levels;          // exactly 20
+  int onlyLevel = -1;                      // -1: every level read and checked; else only that one
+                                           // (the others are left empty)
 };
 
 struct LevelFileError {
@@ -128,6 +130,14 @@ LevelFileResult ParseLevelFile(std::string_view text, const std::string& path, c
 // Reads, parses and checks a file. Accepted files are kept by path and modification time, so a
 // scene that is loaded again does not parse again.
 LevelFileResult LoadLevelFile(const std::string& path, const SceneRules& rules);
+// The same for the one level a scene plays (template index 0..19; any other reads the whole file):
+// the file's own fields and that level are parsed and checked, the other levels only counted, their
+// text passed over by strings and brackets. A file whose other levels are broken within (a bad
+// value, a rule broken) still plays this level; one whose brackets or strings do not close, or that
+// breaks in its own fields or in this level, is refused as the whole file's parse would refuse it.
+// `levels check` and the test suite check every level of the shipped files.
+LevelFileResult ParsePlayedLevel(std::string_view text, const std::string& path, const SceneRules& rules, int index);
+LevelFileResult LoadPlayedLevel(const std::string& path, const SceneRules& rules, int index);
 
 // Where the level files live ("assets/levels" under the asset root the app sets).
 void SetAssetRoot(std::string root);

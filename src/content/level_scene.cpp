@@ -123,20 +123,23 @@ int CrashLimitFor(int buildIndex) {
   }
 }
 
-std::string CheckLevelScene(int buildIndex) {
-  LevelFileResult r = LoadLevelFile(LevelFileFor(buildIndex), SceneRules::ForScene(buildIndex));
+std::string CheckLevelScene(int buildIndex) { return CheckLevelScene(buildIndex, MainMenuManager::currentLevel); }
+
+std::string CheckLevelScene(int buildIndex, int level) {
+  LevelFileResult r =
+      LoadPlayedLevel(LevelFileFor(buildIndex), SceneRules::ForScene(buildIndex), LevelRules::TemplateIndex(level));
   return r.error ? r.error->Text() : std::string();
 }
 
 void BuildLevelScene(int buildIndex) {
-  LevelFileResult file = LoadLevelFile(LevelFileFor(buildIndex), SceneRules::ForScene(buildIndex));
+  int index = LevelRules::TemplateIndex(MainMenuManager::currentLevel);
+  LevelFileResult file = LoadPlayedLevel(LevelFileFor(buildIndex), SceneRules::ForScene(buildIndex), index);
   if (!file.file) {
     // The check refuses such a scene before it is left for; this covers a file changed in between.
     engine::log::Error("level scene {}: {}", buildIndex, file.error->Text());
     return;
   }
   // The scene dresses everything in the look of the level it plays.
-  int index = LevelRules::TemplateIndex(MainMenuManager::currentLevel);
   const ObjectDesc* played = index >= 0 && index < int(file.file->levels.size()) ? &file.file->levels[size_t(index)] : nullptr;
   SetCurrentLevelLook(LookOf(played && played->look ? &*played->look : nullptr, engine::PlayerPrefs::GetString(PrefKeys::Mode)));
   GameObject* light = Make(kSceneLight, nullptr);

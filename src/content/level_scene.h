@@ -13,8 +13,10 @@ inline constexpr int kLastLevelScene = 15;
 
 // The crash limit (`crasheAllowed`) of a level scene.
 int CrashLimitFor(int buildIndex);
-// Empty when the scene's level file is usable; otherwise why the scene cannot start.
+// Empty when the scene's level file is usable for the level it plays (`level`, counted from 1 in
+// its mode; by default the current one); otherwise why the scene cannot start.
 std::string CheckLevelScene(int buildIndex);
+std::string CheckLevelScene(int buildIndex, int level);
 // Builds the scene's objects; runs with the new scene active.
 void BuildLevelScene(int buildIndex);
 

@@ -185,6 +185,63 @@ TEST(LevelFile, UnreadableTextIsRefusedWithTheLevelAndTheField) {
   }
 }
 
+// A scene reads its own level only: that level and the file's fields are checked as the whole
+// parse checks them; a break inside another level does not stop it; brackets or strings that do not
+// close anywhere, or a break in its own level, refuse it as the whole parse does.
+TEST(LevelFile, ASceneReadsItsOwnLevelAndTheFileFieldsOnly) {
+  const json shipped = ShippedJson(3);
+  auto broken = [&](const std::function<void(json&)>& breakIt) {
+    json doc = shipped;
+    breakIt(doc);
+    return doc.dump(1);
+  };
+  std::string overflow = shipped.dump(1);  // level 4's first position: a number beyond a double
+  size_t at = 0;
+  for (int i = 0; i < 4; ++i) at = overflow.find("\"StartPoint\"", at + 1);
+  size_t x = overflow.find('[', overflow.find("\"position\"", at)) + 1;
+  overflow.replace(x, overflow.find(',', x) - x, "1e999");
+  struct Case {
+    std::string what, text;
+    int played;
+    bool accepted;
+  };
+  const std::string badTag = broken([](json& d) { d["levels"][6]["children"][1]["tag"] = "crahs"; });
+  const std::string badFormat = broken([](json& d) { d["format"] = "other"; });
+  const std::string unclosed = shipped.dump(1).substr(0, shipped.dump(1).rfind(']'));
+  const Case cases[] = {
+      {"a sound file", shipped.dump(1), 5, true},
+      {"a rule broken in another level", badTag, 5, true},
+      {"the rule broken in its own level", badTag, 6, false},
+      {"a number beyond a double in another level", overflow, 10, true},
+      {"that number in its own level", overflow, 3, false},
+      {"the file's own field", badFormat, 5, false},
+      {"the levels list never closed", unclosed, 5, false},
+      {"19 levels", broken([](json& d) { d["levels"].erase(d["levels"].begin()); }), 5, false},
+  };
+  for (const Case& c : cases) {
+    auto whole = content::ParseLevelFile(c.text, "test.json", {});
+    auto played = content::ParsePlayedLevel(c.text, "test.json", {}, c.played);
+    ASSERT_EQ(bool(played.file), c.accepted) << c.what << ": " << (played.error ? played.error->Text() : "");
+    if (!c.accepted) {
+      // The same words as the whole parse: a refusal of the played level is never another one.
+      ASSERT_TRUE(whole.error) << c.what;
+      EXPECT_EQ(played.error->Text(), whole.error->Text()) << c.what;
+      continue;
+    }
+    EXPECT_EQ(played.file->onlyLevel, c.played);
+    ASSERT_EQ(played.file->levels.size(), 20u);
+    const content::ObjectDesc& level = played.file->levels[size_t(c.played)];
+    json reference = shipped;  // the played level as the whole parse reads it
+    auto full = Parse(reference, 3);
+    ASSERT_TRUE(full.file);
+    const content::ObjectDesc& expected = full.file->levels[size_t(c.played)];
+    EXPECT_EQ(level.name, expected.name) << c.what;
+    EXPECT_EQ(level.children.size(), expected.children.size()) << c.what;
+    EXPECT_EQ(level.components.size(), expected.components.size()) << c.what;
+    EXPECT_TRUE(played.file->levels[size_t((c.played + 1) % 20)].children.empty()) << "the other levels are not read";
+  }
+}
+
 TEST(LevelFile, OnlyRegularFilesAreRead) {
   testing_support::TempDir dir;
   const std::string pipe = (dir / "scene_03.json").string();
