@@ -35,7 +35,7 @@ Bounds Transformed(const Bounds& local, const Mat4& m) {
   return {c - ext, c + ext};
 }
 
-uint64_t Mix(uint64_t h, uint64_t v) {
+uint64_t HashMix(uint64_t h, uint64_t v) {
   h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
   return h;
 }
@@ -146,7 +146,7 @@ void RenderList::Collect(const Mat4& viewProj, Vec3 camPos, Vec3 camForward, lon
       if (isStatic) {
         BatchKey key{m, r->castShadows};
         auto& group = pending_[key];
-        group.first = Mix(Mix(Mix(Mix(group.first, id), uint64_t(s)), pose), Mix(uint64_t(uintptr_t(r->mesh.get())), r->mesh->version()));
+        group.first = HashMix(HashMix(HashMix(HashMix(group.first, id), uint64_t(s)), pose), HashMix(uint64_t(uintptr_t(r->mesh.get())), r->mesh->version()));
         group.second.push_back({r, s});
       } else {
         Add(r->mesh, info, s, m, model, wb, r->castShadows);
@@ -158,7 +158,7 @@ void RenderList::Collect(const Mat4& viewProj, Vec3 camPos, Vec3 camForward, lon
   for (auto& [key, group] : pending_) {
     if (group.second.empty()) continue;
     if (key.castShadows && key.material->shading != Shading::Unlit && !key.material->transparent)
-      staticCasterSignature_ = Mix(staticCasterSignature_, group.first);
+      staticCasterSignature_ = HashMix(staticCasterSignature_, group.first);
     StaticBatch& batch = batches_[key];
     batch.lastUsed = frame;
     if (!batch.mesh || batch.signature != group.first) {

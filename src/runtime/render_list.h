@@ -22,7 +22,7 @@ bool BoxOutside(const std::array<Vec4, 6>& planes, const Bounds& box);
 // The world box round a local box moved by `m`.
 Bounds Transformed(const Bounds& local, const Mat4& m);
 // Folds a value into a running hash (batch and shadow-map signatures).
-uint64_t Mix(uint64_t h, uint64_t v);
+uint64_t HashMix(uint64_t h, uint64_t v);
 
 // One sub-mesh of one mesh to draw with one material.
 struct RenderItem {

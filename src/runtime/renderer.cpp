@@ -595,7 +595,7 @@ void Renderer::Impl::ShadowPasses(const Vec3& camPos, const Vec3& toLight) {
         float v = viewProj[i][j];
         uint32_t bits;
         std::memcpy(&bits, &v, sizeof bits);
-        key = Mix(key, bits);
+        key = HashMix(key, bits);
       }
     if (key != staticShadowKey) {
       staticShadowKey = key;
