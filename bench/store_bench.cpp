@@ -60,3 +60,20 @@ void BM_StoreReadFloatDefault(benchmark::State& state) {
 BENCHMARK(BM_StoreReadFloatDefault);
 
 }  // namespace
+
+// Opening the store with N entries (the checked open: the full integrity check, the list of tables,
+// reading every row into the mirror), against the same file's integrity check alone.
+void BM_StoreOpen(benchmark::State& state) {
+  BenchDir dir;
+  {
+    auto opened = engine::SqlitePrefsStore::Open(dir.path / "prefs.db");
+    if (!opened.store) std::abort();
+    for (int i = 0; i < int(state.range(0)); ++i) opened.store->SetString("Key" + std::to_string(i), "a value of a few words");
+  }
+  for (auto _ : state) {
+    auto opened = engine::SqlitePrefsStore::Open(dir.path / "prefs.db");
+    if (!opened.store) std::abort();
+    benchmark::DoNotOptimize(opened.store->Entries().size());
+  }
+}
+BENCHMARK(BM_StoreOpen)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);

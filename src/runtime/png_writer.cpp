@@ -11,6 +11,12 @@
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
 #include "platform/files.h"
@@ -18,13 +24,49 @@
 
 namespace engine {
 
+namespace {
+
+// Writes all of `bytes` to `fd`; false (errno set) when a write fails or stops short.
+bool WriteAll(int fd, const unsigned char* bytes, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    size -= size_t(n);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool WritePng(const Image& image, const std::string& path) {
   if (image.empty()) {
     log::Error("png: nothing to write to {}", path);
     return false;
   }
-  if (!stbi_write_png(path.c_str(), image.width(), image.height(), 4, image.pixels().data(), image.width() * 4)) {
-    log::Error("png: cannot write {}", path);
+  int size = 0;
+  unsigned char* png =
+      stbi_write_png_to_mem(image.pixels().data(), image.width() * 4, image.width(), image.height(), 4, &size);
+  if (!png) {
+    log::Error("png: cannot encode the picture for {}", path);
+    return false;
+  }
+  // A regular file (or none yet) is written beside its place and renamed into it once every byte and
+  // the close went through, so a full disk never leaves a cut picture under the name. Anything else
+  // (a device, a pipe) is written in place, every write checked.
+  struct stat st{};
+  bool special = ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+  std::string temporary = special ? path : path + ".partial";
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  bool ok = fd >= 0 && WriteAll(fd, png, size_t(size));
+  int error = errno;
+  if (fd >= 0 && ::close(fd) != 0 && ok) ok = false, error = errno;
+  STBIW_FREE(png);
+  if (ok && !special && ::rename(temporary.c_str(), path.c_str()) != 0) ok = false, error = errno;
+  if (!ok) {
+    if (!special) ::unlink(temporary.c_str());
+    log::Error("png: cannot write {}: {}", path, std::strerror(error));
     return false;
   }
   return true;

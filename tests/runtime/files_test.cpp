@@ -9,6 +9,7 @@
 #include "runtime/png_writer.h"
 #include "sdk/ad_network_config.h"
 #include "sdk/promotion_package.h"
+#include "support/file_size_limit.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
@@ -61,6 +62,38 @@ TEST(RegularFiles, PicturesAndSettingsUnderAPipesNameAreRefused) {
   EXPECT_TRUE(catalogue->Promotions().empty());
   ASSERT_EQ(log.Errors().size(), 1u);
   EXPECT_NE(log.Errors()[0].find("a named pipe, not a file"), std::string::npos) << log.Errors()[0];
+}
+
+}  // namespace
+
+namespace {
+
+// A picture is either written whole or not at all: a full device or a file size limit fails the
+// write (and the caller's command), and never leaves a cut picture under the name.
+TEST(PngFiles, AWriteTheDeviceRefusesFailsAndLeavesNoCutPicture) {
+  TempDir dir;
+  testing_support::LogCapture log;
+  engine::Image noise(256, 256);
+  uint32_t state = 1;
+  for (uint8_t& byte : noise.mutablePixels()) byte = uint8_t((state = state * 1664525u + 1013904223u) >> 24);
+  if (std::ifstream("/dev/full").good()) {
+    EXPECT_FALSE(engine::WritePng(noise, "/dev/full"));
+  }
+
+  const std::string path = (dir / "shot.png").string();
+  ASSERT_TRUE(engine::WritePng(engine::Image(4, 4, {1, 2, 3, 255}), path));
+  std::ifstream before(path, std::ios::binary);
+  const std::string small{std::istreambuf_iterator<char>(before), {}};
+  {
+    testing_support::FileSizeLimit limit(16 << 10);  // the noise compresses to far more
+    EXPECT_FALSE(engine::WritePng(noise, path));
+  }
+  std::ifstream after(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), small) << "the earlier picture is kept whole";
+  EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
+  EXPECT_FALSE(log.Errors().empty());
+  engine::Image back;
+  EXPECT_TRUE(engine::ReadPng(path, back));
 }
 
 }  // namespace
