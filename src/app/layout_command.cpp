@@ -10,6 +10,7 @@
 #include "app/layout_audit.h"
 #include "camera/ParkingViews.h"
 #include "content/game_start.h"
+#include "content/level_file.h"
 #include "content/level_cars.h"
 #include "level/GameManager.h"
 #include "level/HudManager.h"
@@ -69,6 +70,7 @@ class Walk {
  public:
   explicit Walk(const LayoutArgs& args) : args_(args), banners_(BannersFor(args.ad)) {
     ResetSharedRunState();
+    content::SetAssetRoot(CURBSIDE_ASSET_DIR);
     engine::Screen::SetSize(args.width, args.height);
     engine_.AddSystem(&input_);
     ui_.Install();

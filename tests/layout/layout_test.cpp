@@ -12,6 +12,7 @@
 #include "app/layout_command.h"
 #include "content/ad_objects.h"
 #include "content/game_start.h"
+#include "content/level_file.h"
 #include "content/level_cars.h"
 #include "level/GameManager.h"
 #include "level/ParkingAids.h"
@@ -101,6 +102,7 @@ struct PanelTaps : ::testing::Test {
 
   void SetUp() override {
     ResetSharedRunState();
+    content::SetAssetRoot(CURBSIDE_ASSET_DIR);
     engine.AddSystem(&input);
     ui.Install();
     ads::SetAdNetwork(network);
