@@ -415,9 +415,11 @@ Knobs KnobsFor(const ModeSpec& m, int index, int attempt) {
   Knobs k;
   int level = m.levelOffset + index;  // 0-based within the mode
   k.kind = KindOf(m.style, level, m.modeLevels);
-  // A dead end, a turn or a kerbside gap that the cars still cannot park in cleanly after several
-  // tries becomes a bay to back into.
-  if (attempt >= 6 && (k.kind == Kind::kDeadEnd || k.kind == Kind::kThreePoint || k.kind == Kind::kParallel))
+  // A turn that the cars still cannot park in cleanly after several tries becomes a dead end; a dead
+  // end or a kerbside gap (or that dead end, later) a bay to back into.
+  if (attempt >= 6 && k.kind == Kind::kThreePoint) k.kind = Kind::kDeadEnd;
+  if ((attempt >= 6 && k.kind == Kind::kParallel) || (attempt >= (k.kind == KindOf(m.style, level, m.modeLevels) ? 6 : 9) &&
+                                                       k.kind == Kind::kDeadEnd))
     k.kind = Kind::kReverseBay;
   k.d = m.modeLevels > 1 ? double(level) / double(m.modeLevels - 1) : 0;
   k.ease = std::min(1.0, attempt * 0.2);
