@@ -1023,6 +1023,16 @@ Json LookOf(const ModeSpec& m, int ml) {
   return Json{{"setting", setting}, {"time", time}};
 }
 
+// What the first three levels of every mode teach, in the HUD under the level number.
+const char* TeachingHint(int modeLevel, bool turnRound) {
+  switch (modeLevel) {
+    case 0: return "DRIVE STRAIGHT INTO THE BAY AHEAD";
+    case 1: return "TURN THE WHEEL INTO THE BAY AT THE SIDE";
+    case 2: return turnRound ? "TAP R AND BACK UP PAST THE ROW, THEN PARK" : "DRIVE PAST THE BAY, TAP R AND BACK IN";
+    default: return nullptr;
+  }
+}
+
 Json MakeLevel(const ModeSpec& m, int index, int attempt, uint32_t seed) {
   std::mt19937 rng(seed * 7919u + uint32_t(m.scene) * 1000u + uint32_t(index) * 31u + uint32_t(attempt));
   int n = index + 1;
@@ -1130,6 +1140,12 @@ Json MakeLevel(const ModeSpec& m, int index, int attempt, uint32_t seed) {
   b.level["look"] = LookOf(m, modeLevel + 1);
 
   if (m.style == Style::kTimed) b.level["components"].push_back(Json{{"type", "MyTime"}, {"levelTime", 60}});
+  // The teaching run's hints (after the time limit, which the proof fills in as component 1).
+  if (const char* hint = TeachingHint(modeLevel, turnRound)) {
+    Json c{{"type", "LevelHint"}, {"text", hint}};
+    if (race) c["delay"] = 6;  // after the start lights
+    b.level["components"].push_back(c);
+  }
   // The customary order: the start point(s), the ground, the spot, then everything else.
   Json& children = b.level["children"];
   size_t front = m.style == Style::kOpponent ? 2 : 1;

@@ -1,5 +1,6 @@
 #include "content/level_components.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -11,6 +12,7 @@
 #include "level/Destroyer.h"
 #include "level/FlyoverMaterials.h"
 #include "level/IcePatch.h"
+#include "level/LevelHint.h"
 #include "level/LevelsObjects.h"
 #include "level/Lifter.h"
 #include "level/NoParking.h"
@@ -128,8 +130,8 @@ void AttachArrowMove(engine::GameObject& o, const json& p, const ReferenceResolv
   c->scrollSpeed = p.value("scrollSpeed", c->scrollSpeed);
 }
 
-const std::array<LevelComponentKind, 13>& Kinds() {
-  static const std::array<LevelComponentKind, 13> kinds{{
+const std::array<LevelComponentKind, 14>& Kinds() {
+  static const std::array<LevelComponentKind, 14> kinds{{
       {"ChangeEnviroment", CheckChangeEnviroment, AttachChangeEnviroment, {"SceneLight"}},
       {"FlyoverMaterials",
        [](const json& p) { return CheckFields(p, {{"TransparentRoad", Field::Text}, {"opacity", Field::Fraction}}); },
@@ -149,6 +151,19 @@ const std::array<LevelComponentKind, 13>& Kinds() {
        {}},
       {"IcePatch", [](const json& p) { return CheckFields(p, {{"grip", Field::Fraction}}); },
        [](engine::GameObject& o, const json& p, const ReferenceResolver&) { o.AddComponent<IcePatch>()->grip = p.value("grip", 0.5f); },
+       {}},
+      {"LevelHint",
+       [](const json& p) {
+         std::string reason = CheckFields(p, {{"text", Field::Text}, {"seconds", Field::PositiveNumber}, {"delay", Field::Number}});
+         if (reason.empty() && p.value("text", std::string()).empty()) reason = "'text' is the hint to show";
+         return reason;
+       },
+       [](engine::GameObject& o, const json& p, const ReferenceResolver&) {
+         auto* hint = o.AddComponent<LevelHint>();
+         hint->text = p.value("text", std::string());
+         hint->seconds = p.value("seconds", hint->seconds);
+         hint->delay = std::max(0.0f, p.value("delay", 0.0f));
+       },
        {}},
       {"NoParking", NoFields, [](engine::GameObject& o, const json&, const ReferenceResolver&) { o.AddComponent<NoParking>(); }, {}},
       {"OpenNextPoint", [](const json& p) { return CheckFields(p, {{"nextthing", Field::Ref}}); },

@@ -277,6 +277,12 @@ LevelHud BuildLevelHud(Transform& canvas, int buildIndex) {
   skip->raycastTarget = false;
   skip->gameObject()->SetActive(false);
   out.flyoverHint = skip->gameObject();
+  // A teaching level's hint, over the road ahead (LevelHint shows it).
+  Text* hint = ui::CreateText("LevelHint", p, ui::Place::At({0.5f, 0.5f}, {0, 170}, {1000, 64}), "", 40, st::kText,
+                              TextAnchor::MiddleCenter, true);
+  hint->raycastTarget = false;
+  hint->gameObject()->SetActive(false);
+  out.hud->LevelHintText = hint->gameObject();
   out.panel->AddComponent<LargeControls>();
   // A control a banner would cover moves clear of it; the edge arrow keeps clear by itself.
   for (int i = 0; i < p.childCount(); ++i)

@@ -113,6 +113,16 @@ void HudManager::Start() {
   if (ActiveSceneIs(LevelRules::kTimeAttackScene)) Show(TimeClock, true);
 }
 
+void HudManager::ShowLevelHint(const std::string& text, float seconds) {
+  GameObject* label = LevelHintText.get();
+  if (!label) return;
+  if (auto* t = label->GetComponent<engine::Text>()) t->text = text;
+  label->SetActive(true);
+  Invoke("HideLevelHint", seconds, [this] {
+    if (GameObject* o = LevelHintText.get()) o->SetActive(false);
+  });
+}
+
 void HudManager::ShowFirstLevelHint() {
   GameObject* gas = GasBtn.get();
   if (gas && gas->transform().childCount() > 2) gas->transform().GetChild(2)->gameObject()->SetActive(true);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/engine.h"
 #include "platform/image.h"
@@ -26,6 +27,7 @@ class HudManager : public engine::ComponentOf<HudManager> {
   engine::ObjectHandle ControlSwitch;  // switches steering wheel and arrows
   engine::ObjectHandle SpeedButton;    // its image shows the speed class
   engine::ObjectHandle LevelPlate;     // text label: the level number
+  engine::ObjectHandle LevelHintText;  // text label: a teaching level's hint, hidden otherwise
   engine::ObjectHandle ArrowImg, SteeringImg;  // control-switch icons: the scheme the switch leads to
   engine::ObjectHandle TimeClock;              // clock icon of the timed scene
   std::shared_ptr<const engine::Image> blue, green, red;  // speed-class images: slow, medium, fast
@@ -79,6 +81,9 @@ class HudManager : public engine::ComponentOf<HudManager> {
 
   // Whether the pause button takes presses (off from a pause until the resume).
   void SetPauseClickable(bool clickable);
+
+  // Shows `text` over the road ahead for `seconds` of game time.
+  void ShowLevelHint(const std::string& text, float seconds);
 
  private:
   void ApplySpeedClass(const SpeedClass& speedClass, const std::shared_ptr<const engine::Image>& image);

@@ -315,3 +315,24 @@ TEST_F(HudTest, SnowLevelsLowerTheGripOfTheCarsTyres) {
   ASSERT_TRUE(gm().PlayerController);
   EXPECT_EQ(gm().PlayerController->tyreFrictionMultiplier, 1.0f);
 }
+
+// The teaching run: levels 1-3 of a mode each show a hint of their own under the level number for a
+// few seconds; later levels none.
+TEST_F(HudControlsTest, EachTeachingLevelShowsItsOwnHintForAFewSeconds) {
+  std::set<std::string> texts;
+  for (int level = 1; level <= 3; ++level) {
+    StartLevel("QuickMode", level);
+    runner.RunFor(0.5);
+    ASSERT_TRUE(Shown(hud().LevelHintText)) << "level " << level;
+    std::string text = hud().LevelHintText->GetComponent<engine::Text>()->text;
+    EXPECT_FALSE(text.empty());
+    texts.insert(text);
+    runner.RunFor(9.0);
+    EXPECT_FALSE(Shown(hud().LevelHintText)) << "level " << level << " still shows its hint";
+  }
+  EXPECT_EQ(texts.size(), 3u);
+  EXPECT_TRUE(texts.count("DRIVE PAST THE BAY, TAP R AND BACK IN"));
+  StartLevel("QuickMode", 4);
+  runner.RunFor(0.5);
+  EXPECT_FALSE(Shown(hud().LevelHintText));
+}
