@@ -6,9 +6,10 @@
 # 90 entries). Every offset of the file is flipped with each XOR mask in turn.
 # A flip is SILENT when the command exits 0, says nothing on stderr (the game: nothing but [info]
 # lines), moves no file aside, and yet what it then lists differs from the unflipped store: an entry
-# gone, a key that was not there, or a value or kind changed. Counted apart: a value changed while
-# every key stays (SQLite keeps no checksum of a row's bytes, so a flip inside a stored value reads as
-# another value) and entries gone or keys made up. Exit codes of 128 and above (a crash) are faults.
+# gone, a key that was not there, or a value or kind changed. Counted apart: entries gone or made up;
+# keys renamed (as many gone as made up) and values changed while every key stays — SQLite keeps no
+# checksum of a row's bytes, so a flip inside a stored key or value that keeps the keys in order reads
+# as another key or value. Exit codes of 128 and above (a crash) are faults.
 source "$(dirname "$0")/common.sh"; source "$(dirname "$0")/long_play.sh"
 MASKS=(${1:-01 10 80 ff}); WORKERS="${2:-6}"; GAME_EVERY="${3:-8}"
 export STRESS_TMP="$(mktemp -d /tmp/stress-flips.XXXXXX)"
@@ -27,10 +28,16 @@ start_game "$base"; "$CURBSIDE" prefs list --data-dir "$base" >"$STRESS_TMP/list
 echo "store: $SIZE bytes, $(wc -l <"$STRESS_TMP/listing") entries; flips: $SIZE offsets x ${#MASKS[@]} masks" >&2
 BYTES=($(od -An -tu1 -v "$PRISTINE"))
 
-# compare LISTING EXPECTED: prints "same", "value" (same keys, a value or kind changed) or "entries".
+# compare LISTING EXPECTED: prints "same", "value" (same keys, a value or kind changed), "renamed"
+# (keys gone and as many made up: a flip inside a key's text), or "entries" (entries gone or made
+# up otherwise).
 compare() {
   cmp -s "$1" "$2" && { echo same; return; }
-  cmp -s <(cut -f1 "$1") <(cut -f1 "$2") && echo value || echo entries
+  cmp -s <(cut -f1 "$1") <(cut -f1 "$2") && { echo value; return; }
+  local gone made
+  gone="$(comm -23 <(cut -f1 "$2" | sort) <(cut -f1 "$1" | sort) | wc -l)"
+  made="$(comm -13 <(cut -f1 "$2" | sort) <(cut -f1 "$1" | sort) | wc -l)"
+  ((gone == made)) && echo renamed || echo entries
 }
 tally() { echo "$1" >>"$2"; }
 
@@ -69,7 +76,8 @@ wait
 cat "$STRESS_TMP"/tally-* | sort | uniq -c
 lists="$(cat "$STRESS_TMP"/tally-* | grep -c '^list')"; games="$(cat "$STRESS_TMP"/tally-* | grep -c '^game')"
 entries="$(cat "$STRESS_TMP"/tally-* | grep -c ' entries$')"; values="$(cat "$STRESS_TMP"/tally-* | grep -c ' value$')"
+renamed="$(cat "$STRESS_TMP"/tally-* | grep -c ' renamed$')"
 crashes="$(cat "$STRESS_TMP"/tally-* | grep -c ' crash$')"
 echo "flips: $lists flips listed, $games games started; silent: entries gone or made up=$entries," \
-     "values changed=$values; crashes=$crashes (details $STRESS_TMP/silent)"
+     "keys renamed=$renamed, values changed=$values; crashes=$crashes (details $STRESS_TMP/silent)"
 ((entries == 0 && crashes == 0))

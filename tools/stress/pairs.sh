@@ -7,7 +7,8 @@
 # is using DIR". LOST when the stored Coins after both ends is not the winner's END coins.
 # A round: while one such game runs, two loops each `prefs set` their own keys (LoopA<N>, LoopB<N>)
 # to N. A set that exits 0 must be found with its value once the game has ended (else LOST); one
-# that exits 1 must say why on stderr; any other exit is a fault.
+# that exits 1 must say why on stderr; any other exit is a fault. Last, three sets against a store
+# another connection holds for 4 s: each must fail with 1 and a reason and store nothing.
 source "$(dirname "$0")/common.sh"; source "$(dirname "$0")/long_play.sh"
 PAIRS="${1:-20}"; ROUNDS="${2:-20}"
 export STRESS_TMP="$(mktemp -d /tmp/stress-pairs.XXXXXX)"
@@ -63,8 +64,20 @@ for ((r = 0; r < ROUNDS; r++)); do
     done <"$g.loop$loop"
   done
 done
+# A writer that holds the store past the busy time-out (3 s): the set must wait, fail with 1 and a
+# reason, and store nothing.
+held_ok=0
+for ((r = 0; r < 3; r++)); do
+  dir="$(new_data_dir)"; "$CURBSIDE" prefs set Before int 1 --data-dir "$dir"
+  sqlite3 "$dir/prefs.db" "BEGIN IMMEDIATE;" ".shell sleep 4" "COMMIT;" & holder=$!; sleep 0.3
+  "$CURBSIDE" prefs set Held int "$r" --data-dir "$dir" >/dev/null 2>"$STRESS_TMP/held$r.err"; rc=$?; wait "$holder"
+  if [ "$rc" = 1 ] && [ -s "$STRESS_TMP/held$r.err" ] && ! "$CURBSIDE" prefs get Held --data-dir "$dir" >/dev/null 2>&1; then
+    ((held_ok++)); else fault "held store $r: prefs set exited $rc ($(cat "$STRESS_TMP/held$r.err"))"; fi
+done
+
 [ -f "$STRESS_TMP/faults" ] && cat "$STRESS_TMP/faults"
 echo "pairs: $PAIRS pairs, second refused=$refused, not one-played-one-refused=$bad, lost=$lost"
 echo "prefs set beside a game: $ROUNDS games, sets exit0=$sets_ok exit1-with-reason=$sets_failed other=$sets_bad" \
-     "silently lost=$sets_lost, game coins lost=$game_lost (scratch $STRESS_TMP)"
-((bad == 0 && lost == 0 && sets_lost == 0 && sets_bad == 0 && game_lost == 0))
+     "silently lost=$sets_lost, game coins lost=$game_lost"
+echo "prefs set against a store held past the time-out: $held_ok of 3 failed with 1 and a reason, storing nothing (scratch $STRESS_TMP)"
+((bad == 0 && lost == 0 && sets_lost == 0 && sets_bad == 0 && game_lost == 0 && held_ok == 3))
