@@ -11,6 +11,7 @@
 #include "level/NoParking.h"
 #include "level_fixture.h"
 #include "support/straight_levels.h"
+#include "support/temp_dir.h"
 
 using level_test::LevelTest;
 using engine::Vec3;
@@ -310,7 +311,8 @@ TEST_F(LevelTest, AQuickLevelKeepsItsBestTime) {
 }
 
 TEST_F(LevelTest, ABrokenLevelFileKeepsTheSceneFromStarting) {
-  std::string path = testing::TempDir() + "broken_levels.json";
+  testing_support::TempDir dir;
+  std::string path = (dir / "broken_levels.json").string();
   {
     std::ifstream in(std::string(CURBSIDE_ASSET_DIR) + "/levels/scene_03.json");
     auto doc = nlohmann::json::parse(in);

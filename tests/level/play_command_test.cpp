@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace {
 
 struct RunOutput {
@@ -29,9 +31,10 @@ RunOutput Curbside(const std::string& args) {
   return r;
 }
 
+// A folder of this process's own: two suites running at once (two build trees on one machine)
+// must not play into one data folder.
 std::string TempPath(const std::string& name) {
-  auto dir = std::filesystem::path(testing::TempDir()) / "curbside_play";
-  std::filesystem::create_directories(dir);
+  static const testing_support::TempDir dir;
   return (dir / name).string();
 }
 
