@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 #include "platform/engine.h"
 #include "platform/procedural.h"
@@ -109,6 +110,22 @@ TEST(ProceduralTextures, TileSeamlesslyAndAreShared) {
   int painted = 0;
   for (int y = 0; y < bay->height(); ++y) painted += bay->GetPixel(4, y).a > 128;
   EXPECT_GT(painted, bay->height() / 2);
+}
+
+// As at start-up: the textures are made on threads of their own while this thread asks for some of
+// them (scripts/tsan runs this under ThreadSanitizer). Each is made once, whoever asks first.
+TEST(ProceduralTextures, PrewarmedOnOtherThreadsEachIsMadeOnce) {
+  namespace p = engine::procedural;
+  std::thread prewarm(p::PrewarmTextures);
+  engine::TexturePtr asphalt = p::Asphalt(), office = p::BuildingFacade(p::FacadeLook::Office), rim = p::RimTexture(0);
+  prewarm.join();
+  EXPECT_EQ(asphalt, p::Asphalt());
+  EXPECT_EQ(office, p::BuildingFacade(p::FacadeLook::Office));
+  EXPECT_EQ(rim, p::RimTexture(0));
+  for (const engine::TexturePtr& t : {asphalt, office, rim}) {
+    ASSERT_TRUE(t && t->image) << "made in full";
+    EXPECT_GT(t->image->width(), 0) << t->name;
+  }
 }
 
 TEST(Materials, NamedColoursAndTheMainColour) {
