@@ -7,7 +7,9 @@
 //   - no folder but the backends and app/ includes SDL, OpenGL, Bullet or SQLite headers;
 //   - every shared static of the game folders is defined in its owner's source and registered there
 //     for ResetSharedRunState (state/RunState.h);
-//   - the folders of src/, the table and CMakeLists.txt's library lists name the same folders.
+//   - the folders of src/, the table and CMakeLists.txt's library lists name the same folders;
+//   - no two sources of one library (or of one test binary) define the same name in an unnamed
+//     namespace or as a file static: the unity builds compile them in one batch.
 // The test suite runs it on the tree; `--matrix` prints how many include lines go from each folder
 // to each other one.
 //
@@ -63,6 +65,131 @@ std::vector<std::string> Lines(const std::string& text) {
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.find('/')); }
 
+// The text with comments, string and character literals and preprocessor lines blanked out, so
+// that the braces and semicolons left are the code's.
+std::string CodeOnly(const std::string& text) {
+  std::string out(text.size(), ' ');
+  size_t i = 0;
+  bool lineStart = true;
+  auto copy = [&](size_t at) { out[at] = text[at] == '\n' ? '\n' : out[at]; };
+  while (i < text.size()) {
+    char c = text[i];
+    if (lineStart && c == '#') {  // a directive, with its continued lines
+      while (i < text.size() && !(text[i] == '\n' && text[i - 1] != '\\')) ++i;
+      continue;
+    }
+    if (c == '\n') {
+      out[i++] = '\n';
+      lineStart = true;
+      continue;
+    }
+    if (!std::isspace(static_cast<unsigned char>(c))) lineStart = false;
+    if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+      while (i < text.size() && text[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      size_t end = text.find("*/", i + 2);
+      end = end == std::string::npos ? text.size() : end + 2;
+      for (; i < end; ++i) copy(i);
+    } else if (c == 'R' && i + 1 < text.size() && text[i + 1] == '"' &&
+               (i == 0 || !(std::isalnum(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '_'))) {
+      size_t open = text.find('(', i);
+      std::string close = ")" + text.substr(i + 2, open - i - 2) + "\"";
+      size_t end = text.find(close, open);
+      end = end == std::string::npos ? text.size() : end + close.size();
+      for (; i < end; ++i) copy(i);
+    } else if (c == '"' || (c == '\'' && (i == 0 || !std::isdigit(static_cast<unsigned char>(text[i - 1]))))) {
+      for (++i; i < text.size() && text[i] != c && text[i] != '\n'; ++i)
+        if (text[i] == '\\') ++i;
+      ++i;
+    } else {
+      out[i] = c;
+      ++i;
+    }
+  }
+  return out;
+}
+
+// The name a declaration at namespace scope defines: a function's, a variable's, a type's or an
+// alias's; empty for a using-declaration, a namespace alias, an operator or a macro's call.
+std::string DeclaredName(std::string decl) {
+  static const std::regex templateHead(R"(^\s*template\s*<)");
+  if (std::regex_search(decl, templateHead)) {
+    size_t at = decl.find('<');
+    int depth = 0;
+    for (; at < decl.size(); ++at) {
+      if (decl[at] == '<') ++depth;
+      if (decl[at] == '>' && --depth == 0) break;
+    }
+    decl = at < decl.size() ? decl.substr(at + 1) : "";
+  }
+  static const std::regex skipped(R"(^\s*(using\s+[\w:]+\s*$|using\s+namespace\b|namespace\b|static_assert\b|$))");
+  static const std::regex alias(R"(^\s*using\s+(\w+)\s*=)");
+  static const std::regex type(R"(^\s*(?:struct|class|union|enum(?:\s+class)?)\s+(\w+))");
+  static const std::regex function(R"(^[^=(]*?(::)?(\w+)\s*\()");
+  static const std::regex variable(R"(^.*?(\w+)\s*(?:\[[^\]]*\])?\s*(?:=|\{|$))");
+  std::smatch m;
+  std::string name;
+  if (std::regex_search(decl, skipped)) return {};
+  if (std::regex_search(decl, m, alias) || std::regex_search(decl, m, type)) {
+    name = m[1];
+  } else if (std::regex_search(decl, m, function)) {
+    if (m[1].matched) return {};  // a member function of a class defined above
+    name = m[2];
+  } else if (std::regex_search(decl, m, variable)) {
+    name = m[1];
+  }
+  // TEST(...) and other macros: all capitals.
+  bool macro = std::none_of(name.begin(), name.end(), [](char ch) { return std::islower(static_cast<unsigned char>(ch)); });
+  if (macro || name == "operator") return {};
+  return name;
+}
+
+// The names a source defines in its unnamed namespaces or as file statics, each with the named
+// namespaces around it ("content::Picture").
+std::set<std::string> FileLocalNames(const std::string& text) {
+  std::string code = CodeOnly(text);
+  enum class Scope { Named, Unnamed, Block };
+  std::vector<std::pair<Scope, std::string>> scopes;
+  std::set<std::string> names;
+  std::string decl;
+  static const std::regex namespaceHead(R"(^\s*(?:inline\s+)?namespace\s*([\w:]*)\s*$)");
+  static const std::regex fileStatic(R"(^\s*static\b)");
+  auto atNamespaceScope = [&] {
+    return std::none_of(scopes.begin(), scopes.end(), [](const auto& s) { return s.first == Scope::Block; });
+  };
+  auto note = [&] {
+    bool unnamed = std::any_of(scopes.begin(), scopes.end(), [](const auto& s) { return s.first == Scope::Unnamed; });
+    if (!atNamespaceScope() || !(unnamed || std::regex_search(decl, fileStatic))) return;
+    std::string name = DeclaredName(decl);
+    if (name.empty()) return;
+    std::string qualified;
+    for (const auto& [scope, ns] : scopes)
+      if (scope == Scope::Named) qualified += ns + "::";
+    names.insert(qualified + name);
+  };
+  for (char c : code) {
+    if (c == '{') {
+      std::smatch m;
+      if (atNamespaceScope() && std::regex_search(decl, m, namespaceHead)) {
+        scopes.push_back({m[1].length() ? Scope::Named : Scope::Unnamed, m[1]});
+      } else {
+        note();
+        scopes.push_back({Scope::Block, ""});
+      }
+      decl.clear();
+    } else if (c == '}') {
+      if (!scopes.empty()) scopes.pop_back();
+      decl.clear();
+    } else if (c == ';') {
+      note();
+      decl.clear();
+    } else {
+      decl += c == '\n' ? ' ' : c;
+    }
+  }
+  return names;
+}
+
 // Names in backticks ending with '/' in a table cell: "`level/`, `menu/`" -> {level, menu}.
 FolderSet FoldersIn(const std::string& cell) {
   FolderSet found;
@@ -100,6 +227,7 @@ class Checker {
     CheckComponentPairs();
     CheckContentComponents();
     CheckSharedStatics();
+    CheckUnityNames();
     if (printMatrix) PrintMatrix();
     for (const std::string& problem : problems_) std::cout << problem << "\n";
     if (!problems_.empty()) std::cout << problems_.size() << " layering problem(s)\n";
@@ -178,6 +306,7 @@ class Checker {
       std::istringstream args((*it)[3].str());
       for (std::string folder; args >> folder && folder != "SEES";) libraries[folder].push_back((*it)[2]);
     }
+    for (const auto& [folder, names] : libraries) libraryOf_[folder] = names.front();
     for (const auto& [folder, names] : libraries) {
       if (!folders_.count(folder)) Problem("CMakeLists.txt builds " + folder + "/, which src/ does not have");
       if (names.size() > 1) Problem("CMakeLists.txt builds " + folder + "/ into more than one library");
@@ -289,6 +418,33 @@ class Checker {
     }
   }
 
+  // A unity build compiles a target's sources one after the other in one file, where the unnamed
+  // namespaces of all of them are one: a name defined there twice no longer compiles.
+  void CheckUnityNames() {
+    std::map<std::string, std::map<std::string, std::vector<std::string>>> defined;  // target -> name -> files
+    for (const auto& [file, text] : texts_)
+      if (file.ends_with(".cpp") && libraryOf_.count(FolderOf(file)))
+        for (const std::string& name : FileLocalNames(text)) defined[libraryOf_[FolderOf(file)]][name].push_back("src/" + file);
+    const fs::path tests = root_ / "tests";
+    if (fs::is_directory(tests))
+      for (const auto& entry : fs::recursive_directory_iterator(tests)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".cpp") continue;
+        std::string file = fs::relative(entry.path(), root_).generic_string();
+        std::string binary = "test_" + FolderOf(fs::relative(entry.path(), tests).generic_string());
+        for (const std::string& name : FileLocalNames(ReadFile(entry.path()))) defined[binary][name].push_back(file);
+      }
+    for (const auto& [target, names] : defined)
+      for (const auto& [name, files] : names)
+        if (files.size() > 1) {
+          std::vector<std::string> sorted = files;
+          std::sort(sorted.begin(), sorted.end());
+          std::string list;
+          for (const std::string& f : sorted) list += (list.empty() ? "" : ", ") + f;
+          Problem(target + ": " + list + " each define " + name +
+                  " in an unnamed namespace; give each its own name (a unity build compiles them together)");
+        }
+  }
+
   // The argument lists of every RunStateReset definition in a source.
   std::string Registrations(const std::string& source) const {
     auto it = texts_.find(source);
@@ -330,6 +486,7 @@ class Checker {
   std::map<std::string, std::string> texts_;
   std::vector<Include> includes_;
   std::map<std::string, FolderSet> allowed_;
+  std::map<std::string, std::string> libraryOf_;  // folder -> the library that builds it
   std::map<std::string, std::map<std::string, int>> matrix_;
   std::vector<std::string> problems_;
 };

@@ -21,7 +21,7 @@ json StraightLevels() {
   return json::parse(in);
 }
 
-std::shared_ptr<const content::LevelFile> Parse(const json& doc) {
+std::shared_ptr<const content::LevelFile> ParseDoc(const json& doc) {
   content::LevelFileResult r = content::ParseLevelFile(doc.dump(), "test.json", content::SceneRules::ForScene(9));
   EXPECT_TRUE(r.file) << (r.error ? r.error->Text() : "");
   return r.file;
@@ -60,7 +60,7 @@ TEST(LevelMeasure, DigestFollowsGeometryNotOrderOrLooks) {
   json doc = StraightLevels();
   json& level = doc["levels"][0];
   level["children"].push_back(ParkedBox("Extra", 8, 10));
-  auto digest = [&] { return content::LayoutDigest(Parse(doc)->levels[0]); };
+  auto digest = [&] { return content::LayoutDigest(ParseDoc(doc)->levels[0]); };
   std::string first = digest();
   // Listed in another order, or painted another colour: the same layout.
   std::swap(level["children"][1], level["children"][2]);
@@ -69,11 +69,11 @@ TEST(LevelMeasure, DigestFollowsGeometryNotOrderOrLooks) {
   // Moved by two centimetres: another layout.
   Child(level, "Extra")["position"] = {8.02, 0, 10};
   EXPECT_NE(digest(), first);
-  EXPECT_NE(content::LayoutDigest(Parse(doc)->levels[1]), first);
+  EXPECT_NE(content::LayoutDigest(ParseDoc(doc)->levels[1]), first);
 }
 
 TEST(LevelMeasure, StraightDriveAndItsBay) {
-  std::shared_ptr<const content::LevelFile> file = Parse(StraightLevels());
+  std::shared_ptr<const content::LevelFile> file = ParseDoc(StraightLevels());
   planning::CarShape car = content::LargestCarShape();
   content::LevelMeasure m = content::MeasureLevel(*file, 0, 9, car);
   ASSERT_EQ(m.problem, "");
@@ -96,7 +96,7 @@ TEST(LevelMeasure, ParallelGapBetweenTwoCars) {
   Child(level, "SpotHolder")["position"] = {8.0, 0, 18.0};
   level["children"].push_back(ParkedBox("Behind", 8.0, 18.0 - 4.5 - 2.15));
   level["children"].push_back(ParkedBox("Ahead", 8.0, 18.0 + 4.5 + 2.15));
-  std::shared_ptr<const content::LevelFile> file = Parse(doc);
+  std::shared_ptr<const content::LevelFile> file = ParseDoc(doc);
   planning::CarShape car = content::LargestCarShape();
   content::LevelMeasure m = content::MeasureLevel(*file, 0, 9, car);
   ASSERT_EQ(m.problem, "");

@@ -22,16 +22,25 @@ const Files kTree = {
      "curbside_library(curbside_platform platform)\ncurbside_library(curbside_runtime runtime SEES platform)\n"
      "curbside_library(curbside_game state level\n                 SEES platform)\n"},
     {"src/platform/engine.h", "#pragma once\n"},
-    {"src/runtime/engine.cpp", "#include <SDL2/SDL.h>\n#include \"platform/engine.h\"\n"},
+    {"src/runtime/engine.cpp",
+     "#include <SDL2/SDL.h>\n#include \"platform/engine.h\"\nnamespace {\nint Speed() { return 1; }\n}\n"},
     {"src/state/Flags.h", "#pragma once\nstruct Flags {\n  static bool on;\n  static constexpr int kMax = 3;\n};\n"},
     {"src/state/Flags.cpp",
      "#include \"state/Flags.h\"\n#include \"state/RunState.h\"\nbool Flags::on = false;\n"
      "namespace {\nconst RunStateReset kRunState(Flags::on);\n}\n"},
     {"src/state/RunState.h", "#pragma once\n"},
     {"src/level/Car.h", "#pragma once\n#include \"platform/engine.h\"\nstruct Car {\n  static void Drive();\n};\n"},
-    {"src/level/Car.cpp", "#include \"level/Car.h\"\n#include \"state/Flags.h\"\n"},
+    // Helpers of their own in unnamed namespaces; a name another library also uses, or one inside
+    // a function, a class or a text, is no clash.
+    {"src/level/Car.cpp",
+     "#include \"level/Car.h\"\n#include \"state/Flags.h\"\nnamespace {\nnamespace fs = std::filesystem;\n"
+     "using std::string;\nint Speed() {\n  static int width = 0;\n  return width;\n}\n"
+     "const char* kNote = \"namespace { int Width() {\";\n}  // namespace\nvoid Car::Drive() { Speed(); }\n"},
     {"src/level/Road.h", "#pragma once\n"},
-    {"src/level/Road.cpp", "#include \"level/Road.h\"\n#include \"level/Car.h\"\n"},
+    {"src/level/Road.cpp",
+     "#include \"level/Road.h\"\n#include \"level/Car.h\"\nnamespace {\nnamespace fs = std::filesystem;\n"
+     "using std::string;\nstruct Lane {\n  int Speed() const;\n};\nint Lane::Speed() const { return 2; }\n"
+     "int Width() { return 3; }\n}  // namespace\n"},
 };
 
 struct Checked {
@@ -97,6 +106,17 @@ TEST(CheckLayers, EachBreakIsNamed) {
        "src/garage/ is not in the folder table of docs/ARCHITECTURE.md"},
       {"a folder that no library builds", {{"CMakeLists.txt", "curbside_library(curbside_game state level)\n"}},
        "CMakeLists.txt builds src/runtime/ into no library"},
+      {"one helper name in two sources of a library",
+       {{"src/state/Flags.cpp", std::string(kTree.at("src/state/Flags.cpp")) + "namespace {\nint Width() { return 1; }\n}\n"}},
+       "curbside_game: src/level/Road.cpp, src/state/Flags.cpp each define Width in an unnamed namespace"},
+      {"a file static and an unnamed helper of one name",
+       {{"src/state/Flags.cpp", std::string(kTree.at("src/state/Flags.cpp")) + "static int Speed() { return 0; }\n"}},
+       "curbside_game: src/level/Car.cpp, src/state/Flags.cpp each define Speed"},
+      {"one helper type in two sources of a test binary",
+       {{"tests/level/a_test.cpp", "namespace {\nstruct Case {};\n}\n"},
+        {"tests/level/b_test.cpp", "namespace level_test {\nnamespace {\nstruct Case {};\n}\n}\n"},
+        {"tests/level/c_test.cpp", "namespace level_test {\nnamespace {\nstruct Case {};\n}\n}\n"}},
+       "test_level: tests/level/b_test.cpp, tests/level/c_test.cpp each define level_test::Case"},
       {"a library of a folder that is not there",
        {{"CMakeLists.txt", std::string(kTree.at("CMakeLists.txt")) + "curbside_library(curbside_ads ads)\n"}},
        "CMakeLists.txt builds ads/, which src/ does not have"},
