@@ -127,8 +127,8 @@ TEST(LevelCheck, TheCommandChecksEveryFileAndSumsUp) {
 // the reason, and the other files are still checked and summed up (here under an address-space
 // limit, as `ulimit -v` sets; the sanitizers' own reservations do not fit under one).
 TEST(LevelCheck, ALevelThatCannotBeCheckedIsRefusedAndTheRestGoOn) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
 #endif
   testing_support::TempDir dir;
   std::ifstream src(std::string(CURBSIDE_ASSET_DIR) + "/levels/scene_03.json");
