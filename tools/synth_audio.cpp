@@ -824,6 +824,26 @@ std::vector<Note> PumpingBass(const std::vector<Chord>& bars) {
 const Chord kC{{60, 64, 67}, 36}, kAm{{57, 60, 64}, 45}, kF{{57, 60, 65}, 41}, kG{{55, 59, 62}, 43},
     kE{{56, 59, 64}, 40};
 
+// A track of several sections played one after another (each a Song of its own length), so that
+// the loop comes round only after a minute or more.
+Samples Sections(const std::vector<Song>& songs, uint32_t seed) {
+  Samples out;
+  for (size_t i = 0; i < songs.size(); ++i) {
+    Samples part = RenderSong(songs[i], seed + uint32_t(i) * 7919u);
+    out.insert(out.end(), part.begin(), part.end());
+  }
+  Normalize(out, 0.7f);
+  return out;
+}
+
+// The same song a fifth or an octave away, or with another tune over it: the sections of a track.
+Song Varied(Song song, std::string melody, bool arpeggio, bool fourOnTheFloor) {
+  if (!melody.empty()) song.melody = std::move(melody);
+  song.arpeggio = arpeggio;
+  song.fourOnTheFloor = fourOnTheFloor;
+  return song;
+}
+
 // 16 s at 120 bpm: an easy-going loop for the menus.
 Samples MenuMusic() {
   Song song{120,
@@ -834,7 +854,11 @@ Samples MenuMusic() {
             WalkingBass,
             false,
             false};
-  return RenderSong(song, 0x3E40);
+  // 64 s: the tune, the tune over a plucked arpeggio, an answering tune, the tune again.
+  const std::string answer =
+      "C5:1.5 D5:.5 E5:1 G5:1 | A5:1 G5:.5 E5:.5 C5:2 | F5:1 A5:1 G5:.5 F5:.5 E5:1 | D5:2 G4:1 r:1 |"
+      " E5:.5 F5:.5 G5:1 C6:1 B5:1 | A5:1.5 G5:.5 E5:2 | F5:1 E5:1 D5:1 C5:1 | D5:1 E5:.5 D5:.5 C5:2";
+  return Sections({song, Varied(song, "", true, false), Varied(song, answer, true, false), song}, 0x3E40);
 }
 
 // 15 s at 128 bpm: a driving loop for the levels.
@@ -848,7 +872,41 @@ Samples LevelMusic() {
             PumpingBass,
             true,
             true};
-  return RenderSong(song, 0x1E7E);
+  // 60 s: the tune, a break without the four-on-the-floor, an answering tune, the tune again.
+  const std::string answer =
+      "E5:1 D5:.5 C5:.5 A4:1 C5:1 | F5:.5 G5:.5 A5:1 F5:1 r:1 | G5:1 E5:.5 C5:.5 D5:1 E5:1 |"
+      " D5:.5 B4:.5 G4:1 B4:1 r:1 | C6:1 A5:.5 E5:.5 A5:1 C6:1 | A5:.5 F5:.5 C5:1 F5:1 A5:1 |"
+      " G5:.5 E5:.5 C5:1 E5:.5 G5:.5 C6:1 | B5:1 G#5:1 E5:1.5 r:.5";
+  return Sections({song, Varied(song, "", true, false), Varied(song, answer, true, true), song}, 0x1E7E);
+}
+
+// 60 s at 96 bpm: a calm, airy track for the winter lot (no four-on-the-floor, a plucked arpeggio).
+Samples WinterMusic() {
+  Song song{96,
+            {kAm, kF, kC, kG, kAm, kF, kE, kE},
+            "E5:2 D5:1 C5:1 | A4:2 C5:2 | G4:1 C5:1 E5:2 | D5:3 r:1 |"
+            " E5:2 G5:1 E5:1 | F5:2 A5:2 | G#5:2 B5:2 | E5:3 r:1",
+            WalkingBass,
+            true,
+            false};
+  const std::string answer =
+      "A5:2 G5:1 E5:1 | F5:2 C5:2 | E5:1 G5:1 C6:2 | B5:3 r:1 | A5:2 E5:1 C5:1 | A4:2 C5:2 | B4:2 E5:2 | E5:3 r:1";
+  return Sections({song, Varied(song, answer, true, false), song}, 0x5A0E);
+}
+
+// 80 s at 144 bpm: a quicker drive for the raceway and the proving ground.
+Samples RaceMusic() {
+  Song song{144,
+            {kAm, kG, kF, kE, kAm, kG, kF, kE, kC, kG, kAm, kF, kC, kG, kF, kE},
+            "A5:.5 A5:.5 G5:.5 E5:.5 C5:1 E5:1 | G5:.5 G5:.5 F5:.5 D5:.5 B4:1 D5:1 | F5:.5 E5:.5 D5:.5 C5:.5 A4:1 C5:1 |"
+            " B4:.5 C5:.5 D5:.5 E5:.5 G#5:2 | A5:.5 A5:.5 G5:.5 E5:.5 C5:1 E5:1 | G5:.5 G5:.5 F5:.5 D5:.5 B4:1 D5:1 |"
+            " F5:.5 E5:.5 D5:.5 C5:.5 A4:1 C5:1 | E5:2 r:2 | C6:1 B5:.5 G5:.5 E5:2 | D5:1 B4:.5 G4:.5 D5:2 |"
+            " E5:1 C5:.5 A4:.5 E5:2 | F5:1 A5:1 C6:2 | C6:.5 B5:.5 G5:.5 E5:.5 C6:2 | B5:.5 A5:.5 G5:.5 D5:.5 B5:2 |"
+            " A5:.5 G5:.5 F5:.5 C5:.5 A5:2 | G#5:1 B5:1 E6:1.5 r:.5",
+            PumpingBass,
+            true,
+            true};
+  return Sections({song, Varied(song, "", false, true), song}, 0x7ACE);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -864,7 +922,8 @@ const ClipSpec kClips[] = {
     {"engine_loop", EngineLoop}, {"reverse_beeper", ReverseBeeper},   {"gear_change", GearChange},
     {"crash_hit_1", CrashHit1},  {"crash_hit_2", CrashHit2},          {"crash_hit_3", CrashHit3},
     {"cheering", Cheering},      {"complete appear", CompleteAppear}, {"multimedia_button_click_004", ButtonClick},
-    {"music_menu", MenuMusic},   {"music_level", LevelMusic},
+    {"music_menu", MenuMusic},   {"music_level", LevelMusic},         {"music_winter", WinterMusic},
+    {"music_race", RaceMusic},
     {"star", StarChime},         {"coin", CoinTick},                  {"coins", CoinsLanded},
     {"spot fill", SpotFill},     {"clock tick", ClockTick},
 };

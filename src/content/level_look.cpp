@@ -343,9 +343,12 @@ void DressLevelObject(engine::GameObject& o, const VisualDesc& v) {
     mats = {m};
     shadows = false;
   } else if (kind == "sprite") {
-    mesh = Cached("sprite", [] {
-      auto disc = engine::meshes::Cylinder(0.32f, 0.04f, 24);
-      return Moved(*disc, glm::rotate(engine::Mat4(1), glm::radians(90.0f), Vec3(1, 0, 0)));
+    // The spot's status light lies on the bay's floor as a flat round marker (red until the car
+    // parks, then green), not floating over it: the mesh goes down to the ground under its object.
+    float drop = o.transform().localPosition().y;
+    mesh = Cached("sprite" + std::to_string(int(std::lround(drop * 100))), [drop] {
+      auto disc = engine::meshes::Cylinder(0.55f, 0.012f, 32);
+      return Moved(*disc, glm::translate(engine::Mat4(1), Vec3(0, 0.03f - drop, 0)));
     });
     MaterialPtr m = Own(v, v.color, engine::Shading::Unlit);
     mats = {m};

@@ -175,7 +175,7 @@ void BuildLevelScene(int buildIndex) {
   if (buildIndex == LevelRules::kOpponentScene) panels.pause->AddComponent<StopsGameClock>();
   int laterHud = ui.childCount();
   if (IsQuickScene(buildIndex)) BuildBestTimeChip(ui);
-  BuildSoundsManager("music_level");
+  BuildSoundsManager(MusicOf(SettingOfMode(engine::PlayerPrefs::GetString(PrefKeys::Mode))));
   if (buildIndex == LevelRules::kOpponentScene) {
     BuildOpponentSetUp(ui, panels.noCoin);
   }

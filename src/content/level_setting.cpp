@@ -53,6 +53,16 @@ Setting SettingOfMode(std::string_view mode) {
   return Setting::Lot;
 }
 
+std::string_view MusicOf(Setting s) {
+  switch (s) {
+    case Setting::Winter: return "music_winter";
+    case Setting::Airport:
+    case Setting::Proving:
+    case Setting::Raceway: return "music_race";
+    default: return "music_level";
+  }
+}
+
 DayTime UsualTimeOf(Setting s) {
   switch (s) {
     case Setting::Lot: return DayTime::Noon;

@@ -40,6 +40,9 @@ std::string DayTimeNames();
 // time a setting is usually seen at.
 Setting SettingOfMode(std::string_view mode);
 DayTime UsualTimeOf(Setting s);
+// The music clip of a level in a setting: a calm track in the winter lot, a quicker one on the
+// airfield, the proving ground and the raceway, the upbeat level track elsewhere.
+std::string_view MusicOf(Setting s);
 
 // A level's look: its file's "look", with the mode's setting and the setting's time for what it
 // leaves out.

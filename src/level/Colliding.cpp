@@ -83,7 +83,10 @@ void Colliding::Park(GameObject& spot) {
   if (parked_) return;
   parked_ = true;
   SoundsManager* sounds = SoundsManager::instance.get();
-  if (sounds) sounds->PlayByName("cheering");
+  if (sounds) {
+    sounds->PlayByName("spot fill");  // the bay's marker turns green
+    sounds->PlayByName("cheering");
+  }
 
   Transform* root = spot.transform().parent();
   GameObject* popperA = nullptr;

@@ -33,8 +33,15 @@ TEST_F(AudioTest, EveryClipTheGameNamesIsInTheAssets) {
       {"cheering", 2, 6, Case::Once},
       {"complete appear", 0.5f, 3, Case::Once},
       {"multimedia_button_click_004", 0.02f, 0.3f, Case::Once},
-      {"music_menu", 8, 16.5f, Case::Loop},
-      {"music_level", 8, 16.5f, Case::Loop},
+      {"music_menu", 60, 90, Case::Loop},
+      {"music_level", 60, 90, Case::Loop},
+      {"music_winter", 60, 90, Case::Loop},
+      {"music_race", 60, 90, Case::Loop},
+      {"star", 0.2f, 1.5f, Case::Once},
+      {"coin", 0.05f, 0.5f, Case::Once},
+      {"coins", 0.2f, 1.5f, Case::Once},
+      {"spot fill", 0.3f, 1.5f, Case::Once},
+      {"clock tick", 0.05f, 0.5f, Case::Once},
   };
   for (const Case& c : cases) {
     auto clip = AudioClips::Load(c.name);

@@ -172,5 +172,24 @@ TEST_F(FeedbackTest, TheLevelsSoundsAreThere) {
   }
 }
 
+TEST_F(FeedbackTest, EachSettingHasItsOwnMusicOfAMinuteOrMore) {
+  const struct {
+    const char* mode;
+    int level;
+    const char* track;
+  } cases[] = {{"ClassicMode", 2, "music_level"}, {"SnowMode", 2, "music_winter"}, {"MultiPlayerParking", 2, "music_race"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    StartLevel(c.mode, c.level, 1000);
+    engine::AudioSource* music = SoundsManager::instance->LoopableSource.get();
+    ASSERT_NE(music, nullptr);
+    ASSERT_NE(music->clip, nullptr);
+    EXPECT_EQ(music->clip->name(), c.track);
+    EXPECT_GE(music->clip->length(), 60.0f);
+    EXPECT_TRUE(music->isPlaying());
+  }
+  EXPECT_GE(engine::AudioClips::Load("music_menu")->length(), 60.0f);
+}
+
 }  // namespace
 }  // namespace hud_test
