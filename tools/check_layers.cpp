@@ -5,6 +5,8 @@
 //   - a component of content/ (a PascalCase header + source pair there) needs content/: one that
 //     includes nothing else of content/ belongs in the game folder of its subsystem;
 //   - no folder but the backends and app/ includes SDL, OpenGL, Bullet or SQLite headers;
+//   - no file of the game, the scene builders or app/ spells a save key: PlayerPrefs calls name
+//     their key from state/PrefKeys;
 //   - every shared static of the game folders is defined in its owner's source and registered there
 //     for ResetSharedRunState (state/RunState.h);
 //   - the folders of src/, the table and CMakeLists.txt's library lists name the same folders;
@@ -226,6 +228,7 @@ class Checker {
     CheckFolderCycles();
     CheckComponentPairs();
     CheckContentComponents();
+    CheckSavedKeys();
     CheckSharedStatics();
     CheckUnityNames();
     if (printMatrix) PrintMatrix();
@@ -394,6 +397,19 @@ class Checker {
       });
       if (!needsContent)
         Problem("content/" + name + " includes nothing else of content/; move it to the folder of its subsystem");
+    }
+  }
+
+  // A key written out where the store is called: it belongs in state/PrefKeys.h with the others.
+  void CheckSavedKeys() {
+    static const std::regex spelled(R"(PlayerPrefs::(Get|Set|Has|Delete)\w*\(\s*")");
+    for (const auto& [file, text] : texts_) {
+      std::string folder = FolderOf(file);
+      if (!kRunStateFolders.count(folder) && folder != "app") continue;
+      std::vector<std::string> lines = Lines(text);
+      for (size_t i = 0; i < lines.size(); ++i)
+        if (std::regex_search(lines[i], spelled))
+          Problem(file + ":" + std::to_string(i + 1) + ": spells a save key; name it in state/PrefKeys.h");
     }
   }
 

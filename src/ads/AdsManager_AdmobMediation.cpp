@@ -9,6 +9,7 @@
 #include "platform/analytics.h"
 #include "platform/atomic_shared_ptr.h"
 #include "platform/audio.h"
+#include "state/PrefKeys.h"
 #include "state/RunState.h"
 #include "state/StopsGameClock.h"
 
@@ -32,15 +33,15 @@ bool IsBannerType(BannerType b) { return int(b) >= 0 && int(b) <= 4; }
 
 const char* InterstitialName(InterstitialType t) {
   switch (t) {
-    case InterstitialType::interstitial: return "interstitial";
-    case InterstitialType::interstitialStatic: return "interstitialStatic";
-    case InterstitialType::interstitial_withoutFB: return "interstitial_withoutFB";
+    case InterstitialType::interstitial: return PrefKeys::AdInterstitial.data();
+    case InterstitialType::interstitialStatic: return PrefKeys::AdInterstitialStatic.data();
+    case InterstitialType::interstitial_withoutFB: return PrefKeys::AdInterstitialWithoutFB.data();
   }
-  return "interstitial";
+  return PrefKeys::AdInterstitial.data();
 }
 
 const char* RewardedName(RewardedType t) {
-  return t == RewardedType::rewardedInterstitial ? "rewardedInterstitial" : "rewardedVideo";
+  return t == RewardedType::rewardedInterstitial ? PrefKeys::AdRewardedInterstitial.data() : PrefKeys::AdRewardedVideo.data();
 }
 
 // Stores `value` in `field` only while it still holds `expected`: a late callback of an old ad
@@ -82,7 +83,7 @@ struct AdsManager_AdmobMediation::BannerKind {
   std::atomic<bool>* impression;
   ads::AdSize size;
   int floor;
-  const char* label;
+  std::string_view label;  // the key of its validity cache
   const char* showText;
   const char* createText;
   const char* hideText;
@@ -98,41 +99,41 @@ AdsManager_AdmobMediation::BannerKind AdsManager_AdmobMediation::Kind(BannerType
       return {&smallBannerGamePlayID, isSmallBannerGamePlayIdAvailable, &smallBannerGamePlayView,
               &isSmallBannerGamePlayShow, &isSmallBannerGamePlayLoaded, &lastSmallBannerGamePlayPosition,
               &isSmallBannerGamePlayAtleastOneImpression, ads::AdSize::Banner(), NoSmallBannerBelow,
-              "Small Banner GamePlay", "Show SmallBannerGamePlay : ", "Create SmallBannerGamePlay : ",
+              PrefKeys::AdSmallBannerGamePlay, "Show SmallBannerGamePlay : ", "Create SmallBannerGamePlay : ",
               "Hide SmallBannerGamePlay", "SmallBannerGamePlay Loaded", "SmallBannerGamePlay Failed To Load",
               "SmallBannerGamePlay Loaded", "SmallBannerGamePlay Failed To Load"};
     case BannerType::LargeBannerType:
       return {&largeBannerID, isLargeBannerIdAvailable, &largeBannerView, &isLargeBannerShow, &isLargeBannerLoaded,
               &lastLargeBannerPosition, &isLargeBannerAtleastOneImpression, ads::AdSize::MediumRectangle(),
-              NoLargeBannerBelow, "Large Banner", "Show LargeBanner : ", "Create LargeBanner : ", "Hide LargeBanner",
+              NoLargeBannerBelow, PrefKeys::AdLargeBanner, "Show LargeBanner : ", "Create LargeBanner : ", "Hide LargeBanner",
               "Large Banner Loaded", "LargeBanner Failed To Load", "LargeBanner Loaded", "LargeBanner Failed To Load"};
     case BannerType::AdaptiveBannerType:
       return {&adaptiveBannerID, isAdaptiveBannerIdAvailable, &adaptiveBannerView, &isAdaptiveBannerShow,
               &isAdaptiveBannerLoaded, &lastAdaptiveBannerPosition, &isAdaptiveBannerAtleastOneImpression,
-              ads::AdSize::AnchoredAdaptive(ads::AdSize::kFullWidth), NoSmallBannerBelow, "Adaptive Banner",
+              ads::AdSize::AnchoredAdaptive(ads::AdSize::kFullWidth), NoSmallBannerBelow, PrefKeys::AdAdaptiveBanner,
               "Show AdaptiveBanner : ", "Create Adaptive Banner : ", "Hide Adaptive Banner", "Adaptive Banner Loaded",
               "Adaptive Banner Failed To Load", "AdaptiveBanner Loaded", "AdaptiveBanner Failed To Load"};
     case BannerType::SmartBannerType:
       return {&smartBannerID, isSmartBannerIdAvailable, &smartBannerView, &isSmartBannerShow, &isSmartBannerLoaded,
               &lastSmartBannerPosition, &isSmartBannerAtleastOneImpression, ads::AdSize::SmartBanner(),
-              NoSmallBannerBelow, "Smart Banner", "Show SmartBanner : ", "Create SmartBanner : ", "Hide Smart Banner",
+              NoSmallBannerBelow, PrefKeys::AdSmartBanner, "Show SmartBanner : ", "Create SmartBanner : ", "Hide Smart Banner",
               "Smart Banner Loaded", "Smart Banner Failed To Load", "SmartBanner Loaded", "SmartBanner Failed To Load"};
     case BannerType::SmallBannerType:
       break;
   }
   return {&smallBannerID, isSmallBannerIdAvailable, &smallBannerView, &isSmallBannerShow, &isSmallBannerLoaded,
           &lastSmallBannerPosition, &isSmallBannerAtleastOneImpression, ads::AdSize::Banner(), NoSmallBannerBelow,
-          "Small Banner", "Show SmallBanner : ", "Create SmallBanner : ", "Hide Small Banner", "SmallBanner Loaded",
+          PrefKeys::AdSmallBanner, "Show SmallBanner : ", "Create SmallBanner : ", "Hide Small Banner", "SmallBanner Loaded",
           "SmallBanner Failed To Load", "SmallBanner Loaded", "SmallBanner Failed To Load"};
 }
 
 const char* AdsManager_AdmobMediation::ValidityLabel(BannerType banner) {
   switch (banner) {
-    case BannerType::SmallBannerType: return "Small Banner";
-    case BannerType::SmallBannerGamePlayType: return "Small Banner GamePlay";
-    case BannerType::LargeBannerType: return "Large Banner";
-    case BannerType::AdaptiveBannerType: return "Adaptive Banner";
-    case BannerType::SmartBannerType: return "Smart Banner";
+    case BannerType::SmallBannerType: return PrefKeys::AdSmallBanner.data();
+    case BannerType::SmallBannerGamePlayType: return PrefKeys::AdSmallBannerGamePlay.data();
+    case BannerType::LargeBannerType: return PrefKeys::AdLargeBanner.data();
+    case BannerType::AdaptiveBannerType: return PrefKeys::AdAdaptiveBanner.data();
+    case BannerType::SmartBannerType: return PrefKeys::AdSmartBanner.data();
   }
   return "";
 }
@@ -469,7 +470,7 @@ void AdsManager_AdmobMediation::ShowKind(BannerType banner, AdPosition pos) {
       MarkShown(banner, pos, kind.showText);
       return;
     }
-    if (IsLowMemory(kind.floor) || !IsValidID(*kind.id, kind.label)) return;
+    if (IsLowMemory(kind.floor) || !IsValidID(*kind.id, std::string(kind.label))) return;
     auto view = std::make_shared<ads::BannerView>(*kind.id, kind.size, pos);
     RegisterBannerCallbacks(banner, *view, true);
     kind.view->store(view);
@@ -783,19 +784,19 @@ GameObject* AdsManager_AdmobMediation::CachedChild(engine::ObjectHandle& cache, 
 }
 
 void AdsManager_AdmobMediation::CheckRequestAppOpenAdOrResessionAd() {
-  if (PlayerPrefs::GetInt("isResession") == 0) {
+  if (PlayerPrefs::GetInt(PrefKeys::isResession) == 0) {
     LoadAppOpenAd();
   } else {
     LoadInterstitial(InterstitialType::interstitialStatic);
   }
-  PlayerPrefs::SetInt("isResession", 1);
+  PlayerPrefs::SetInt(PrefKeys::isResession, 1);
 }
 
 void AdsManager_AdmobMediation::LoadAppOpenAd() {
   if (!InternetReachable() || !CheckInitialization(false) || IsLowMemory(NoAppOpenBelow)) return;
   if (!isAppOpenIdAvailable && !isTestMode) return;
   try {
-    if (!IsValidID(appOpenID, "App Open")) return;
+    if (!IsValidID(appOpenID, std::string(PrefKeys::AdAppOpen))) return;
     ShowDebugLog("AppOpen Send Request");
     ads::AppOpenAd::Load(appOpenID, engine::device().orientation(), {},
                          OnSdkThread([this](std::shared_ptr<ads::AppOpenAd> ad, const ads::AdError* error) {
@@ -886,11 +887,11 @@ void AdsManager_AdmobMediation::LoadRewardedAd(RewardedType rewardedType) {
       ShowDebugLog("rewardedInterstitial Request send");
     };
     if (rewardedType == RewardedType::rewardedInterstitial && interstitialAllowed &&
-        IsValidID(rewardedInterstitialID, "rewardedInterstitial"))
+        IsValidID(rewardedInterstitialID, std::string(PrefKeys::AdRewardedInterstitial)))
       return loadRewardedInterstitial();
     // At or below NoRewardedInterstitialAbove a video request becomes a rewarded interstitial.
     if (IsLowMemory(NoRewardedInterstitialAbove) && interstitialAllowed &&
-        IsValidID(rewardedInterstitialID, "rewardedInterstitial"))
+        IsValidID(rewardedInterstitialID, std::string(PrefKeys::AdRewardedInterstitial)))
       return loadRewardedInterstitial();
     std::string kind = RewardedName(rewardedType);
     if (!(isRewardedVideoIdAvailable || isTestMode) || !IsValidID(rewardedID, kind)) return;

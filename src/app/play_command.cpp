@@ -10,8 +10,8 @@
 
 #include "app/game_host.h"
 #include "app/input_script.h"
-#include "app/script_touch.h"
 #include "app/screenshot_command.h"
+#include "app/script_touch.h"
 #include "content/game_start.h"
 #include "content/menu_scene.h"
 #include "level/Autopilot.h"
@@ -23,6 +23,7 @@
 #include "menu/MainMenuManager.h"
 #include "platform/physics.h"
 #include "platform/printable_text.h"
+#include "state/AcrossLevels.h"
 #include "state/GlobalManager.h"
 #include "state/LevelRules.h"
 #include "state/PrefKeys.h"
@@ -318,11 +319,11 @@ int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSou
     bool reviving = GameManager::gm && GameManager::gm->RevivePanel && GameManager::gm->RevivePanel->activeSelf();
     outcome = reviving ? "revive" : args.runFor > 0 ? "running" : "timeout";
   }
-  const ParkingAids* aids = ParkingAids::ins.get();
+  const ParkingAids* aids = engine::FindObjectOfType<ParkingAids>();
   fmt::print("RESULT outcome={} coins={} progress={} crashes={} time={:.2f} scene={} level={} stars={} aids={}{}\n", outcome,
              engine::PlayerPrefs::GetInt(PrefKeys::Coins), engine::PlayerPrefs::GetInt(PrefKeys::ModeLevels(args.mode)),
              record.crashes, engine::Time::time(), engine::SceneManager::GetActiveScene().buildIndex, MainMenuManager::currentLevel,
-             LevelRating::lastStars, aids ? aids->Summary() : "none", SavedMark());
+             AcrossLevels::memory.lastStars, aids ? aids->Summary() : "none", SavedMark());
   if (args.stats) fmt::print("{}", host.frameStats().Summary());
   std::fflush(stdout);
   return engine::PlayerPrefs::UnsavedChanges() ? kExitFailed : kExitOk;

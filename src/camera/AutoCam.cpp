@@ -5,6 +5,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "camera/camera_math.h"
+#include "state/PrefKeys.h"
 #include "state/RunState.h"
 
 engine::Handle<AutoCam> AutoCam::ins;
@@ -17,7 +18,7 @@ void AutoCam::Awake() { ins = this; }
 
 void AutoCam::Start() {
   int r = engine::Random::Range(0, 3);
-  if (engine::PlayerPrefs::GetString("Mode") == "SnowMode") return;
+  if (engine::PlayerPrefs::GetString(PrefKeys::Mode) == ModeNames::SnowMode) return;
   // The rain effect rides on the camera: first child of the first child of the rig's first child.
   engine::Transform& rig = transform();
   engine::Transform* effect = nullptr;

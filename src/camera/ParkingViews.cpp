@@ -10,14 +10,11 @@
 #include "platform/physics.h"
 #include "platform/vehicle.h"
 #include "state/PrefKeys.h"
-#include "state/RunState.h"
 
 using engine::Quat;
 using engine::Vec3;
 
-engine::Handle<ParkingViews> ParkingViews::ins;
 namespace {
-const RunStateReset kParkingViewsReset(ParkingViews::ins);
 
 // The top view: high enough to hold the car and the spot (the screen's shorter side shows about
 // half the height on either side of the middle), within these bounds; beyond its reach it looks
@@ -71,7 +68,6 @@ void ParkingViews::Cycle() {
   Choose(next);
 }
 
-void ParkingViews::Awake() { ins = this; }
 
 void ParkingViews::Start() {
   clearance_ = GetComponent<CameraClearance>();

@@ -20,9 +20,6 @@ class ParkingViews : public engine::ComponentOf<ParkingViews> {
   static constexpr int kViewCount = 3;
   static const char* ViewName(View view);  // "chase", "top", "rear"
 
-  // The views of the current level scene; each new one replaces the last.
-  static engine::Handle<ParkingViews> ins;
-
   // The parking point the top view and the fly-over take in; set by the level once it is known.
   engine::Handle<engine::Transform> spot;
   float transitionSeconds = 0.5f;  // between two views
@@ -41,7 +38,6 @@ class ParkingViews : public engine::ComponentOf<ParkingViews> {
   void SkipFlyover();
   bool flyingOver() const { return flyoverLeft_ > 0; }
 
-  void Awake() override;
   void Start() override;
   void LateUpdate() override;
 

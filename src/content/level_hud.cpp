@@ -1,6 +1,5 @@
 #include "content/level_hud.h"
 
-#include "camera/ParkingViews.h"
 #include "content/hud_art.h"
 #include "content/ui_style.h"
 #include "level/ArrowSteeringInput.h"
@@ -157,7 +156,7 @@ void BuildPedalsAndGear(Transform& hudPanel, HudManager& hud, TouchDriving& driv
   hud.SteeringImg = steeringImg->gameObject();
 }
 
-GameObject* BuildHudTopBar(Transform& hudPanel, HudManager& hud, int buildIndex) {
+GameObject* BuildHudTopBar(Transform& hudPanel, HudManager& hud, int buildIndex, LevelHud& out) {
   const Vec2 topLeft{0, 1}, top{0.5f, 1};
   Button* pause = st::RoundButton("PauseBtn", hudPanel, ui::Place::At(topLeft, {36, -32}, {124, 124}), art::PauseIcon());
   OnClick(pause, &hud, buildIndex == LevelRules::kOpponentScene ? &HudManager::AiPauseGame : &HudManager::myPauseGame);
@@ -165,11 +164,9 @@ GameObject* BuildHudTopBar(Transform& hudPanel, HudManager& hud, int buildIndex)
   OnClick(settings, &hud, &HudManager::OpenSettings);
   Button* respawn = st::RoundButton("RespawnBtn", hudPanel, ui::Place::At(topLeft, {316, -32}, {124, 124}), art::RespawnIcon(), 0.6f);
   OnClick(respawn, &hud, &HudManager::RespawnCar);
-  // The views of the level camera: chase, top-down, low rear while reversing.
-  Button* view = st::RoundButton("ViewBtn", hudPanel, ui::Place::At(topLeft, {456, -32}, {124, 124}), art::CameraIcon(), 0.62f);
-  view->onClick.AddListener(&hud, [] {
-    if (ParkingViews* views = ParkingViews::ins.get()) views->Cycle();
-  });
+  // The views of the level camera: chase, top-down, low rear while reversing (wired to the camera by
+  // the scene).
+  out.viewButton = st::RoundButton("ViewBtn", hudPanel, ui::Place::At(topLeft, {456, -32}, {124, 124}), art::CameraIcon(), 0.62f);
   hud.PauseBtn = pause->gameObject();
 
   // The level plate: a caption and the number.
@@ -269,7 +266,7 @@ LevelHud BuildLevelHud(Transform& canvas, int buildIndex) {
   Transform& p = panel->transform();
   BuildSteering(p, *out.hud, *driving);
   BuildPedalsAndGear(p, *out.hud, *driving);
-  out.timer = BuildHudTopBar(p, *out.hud, buildIndex);
+  out.timer = BuildHudTopBar(p, *out.hud, buildIndex, out);
   out.bars = BuildProximityBars(p);
   out.pointer = BuildSpotPointer(p);
   Text* skip = ui::CreateText("FlyoverHint", p, ui::Place::At({0.5f, 0}, {0, 60}, {700, 70}, {0.5f, 0}), "TAP TO SKIP", 44, st::kText,

@@ -19,6 +19,7 @@ struct LevelHud {
   ProximityBars* bars = nullptr;        // the parking sensors' display, under the speed button
   SpotPointer* pointer = nullptr;       // the edge arrow toward an unseen spot
   engine::GameObject* flyoverHint = nullptr;  // "TAP TO SKIP" over the opening fly-over
+  engine::Button* viewButton = nullptr;       // cycles the level camera's views
 };
 
 // Under `canvas` (a full-screen rect). `buildIndex` picks the opponent scene's pause handler.

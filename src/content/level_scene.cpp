@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "camera/ParkingViews.h"
 #include "content/CarHeadlights.h"
 #include "content/LevelScenery.h"
 #include "content/chase_camera.h"
@@ -145,7 +146,7 @@ void BuildLevelScene(int buildIndex) {
   GameObject* light = Make(kSceneLight, nullptr);
   light->transform().SetEulerAngles({50, -30, 0});
   light->AddComponent<engine::Light>();
-  BuildChaseCameraRig();
+  ParkingViews* views = BuildChaseCameraRig()->GetComponentInChildren<ParkingViews>(true);
   AddLookEffects(CurrentLevelLook());
 
   SceneObjects sceneObjects{{kSceneLight, light->handle()}};
@@ -218,6 +219,8 @@ void BuildLevelScene(int buildIndex) {
   aids->pointer = hud.pointer;
   aids->showMeButton = panels.showMe;
   aids->flyoverHint = hud.flyoverHint;
+  aids->views = views;
+  engine::ui::OnClick(hud.viewButton, views, &ParkingViews::Cycle);
   auto* rating = aidsObject->AddComponent<LevelRating>();
   for (GameObject* row : panels.starRows) rating->starRows.push_back(row);
   rating->subtitle = panels.congratsSubtitle;

@@ -12,17 +12,15 @@
 #include "platform/physics.h"
 #include "platform/wiring.h"
 #include "settings/SoundsManager.h"
+#include "state/AcrossLevels.h"
 #include "state/PrefKeys.h"
-#include "state/RunState.h"
 
 using engine::GameObject;
 using engine::Transform;
 using engine::Vec2;
 using engine::Vec3;
 
-int LevelRating::lastStars = 0;
 namespace {
-const RunStateReset kLevelRatingReset(LevelRating::lastStars);
 
 const engine::BoxCollider* SolidBox(const GameObject& o) {
   for (auto* box : o.GetComponentsInChildren<engine::BoxCollider>(true))
@@ -79,7 +77,7 @@ park_rating::Touch LevelRating::TouchOf(const GameObject& car, const GameObject&
 }
 
 void LevelRating::Awake() {
-  lastStars = 0;
+  AcrossLevels::memory.lastStars = 0;
   token_ = LevelEvents::Subscribe([self = engine::Handle<LevelRating>(this)](const LevelEvent& e) {
     if (LevelRating* r = self.get()) r->OnLevelEvent(e);
   });
@@ -101,7 +99,7 @@ void LevelRating::OnLevelEvent(const LevelEvent& event) {
     case LevelEvent::Kind::Complete:
       rating_.finished = true;
       if (!judged_) rating_.noCrash = crashes_ == 0;  // finished without touching a spot (a level event)
-      lastStars = rating_.stars();
+      AcrossLevels::memory.lastStars = rating_.stars();
       ShowRating();
       ChimeStars();
       StoreBest();

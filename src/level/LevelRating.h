@@ -13,8 +13,8 @@
 
 class LevelRating : public engine::ComponentOf<LevelRating> {
  public:
-  // The stars of the level finished last in this run, 0 until one is finished (the command line's).
-  static int lastStars;
+  // The stars of the level finished last in this run go to AcrossLevels::memory.lastStars (0 until
+  // one is finished; the command line's).
 
   // -- Set by the scene: rows of three stars (finishing, no crash, clean park); each star's child 0
   // is its label. And the congratulation's subtitle.

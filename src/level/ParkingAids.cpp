@@ -23,14 +23,11 @@
 #include "settings/SoundsManager.h"
 #include "state/LevelRules.h"
 #include "state/PrefKeys.h"
-#include "state/RunState.h"
 
 using engine::GameObject;
 using engine::PlayerPrefs;
 
-engine::Handle<ParkingAids> ParkingAids::ins;
 namespace {
-const RunStateReset kParkingAidsReset(ParkingAids::ins);
 
 constexpr float kSpotLookInterval = 0.5f;  // s between looks for the spot once it has gone
 
@@ -63,7 +60,6 @@ GuideLines::Geometry GeometryOf(const GameObject& car) {
 }  // namespace
 
 void ParkingAids::Awake() {
-  ins = this;
   token_ = LevelEvents::Subscribe([self = engine::Handle<ParkingAids>(this)](const LevelEvent& e) {
     if (ParkingAids* aids = self.get()) aids->OnLevelEvent(e);
   });
@@ -93,8 +89,8 @@ bool ParkingAids::SetUp() {
   FollowSpot();
   // The opening look at the spot, the first time the level is played.
   std::string seen = PrefKeys::LevelFlyoverSeen(PlayerPrefs::GetString(PrefKeys::Mode), MainMenuManager::currentLevel);
-  if (ParkingViews* views = ParkingViews::ins.get(); views && spot_ && PlayerPrefs::GetInt(seen) == 0) {
-    views->StartFlyover();
+  if (ParkingViews* v = views.get(); v && spot_ && PlayerPrefs::GetInt(seen) == 0) {
+    v->StartFlyover();
     PlayerPrefs::SetInt(seen, 1);
   }
   if (WayShower::TakeRequest()) {
@@ -117,7 +113,7 @@ void ParkingAids::FollowSpot() {
   }
   spot_ = nearest;
   engine::Transform* at = nearest ? &nearest->transform() : nullptr;
-  if (ParkingViews* views = ParkingViews::ins.get()) views->spot = at;
+  if (ParkingViews* v = views.get()) v->spot = at;
   if (SpotPointer* p = pointer.get()) p->spot = at;
 }
 
@@ -130,8 +126,8 @@ void ParkingAids::Update() {
     g->active = driving;
     guidesUsed_ = guidesUsed_ || g->shown();
   }
-  const ParkingViews* views = ParkingViews::ins.get();
-  bool flying = views && views->flyingOver();
+  const ParkingViews* v = views.get();
+  bool flying = v && v->flyingOver();
   if (engine::IsShown(flyoverHint) != flying) engine::Show(flyoverHint, flying);
   spotCheck_ -= float(engine::Time::deltaTime());
   if (!engine::IsShown(spot_) && spotCheck_ <= 0) {
@@ -178,7 +174,7 @@ void ParkingAids::OnLevelEvent(const LevelEvent& event) {
 
 std::string ParkingAids::Summary() const {
   std::string out = std::string("sensors:") + SensorName(sensorItem_);
-  if (const ParkingViews* views = ParkingViews::ins.get()) out += std::string(",view:") + ParkingViews::ViewName(views->chosen());
+  if (const ParkingViews* v = views.get()) out += std::string(",view:") + ParkingViews::ViewName(v->chosen());
   if (guidesUsed_) out += ",guides";
   if (showingWay_) out += ",show-me";
   if (assistUsed_) out += ",slow-assist";
@@ -192,4 +188,5 @@ void ParkingAids::CheckWiring(engine::Wiring& wiring) const {
   wiring.Need(pointer, "pointer");
   wiring.Need(showMeButton, "showMeButton");
   wiring.Need(flyoverHint, "flyoverHint");
+  wiring.Need(views, "views");
 }

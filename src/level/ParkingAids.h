@@ -12,14 +12,12 @@
 
 class ParkingSensors;
 class GuideLines;
+class ParkingViews;
 class ProximityBars;
 class SpotPointer;
 
 class ParkingAids : public engine::ComponentOf<ParkingAids> {
  public:
-  // The aids of the current level scene; each new one replaces the last.
-  static engine::Handle<ParkingAids> ins;
-
   // The slow-speed assist: within this gap of an obstacle or this far from the spot the car is held
   // to the slow speed class.
   static constexpr float kTightGap = 1.5f, kTightSpotDistance = 7.0f;
@@ -29,6 +27,7 @@ class ParkingAids : public engine::ComponentOf<ParkingAids> {
   engine::Handle<SpotPointer> pointer;
   engine::ObjectHandle showMeButton;  // on the fail panel, shown once "show me" is offered
   engine::ObjectHandle flyoverHint;   // "tap to skip", shown while the opening fly-over plays
+  engine::Handle<ParkingViews> views;  // the level camera's views
 
   engine::Handle<ParkingSensors> sensors() const { return sensors_; }
   engine::Handle<GuideLines> guides() const { return guides_; }

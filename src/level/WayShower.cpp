@@ -6,17 +6,13 @@
 #include "level/LevelPlanning.h"
 #include "menu/MainMenuManager.h"
 #include "planning/speed_profile.h"
+#include "state/AcrossLevels.h"
 #include "state/PrefKeys.h"
-#include "state/RunState.h"
 
 using engine::GameObject;
 using engine::Vec3;
 
-int WayShower::failsInARow = 0;
-int WayShower::failedLevel = -1;
-bool WayShower::requested = false;
 namespace {
-const RunStateReset kWayShowerReset(WayShower::failsInARow, WayShower::failedLevel, WayShower::requested);
 
 constexpr float kWayHalfWidth = 0.22f, kLineLift = 0.04f;
 constexpr engine::Color kForward{0.35f, 0.75f, 1.0f, 0.75f}, kBackward{1.0f, 0.6f, 0.15f, 0.75f};
@@ -39,20 +35,30 @@ int WayShower::LevelTag() {
 }
 
 void WayShower::RecordFail() {
+  AcrossLevels& m = AcrossLevels::memory;
   int tag = LevelTag();
-  failsInARow = failedLevel == tag ? failsInARow + 1 : 1;
-  failedLevel = tag;
+  m.failsInARow = m.failedLevel == tag ? m.failsInARow + 1 : 1;
+  m.failedLevel = tag;
 }
 
 void WayShower::RecordComplete() {
-  failsInARow = 0;
-  failedLevel = -1;
-  requested = false;
+  AcrossLevels& m = AcrossLevels::memory;
+  m.failsInARow = 0;
+  m.failedLevel = -1;
+  m.wayRequested = false;
 }
 
+bool WayShower::Offered() {
+  const AcrossLevels& m = AcrossLevels::memory;
+  return m.failedLevel == LevelTag() && m.failsInARow >= kFailsBeforeOffer;
+}
+
+void WayShower::Request() { AcrossLevels::memory.wayRequested = true; }
+
 bool WayShower::TakeRequest() {
-  bool shown = requested && failedLevel == LevelTag();
-  requested = false;
+  AcrossLevels& m = AcrossLevels::memory;
+  bool shown = m.wayRequested && m.failedLevel == LevelTag();
+  m.wayRequested = false;
   return shown;
 }
 

@@ -14,18 +14,15 @@ class WayShower : public engine::ComponentOf<WayShower> {
  public:
   static constexpr int kFailsBeforeOffer = 2;
 
-  // -- The offer, kept across the level's reloads: fails in a row of one level, and whether its next
-  // attempt shows the way.
-  static int failsInARow;
-  static int failedLevel;  // LevelTag() of the level they were counted on
-  static bool requested;
+  // -- The offer, kept across the level's reloads (in AcrossLevels): fails in a row of one level,
+  // and whether its next attempt shows the way.
   // The level being played, as one number (mode and level).
   static int LevelTag();
   static void RecordFail();
   static void RecordComplete();
-  static bool Offered() { return failedLevel == LevelTag() && failsInARow >= kFailsBeforeOffer; }
+  static bool Offered();
   // The fail panel's button: the next attempt of this level shows the way. Taken by the level start.
-  static void Request() { requested = true; }
+  static void Request();
   static bool TakeRequest();
 
   // The car whose drive is shown (the player's), set before the shower starts.

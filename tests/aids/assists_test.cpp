@@ -16,29 +16,29 @@ using engine::Vec3;
 
 TEST_F(AidsTest, TheFlyoverPlaysTheFirstTimeALevelIsPlayedAndLetsTheCarBe) {
   StartLot(1, 0);
-  ParkingViews* views = ParkingViews::ins.get();
+  ParkingViews* views = engine::FindObjectOfType<ParkingViews>();
   ASSERT_NE(views, nullptr);
   EXPECT_TRUE(views->flyingOver());
   EXPECT_EQ(engine::PlayerPrefs::GetInt(PrefKeys::LevelFlyoverSeen("ClassicMode", 1)), 1);
-  EXPECT_TRUE(ParkingAids::ins->flyoverHint->activeSelf());
+  EXPECT_TRUE(engine::FindObjectOfType<ParkingAids>()->flyoverHint->activeSelf());
   // Its look at the spot from above, then back behind the car.
   runner.RunFor(1.5);
   EXPECT_GT(engine::Camera::main()->transform().position().z, 8.0f) << "over the spot, 16 m ahead";
   runner.RunFor(2.5);
   EXPECT_FALSE(views->flyingOver());
-  EXPECT_FALSE(ParkingAids::ins->flyoverHint->activeSelf());
+  EXPECT_FALSE(engine::FindObjectOfType<ParkingAids>()->flyoverHint->activeSelf());
   // Played again, the level starts behind the car at once.
   StartLot(1, 0);
-  EXPECT_FALSE(ParkingViews::ins->flyingOver());
+  EXPECT_FALSE(engine::FindObjectOfType<ParkingViews>()->flyingOver());
 }
 
 TEST_F(AidsTest, DrivingEndsTheFlyoverAndTheCarDrivesMeanwhile) {
   StartLot(1, 0);
-  ASSERT_TRUE(ParkingViews::ins->flyingOver());
+  ASSERT_TRUE(engine::FindObjectOfType<ParkingViews>()->flyingOver());
   Vec3 start = Car().transform().position();
   Controller().input.throttle = 0.4f;
   runner.Step(0.02f);
-  EXPECT_FALSE(ParkingViews::ins->flyingOver());
+  EXPECT_FALSE(engine::FindObjectOfType<ParkingViews>()->flyingOver());
   runner.RunFor(1.0);
   EXPECT_GT(Car().transform().position().z - start.z, 0.2f);
 }
@@ -62,7 +62,7 @@ TEST_F(AidsTest, LargerControlsGrowTheDrivingControlsAndAreKept) {
 
 TEST_F(AidsTest, TheColourSafeSpotWearsStripesAndADiamond) {
   StartLot(1, 0);
-  engine::GameObject& spot = *ParkingAids::ins->spot();
+  engine::GameObject& spot = *engine::FindObjectOfType<ParkingAids>()->spot();
   auto* look = spot.GetComponent<engine::MeshRenderer>();
   engine::MaterialPtr own = look->sharedMaterial();
   ASSERT_NE(own, nullptr);
@@ -89,11 +89,11 @@ TEST_F(AidsTest, TheSlowAssistHoldsTheSlowClassInTightPlacesOnly) {
   // The wall 0.8 m behind: tight.
   EXPECT_EQ(Controller().maxspeed, HudManager::kSlow.maxspeed);
   EXPECT_EQ(Controller().maxEngineTorque, HudManager::kSlow.maxEngineTorque);
-  EXPECT_TRUE(ParkingAids::ins->assisting());
+  EXPECT_TRUE(engine::FindObjectOfType<ParkingAids>()->assisting());
   // In the open, 10 m from the spot: the car's own class again.
   Car().transform().SetPosition({-6, 0.1f, 6});
   runner.RunFor(0.2);
-  EXPECT_FALSE(ParkingAids::ins->assisting());
+  EXPECT_FALSE(engine::FindObjectOfType<ParkingAids>()->assisting());
   EXPECT_EQ(Controller().maxspeed, 48);
   // The medium class picked in the open is held back near the spot, and given back after.
   HudManager::hud->ChangeSpeed();
@@ -103,7 +103,7 @@ TEST_F(AidsTest, TheSlowAssistHoldsTheSlowClassInTightPlacesOnly) {
   Car().transform().SetPosition({-6, 0.1f, 6});
   runner.RunFor(0.2);
   EXPECT_EQ(Controller().maxspeed, HudManager::kMedium.maxspeed);
-  EXPECT_NE(ParkingAids::ins->Summary().find("slow-assist"), std::string::npos);
+  EXPECT_NE(engine::FindObjectOfType<ParkingAids>()->Summary().find("slow-assist"), std::string::npos);
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST_F(AidsTest, TheGuideLinesShowInReverseOnlyShapedByTheCar) {
     ~DrawnFrames() { engine::Drawing::SetEnabled(false); }
   } drawnFrames;
   StartLot(1, 0);
-  GuideLines& guides = *ParkingAids::ins->guides();
+  GuideLines& guides = *engine::FindObjectOfType<ParkingAids>()->guides();
   runner.RunFor(0.2);
   EXPECT_FALSE(guides.shown());
   // The sedan: axles 2.75 m apart about the middle, body 1.8 × 4.6 m.
@@ -126,7 +126,7 @@ TEST_F(AidsTest, TheEdgeArrowPointsAtTheSpotFromFourHeadings) {
     Controller().input.brake = 1;
     Car().transform().SetRotation(engine::EulerDegrees(0, c.yaw, 0));
     runner.RunFor(6.0);
-    const SpotPointer::Placement& p = ParkingAids::ins->pointer->placement();
+    const SpotPointer::Placement& p = engine::FindObjectOfType<ParkingAids>()->pointer->placement();
     EXPECT_EQ(p.shown, c.shown);
     if (c.shown) {
       EXPECT_NEAR(std::remainder(p.degrees - c.degrees, 360.0f), 0, 35) << p.degrees;
@@ -138,12 +138,12 @@ TEST_F(AidsTest, ShowMeIsOfferedAfterTwoFailsAndTheNextAttemptDrawsTheWay) {
   engine::UiSystem ui;
   ui.Install();
   StartLot(1, 0);
-  ASSERT_FALSE(engine::IsShown(ParkingAids::ins->showMeButton));
+  ASSERT_FALSE(engine::IsShown(engine::FindObjectOfType<ParkingAids>()->showMeButton));
   GameManager::gm->LevelFail();
-  EXPECT_FALSE(ParkingAids::ins->showMeButton->activeSelf()) << "one fail is not yet two";
+  EXPECT_FALSE(engine::FindObjectOfType<ParkingAids>()->showMeButton->activeSelf()) << "one fail is not yet two";
   StartLot(1, 0);
   GameManager::gm->LevelFail();
-  ASSERT_TRUE(ParkingAids::ins->showMeButton->activeSelf());
+  ASSERT_TRUE(engine::FindObjectOfType<ParkingAids>()->showMeButton->activeSelf());
   // The fail panel's ad follows 0.8 s later; the button is pressed before.
   ASSERT_EQ(ui.ClickByName("ShowMeBtn"), engine::ClickResult::Clicked);
   runner.Step(0.02f);
@@ -154,13 +154,13 @@ TEST_F(AidsTest, ShowMeIsOfferedAfterTwoFailsAndTheNextAttemptDrawsTheWay) {
   ASSERT_TRUE(shower->planned()) << shower->problem();
   // The drive ends at the spot; the ghost drives it while the player's car stands still.
   const planning::PathPoint& end = shower->path().points.back();
-  Vec3 spot = ParkingAids::ins->spot()->transform().position();
+  Vec3 spot = engine::FindObjectOfType<ParkingAids>()->spot()->transform().position();
   EXPECT_LT(std::hypot(end.x - spot.x, end.z - spot.z), 3.0f);
   Vec3 ghostBefore = shower->ghost()->transform().position(), carBefore = Car().transform().position();
   runner.RunFor(2.0);
   EXPECT_GT(glm::length(shower->ghost()->transform().position() - ghostBefore), 1.0f);
   EXPECT_LT(glm::length(Car().transform().position() - carBefore), 0.05f) << "show me never drives the player's car";
-  EXPECT_NE(ParkingAids::ins->Summary().find("show-me"), std::string::npos);
+  EXPECT_NE(engine::FindObjectOfType<ParkingAids>()->Summary().find("show-me"), std::string::npos);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "level/LevelRating.h"
 #include "level/ParkRating.h"
 #include "platform/object_helpers.h"
+#include "state/AcrossLevels.h"
 
 namespace aids_test {
 namespace {
@@ -84,7 +85,7 @@ class RatingTest : public AidsTest {
       car.SetGearImmediate(CarController::kDrive);
       runner.RunFor(1.0);
     }
-    LevelRating& rating = *ParkingAids::ins->GetComponent<LevelRating>();
+    LevelRating& rating = *engine::FindObjectOfType<ParkingAids>()->GetComponent<LevelRating>();
     while (!rating.rating().finished && t < 40) {
       float v = car.forwardSpeed();
       car.input.throttle = std::clamp((d.speed - v) * 0.8f, 0.0f, 1.0f);
@@ -94,7 +95,7 @@ class RatingTest : public AidsTest {
       t += 0.02f;
     }
   }
-  LevelRating& Rating() { return *ParkingAids::ins->GetComponent<LevelRating>(); }
+  LevelRating& Rating() { return *engine::FindObjectOfType<ParkingAids>()->GetComponent<LevelRating>(); }
   // The labels under the complete panel's three stars.
   std::vector<std::string> Labels() {
     std::vector<std::string> out;
@@ -122,7 +123,7 @@ TEST_F(RatingTest, ParksDrivenOnTheLotGetTheirStarsAndSayWhy) {
     Play(c.drive);
     ASSERT_TRUE(Rating().rating().finished);
     EXPECT_EQ(Rating().rating().stars(), c.stars);
-    EXPECT_EQ(LevelRating::lastStars, c.stars);
+    EXPECT_EQ(AcrossLevels::memory.lastStars, c.stars);
     EXPECT_EQ(Labels(), c.labels) << "off by " << Rating().verdict().offDegrees << " degrees";
   }
   // The best of the four is kept: a clean park came first, later ones do not lower it.

@@ -21,7 +21,7 @@ class SensorsTest : public AidsTest {
     float bumper = car.position().z - 2.3f;
     LevelObject("BackWall").transform().SetPosition({0, 0, bumper - gap - 0.25f});
   }
-  ParkingSensors& Sensors() { return *ParkingAids::ins->sensors(); }
+  ParkingSensors& Sensors() { return *engine::FindObjectOfType<ParkingAids>()->sensors(); }
 };
 
 TEST_F(SensorsTest, TheRearGapReadsTheWallsDistanceWithinReach) {
@@ -55,7 +55,7 @@ TEST_F(SensorsTest, TheAllRoundItemSeesTheParkedCarBesideAndTheSpotIsNoObstacle)
   EXPECT_NEAR(Sensors().gap(ParkingSensors::Right), 0.7f, 0.03f);
   EXPECT_TRUE(std::isinf(Sensors().gap(ParkingSensors::Left)));
   // Facing the spot from 1 m: its touch box is where the car goes, not a wall.
-  const engine::Transform& spot = *ParkingAids::ins->spot()->transform().parent();
+  const engine::Transform& spot = *engine::FindObjectOfType<ParkingAids>()->spot()->transform().parent();
   Car().transform().SetPosition(spot.position() - Vec3(0, 0, 2.7f + 1.0f + 2.3f));
   runner.RunFor(0.25);
   EXPECT_TRUE(std::isinf(Sensors().gap(ParkingSensors::Front))) << Sensors().gap(ParkingSensors::Front);
@@ -105,14 +105,14 @@ TEST_F(SensorsTest, TheBarsShowTheFittedSidesAndLightByTheGap) {
   Controller().input.brake = 1;
   WallBehind(0.5f);
   runner.RunFor(0.2);
-  ProximityBars& bars = *ParkingAids::ins->bars;
+  ProximityBars& bars = *engine::FindObjectOfType<ParkingAids>()->bars;
   EXPECT_EQ(bars.lit(ParkingSensors::Rear), ProximityBars::LitSegments(0.5f, 3.0f));
   EXPECT_EQ(bars.lit(ParkingSensors::Front), 0);
   EXPECT_GT(bars.lit(ParkingSensors::Right), 0);
   for (const engine::ObjectHandle& side : bars.sides) EXPECT_TRUE(side->activeSelf());
   StartLot(1, 0);
   runner.RunFor(0.25);
-  ProximityBars& basic = *ParkingAids::ins->bars;
+  ProximityBars& basic = *engine::FindObjectOfType<ParkingAids>()->bars;
   EXPECT_TRUE(basic.sides[ParkingSensors::Rear]->activeSelf());
   EXPECT_FALSE(basic.sides[ParkingSensors::Left]->activeSelf());
 }

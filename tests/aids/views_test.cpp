@@ -64,7 +64,7 @@ TEST_F(ViewsTest, EveryViewKeepsTheCarOnScreenAndTheTopViewTheSpotToo) {
       HudManager::PressGear();
       runner.RunFor(1.0);
     }
-    ParkingViews* views = ParkingViews::ins.get();
+    ParkingViews* views = engine::FindObjectOfType<ParkingViews>();
     ASSERT_NE(views, nullptr);
     EXPECT_EQ(views->shown(), c.shown);
     // The back of the car shows in every view (the rear view looks past it).
@@ -74,8 +74,8 @@ TEST_F(ViewsTest, EveryViewKeepsTheCarOnScreenAndTheTopViewTheSpotToo) {
       EXPECT_TRUE(OnScreen(car.position())) << "the car is off the screen";
     }
     if (c.shown == ParkingViews::View::Top) {
-      ASSERT_NE(ParkingAids::ins->spot(), nullptr);
-      EXPECT_TRUE(OnScreen(ParkingAids::ins->spot()->transform().position())) << "the spot is off the screen";
+      ASSERT_NE(engine::FindObjectOfType<ParkingAids>()->spot(), nullptr);
+      EXPECT_TRUE(OnScreen(engine::FindObjectOfType<ParkingAids>()->spot()->transform().position())) << "the spot is off the screen";
       // Looking down on them.
       EXPECT_LT(engine::Camera::main()->transform().forward().y, -0.95f);
     }

@@ -40,7 +40,7 @@ class CameraViewsTest : public HudTest {
     StartLevel("ClassicMode", 3);
     Seconds(1.5);
   }
-  ParkingViews& views() { return *ParkingViews::ins; }
+  ParkingViews& views() { return *engine::FindObjectOfType<ParkingViews>(); }
   CarController& car() { return *gm().PlayerController; }
   engine::Transform& camera() { return engine::Camera::main()->transform(); }
   // The screen's up direction in the world, flattened.
