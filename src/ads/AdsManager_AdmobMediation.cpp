@@ -143,44 +143,6 @@ const char* AdsManager_AdmobMediation::ValidityLabel(BannerType banner) {
 
 AdsManager_AdmobMediation::AdsManager_AdmobMediation() = default;
 
-AdsManager_AdmobMediation::AdsManager_AdmobMediation(const AdsManager_AdmobMediation& o)
-    : ComponentOf(o),
-      smallBannerID(o.smallBannerID),
-      smallBannerGamePlayID(o.smallBannerGamePlayID),
-      largeBannerID(o.largeBannerID),
-      adaptiveBannerID(o.adaptiveBannerID),
-      smartBannerID(o.smartBannerID),
-      interstitialID(o.interstitialID),
-      interstitialStaticID(o.interstitialStaticID),
-      interstitialWithoutFBID(o.interstitialWithoutFBID),
-      rewardedID(o.rewardedID),
-      rewardedInterstitialID(o.rewardedInterstitialID),
-      appOpenID(o.appOpenID),
-      isTestMode(o.isTestMode),
-      isSmallBannerIdAvailable(o.isSmallBannerIdAvailable),
-      isSmallBannerGamePlayIdAvailable(o.isSmallBannerGamePlayIdAvailable),
-      isLargeBannerIdAvailable(o.isLargeBannerIdAvailable),
-      isAdaptiveBannerIdAvailable(o.isAdaptiveBannerIdAvailable),
-      isSmartBannerIdAvailable(o.isSmartBannerIdAvailable),
-      isInterstitialIdAvailable(o.isInterstitialIdAvailable),
-      isInterstitialStaticIdAvailable(o.isInterstitialStaticIdAvailable),
-      isInterstitial_withoutFB_IdAvailable(o.isInterstitial_withoutFB_IdAvailable),
-      isRewardedVideoIdAvailable(o.isRewardedVideoIdAvailable),
-      isRewardedInterstitialIdAvailable(o.isRewardedInterstitialIdAvailable),
-      isAppOpenIdAvailable(o.isAppOpenIdAvailable),
-      isDebugLog(o.isDebugLog),
-      isBannerBGEnable(o.isBannerBGEnable),
-      isMemoryThreshold(o.isMemoryThreshold),
-      NoInitilizationBelow(o.NoInitilizationBelow),
-      NoSmallBannerBelow(o.NoSmallBannerBelow),
-      NoLargeBannerBelow(o.NoLargeBannerBelow),
-      NoAnyInterstitialBelow(o.NoAnyInterstitialBelow),
-      NoInterstitialStaticAbove(o.NoInterstitialStaticAbove),
-      NoAnyRewardedBelow(o.NoAnyRewardedBelow),
-      NoRewardedInterstitialAbove(o.NoRewardedInterstitialAbove),
-      NoAppOpenBelow(o.NoAppOpenBelow),
-      isLowMemoryAnalytics(o.isLowMemoryAnalytics) {}
-
 AdsManager_AdmobMediation::~AdsManager_AdmobMediation() {
   {
     // Waits for an SDK callback of this manager that is running now; none starts afterwards.
@@ -638,6 +600,20 @@ AdsManager_AdmobMediation::Held<ads::InterstitialAd>& AdsManager_AdmobMediation:
 }
 
 // The one load routine of the three kinds: (kind, its ID field, its held field).
+template <class Ad>
+void AdsManager_AdmobMediation::WatchFullScreenAd(const std::shared_ptr<Ad>& ad, Held<Ad>& slot, FullScreenCallbacks how) {
+  std::weak_ptr<Ad> weak = ad;
+  Held<Ad>* held = &slot;
+  if (how.dropOnClose) ad->onClosed = OnSdkThread([held, weak] { DropIfHeld(*held, weak.lock()); });
+  ad->onFailedToShow = OnSdkThread([this, held, weak, how](const ads::AdError& e) {
+    if (auto failed = weak.lock(); how.destroyOnFailedShow && failed && held->load() == failed) failed->Destroy();
+    DropIfHeld(*held, weak.lock());
+    if (!how.failedToShowLog.empty()) ShowDebugLog(how.failedToShowLog + e.message);
+    OnMainThread([](AdsManager_AdmobMediation& m) { m.RestoreAfterFailedShow(); });
+  });
+  if (how.holdsBackAppOpen) ad->onOpening = OnSdkThread([this] { isAppOpenCanShow = false; });
+}
+
 void AdsManager_AdmobMediation::LoadInterstitialSlot(InterstitialType type) {
   std::string& id = type == InterstitialType::interstitialStatic       ? interstitialStaticID
                     : type == InterstitialType::interstitial_withoutFB ? interstitialWithoutFBID
@@ -649,18 +625,12 @@ void AdsManager_AdmobMediation::LoadInterstitialSlot(InterstitialType type) {
     auto ad = std::make_shared<ads::InterstitialAd>(id);
     held->store(ad);
     std::weak_ptr<ads::InterstitialAd> weak = ad;
-    ad->onClosed = OnSdkThread([held, weak] { DropIfHeld(*held, weak.lock()); });
+    WatchFullScreenAd(ad, *held, {kind + " Failed To Show. error :"});
     ad->onFailedToLoad = OnSdkThread([this, held, weak, kind](const ads::AdError& e) {
       DropIfHeld(*held, weak.lock());
       ShowDebugLog(kind + " Failed To Load. error :" + e.message);
     });
-    ad->onFailedToShow = OnSdkThread([this, held, weak, kind](const ads::AdError& e) {
-      DropIfHeld(*held, weak.lock());
-      ShowDebugLog(kind + " Failed To Show. error :" + e.message);
-      OnMainThread([](AdsManager_AdmobMediation& m) { m.RestoreAfterFailedShow(); });
-    });
     ad->onLoaded = OnSdkThread([this, kind] { ShowDebugLog(kind + " Loaded"); });
-    ad->onOpening = OnSdkThread([this] { isAppOpenCanShow = false; });
     ad->LoadAd({});
     ShowDebugLog(kind + " Request Send");
   } catch (...) {
@@ -807,13 +777,8 @@ void AdsManager_AdmobMediation::LoadAppOpenAd() {
                            }
                            appOpenAd.store(ad);
                            ShowDebugLog("App Open Loaded");
-                           std::weak_ptr<ads::AppOpenAd> weak = ad;
-                           ad->onFailedToShow = OnSdkThread([this, weak](const ads::AdError&) {
-                             DropIfHeld(appOpenAd, weak.lock());
-                             // On the main thread (the cover is an engine object): the cover
-                             // down and the parked banners back, as after a closed ad.
-                             OnMainThread([](AdsManager_AdmobMediation& m) { m.RestoreAfterFailedShow(); });
-                           });
+                           // The app-open ad is dropped once shown; a failed show as any other.
+                           WatchFullScreenAd(ad, appOpenAd, {"", false, false, false});
                          }));
     engine::Handle<AdsManager_AdmobMediation> self(this);
     appStateTokens_.push_back(ads::AppStateEventNotifier::Subscribe([self](ads::AppState state) {
@@ -904,7 +869,7 @@ void AdsManager_AdmobMediation::LoadRewardedAd(RewardedType rewardedType) {
         DropIfHeld(m.rewardedAd, shown);
       });
     });
-    ad->onClosed = OnSdkThread([this, weak] { DropIfHeld(rewardedAd, weak.lock()); });
+    WatchFullScreenAd(ad, rewardedAd, {kind + " Failed To Load. error :", true});
     ad->onFailedToLoad = OnSdkThread([this, weak, kind](const ads::AdError& e) {
       if (auto failed = weak.lock()) {
         failed->Destroy();
@@ -912,16 +877,7 @@ void AdsManager_AdmobMediation::LoadRewardedAd(RewardedType rewardedType) {
       }
       ShowDebugLog(kind + " Failed To Load. error :" + e.message);
     });
-    ad->onFailedToShow = OnSdkThread([this, weak, kind](const ads::AdError& e) {
-      if (auto failed = weak.lock(); failed && rewardedAd.load() == failed) {
-        failed->Destroy();
-        DropIfHeld(rewardedAd, failed);
-      }
-      ShowDebugLog(kind + " Failed To Load. error :" + e.message);
-      OnMainThread([](AdsManager_AdmobMediation& m) { m.RestoreAfterFailedShow(); });
-    });
     ad->onLoaded = OnSdkThread([this, kind] { ShowDebugLog(kind + " Loaded"); });
-    ad->onOpening = OnSdkThread([this] { isAppOpenCanShow = false; });
     ad->LoadAd({});
     ShowDebugLog(kind + " Request send");
   } catch (...) {
@@ -937,16 +893,7 @@ void AdsManager_AdmobMediation::RewardedInterstitialCallback(std::shared_ptr<ads
   }
   ShowDebugLog("Rewarded Interstitial Loaded");
   rewardedInterstitialAd.store(ad);
-  std::weak_ptr<ads::RewardedInterstitialAd> weak = ad;
-  ad->onFailedToShow = OnSdkThread([this, weak](const ads::AdError& e) {
-    DropIfHeld(rewardedInterstitialAd, weak.lock());
-    ShowDebugLog("Rewarded Interstitial Failed To Present. error :" + e.message);
-    // On the main thread (the cover is an engine object): the cover down and the parked banners
-    // back, as after a closed ad.
-    OnMainThread([](AdsManager_AdmobMediation& m) { m.RestoreAfterFailedShow(); });
-  });
-  ad->onClosed = OnSdkThread([this, weak] { DropIfHeld(rewardedInterstitialAd, weak.lock()); });
-  ad->onOpening = OnSdkThread([this] { isAppOpenCanShow = false; });
+  WatchFullScreenAd(ad, rewardedInterstitialAd, {"Rewarded Interstitial Failed To Present. error :"});
 }
 
 void AdsManager_AdmobMediation::ShowRewardedAd() {

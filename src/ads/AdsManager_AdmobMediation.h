@@ -25,27 +25,13 @@
 
 class RunStateReset;
 
-class AdsManager_AdmobMediation : public engine::ComponentOf<AdsManager_AdmobMediation>, public PromotionHost {
- public:
-  AdsManager_AdmobMediation();
-  // A copy takes the configuration (IDs, switches, memory floors), none of the state.
-  AdsManager_AdmobMediation(const AdsManager_AdmobMediation& other);
-  ~AdsManager_AdmobMediation() override;
-
-  // -- [SECTION] Configuration (set on the manager object by the scene) -----------------------------
+// The ad manager's configuration, set on the manager object by the scene: the ad unit IDs, which
+// of them are offered, the switches and the memory floors. A copy of the manager takes all of it
+// and nothing else.
+struct AdsManagerConfig {
   std::string smallBannerID, smallBannerGamePlayID, largeBannerID, adaptiveBannerID, smartBannerID;
   std::string interstitialID, interstitialStaticID, interstitialWithoutFBID;
   std::string rewardedID, rewardedInterstitialID, appOpenID;
-
-  // -- [SECTION] Ad objects (SDK thread: dropped by their own callbacks)
-  template <class T>
-  using Held = engine::AtomicSharedPtr<T>;
-  Held<ads::BannerView> smallBannerView, smallBannerGamePlayView, largeBannerView, adaptiveBannerView, smartBannerView;
-  Held<ads::InterstitialAd> interstitial, interstitialStatic, interstitial_withoutFB;
-  Held<ads::RewardedAd> rewardedAd;
-  Held<ads::RewardedInterstitialAd> rewardedInterstitialAd;
-  Held<ads::AppOpenAd> appOpenAd;
-
   bool isTestMode = false;
   bool isSmallBannerIdAvailable = false, isSmallBannerGamePlayIdAvailable = false, isLargeBannerIdAvailable = false,
        isAdaptiveBannerIdAvailable = false, isSmartBannerIdAvailable = false, isInterstitialIdAvailable = false,
@@ -64,6 +50,25 @@ class AdsManager_AdmobMediation : public engine::ComponentOf<AdsManager_AdmobMed
   int NoRewardedInterstitialAbove = 450;
   int NoAppOpenBelow = 300;
   bool isLowMemoryAnalytics = true;
+};
+
+class AdsManager_AdmobMediation : public engine::ComponentOf<AdsManager_AdmobMediation>,
+                                  public PromotionHost,
+                                  public AdsManagerConfig {
+ public:
+  AdsManager_AdmobMediation();
+  // A copy takes the configuration (AdsManagerConfig), none of the state.
+  AdsManager_AdmobMediation(const AdsManager_AdmobMediation& other) : ComponentOf(other), AdsManagerConfig(other) {}
+  ~AdsManager_AdmobMediation() override;
+
+  // -- [SECTION] Ad objects (SDK thread: dropped by their own callbacks)
+  template <class T>
+  using Held = engine::AtomicSharedPtr<T>;
+  Held<ads::BannerView> smallBannerView, smallBannerGamePlayView, largeBannerView, adaptiveBannerView, smartBannerView;
+  Held<ads::InterstitialAd> interstitial, interstitialStatic, interstitial_withoutFB;
+  Held<ads::RewardedAd> rewardedAd;
+  Held<ads::RewardedInterstitialAd> rewardedInterstitialAd;
+  Held<ads::AppOpenAd> appOpenAd;
 
   // -- [SECTION] State
   bool isInitilizingFromStart = false;
@@ -205,6 +210,17 @@ class AdsManager_AdmobMediation : public engine::ComponentOf<AdsManager_AdmobMed
   void HideKind(BannerType banner, bool isFromFocus);
   void MarkShown(BannerType banner, AdPosition pos, const char* logText);
   void RegisterBannerCallbacks(BannerType banner, ads::BannerView& view, bool fromShowPath);
+  // The callbacks that every full-screen format shares: the ad leaves its slot when it closes or
+  // fails to show, a failed show takes the cover down and brings the banners back, and its opening
+  // keeps the app-open ad from the next return to the foreground.
+  struct FullScreenCallbacks {
+    std::string failedToShowLog;       // the debug line of a failed show, before the error; empty: none
+    bool destroyOnFailedShow = false;  // a failed show also destroys the ad (the rewarded video)
+    bool dropOnClose = true;
+    bool holdsBackAppOpen = true;
+  };
+  template <class Ad>
+  void WatchFullScreenAd(const std::shared_ptr<Ad>& ad, Held<Ad>& slot, FullScreenCallbacks how);
   void LoadInterstitialOfKind(InterstitialType type);
   void LoadInterstitialSlot(InterstitialType type);
   Held<ads::InterstitialAd>& HeldInterstitial(InterstitialType type);
