@@ -1,5 +1,7 @@
 #include "app/game_host.h"
 
+#include "app/cli.h"
+
 #include "content/level_file.h"
 #include "platform/procedural.h"
 #include "platform/random.h"
@@ -69,6 +71,27 @@ engine::InputSystem* GameHost::input() { return window_ ? &window_->input() : he
 std::string GameHost::sceneFailure() const { return sceneFailure_ ? sceneFailure_->failure() : std::string(); }
 
 long long GameHost::RunWindowed(double seconds) { return engine::WindowedRunner(engine_, *window_).Run(seconds); }
+
+GameHostOptions PlayersGame(const std::string& dataDir) {
+  GameHostOptions options;
+  options.store = SaveStore::DataDir;
+  options.lockDataFolder = true;
+  options.requireDisplay = true;
+  options.dataDir = dataDir;
+  options.services = true;
+  return options;
+}
+
+int ExitForFault(GameHost::Fault fault, const char* noWindow) {
+  switch (fault) {
+    case GameHost::Fault::None: return kExitOk;
+    case GameHost::Fault::DataFolderInUse: return kExitFailed;
+    case GameHost::Fault::AdNetwork: return kExitUsage;
+    case GameHost::Fault::NoDisplay: PrintError(kNoDisplay); return kExitFailed;
+    case GameHost::Fault::Window: PrintError(noWindow); return kExitFailed;
+  }
+  return kExitFailed;
+}
 
 GameHostOptions InProcessRun(float frameSeconds) {
   GameHostOptions options;

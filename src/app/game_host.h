@@ -124,6 +124,14 @@ class GameHost {
   engine::HeadlessRunner runner_;
 };
 
+// The options of the game a player plays (run, play): the data folder's store under its lock, the
+// services, a window only on a display someone sees.
+GameHostOptions PlayersGame(const std::string& dataDir);
+
+// The exit code of a command whose host did not start; says why, in `noWindow`'s words when the
+// window would not open (the data folder's and the ad network's reasons are printed already).
+int ExitForFault(GameHost::Fault fault, const char* noWindow);
+
 // The options of a headless run in the test process: the in-memory store, no services, no ads, no
 // interface, frames of `frameSeconds`.
 GameHostOptions InProcessRun(float frameSeconds);

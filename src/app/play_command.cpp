@@ -225,29 +225,16 @@ int Play(const CommonOptions& common, const PlayArgs& args, const CarTemplateSou
     commands = std::move(script.commands);
   }
 
-  GameHostOptions options;
+  GameHostOptions options = PlayersGame(common.dataDir);
   options.headless = args.headless;
-  options.store = SaveStore::DataDir;
-  options.lockDataFolder = true;
-  options.requireDisplay = true;
-  options.dataDir = common.dataDir;
-  options.services = true;
   options.ads = args.ads;
   options.seed = GameSeed(args.seed);
   options.stats = args.stats;
   options.levelFile = args.levelFile;
   options.frameSeconds = engine::Time::fixedDeltaTime;
   GameHost::Started started = GameHost::Start(options);
-  if (started.fault == GameHost::Fault::DataFolderInUse) return kExitFailed;
-  if (started.fault == GameHost::Fault::AdNetwork) return kExitUsage;
-  if (started.fault == GameHost::Fault::NoDisplay) {
-    PrintError(kNoDisplay);
-    return kExitFailed;
-  }
-  if (started.fault == GameHost::Fault::Window) {
-    PrintError("no window could be opened (no display, or no OpenGL 3.3); use --headless");
-    return kExitFailed;
-  }
+  if (!started.host)
+    return ExitForFault(started.fault, "no window could be opened (no display, or no OpenGL 3.3); use --headless");
   GameHost& host = *started.host;
   engine::Engine& engine = host.engine();
   engine::GameWindow* window = host.window();

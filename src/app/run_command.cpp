@@ -61,31 +61,18 @@ int RunGame(const CommonOptions& common, const RunArgs& args) {
     return kExitUsage;
   }
 
-  GameHostOptions options;
+  GameHostOptions options = PlayersGame(common.dataDir);
   options.headless = !windowed;
   options.window.width = args.width;
   options.window.height = args.height;
   options.headlessInput = true;
-  options.store = SaveStore::DataDir;
-  options.lockDataFolder = true;
-  options.requireDisplay = true;
-  options.dataDir = common.dataDir;
-  options.services = true;
   options.ads = args.ads;
   options.seed = GameSeed(args.seed);
   options.stats = args.stats;
   options.frameSeconds = kFrame;
   GameHost::Started started = GameHost::Start(options);
-  if (started.fault == GameHost::Fault::DataFolderInUse) return kExitFailed;
-  if (started.fault == GameHost::Fault::AdNetwork) return kExitUsage;
-  if (started.fault == GameHost::Fault::NoDisplay) {
-    PrintError(kNoDisplay);
-    return kExitFailed;
-  }
-  if (started.fault == GameHost::Fault::Window) {
-    PrintError("no window could be opened (no display or no OpenGL 3.3); try --headless");
-    return kExitFailed;
-  }
+  if (!started.host)
+    return ExitForFault(started.fault, "no window could be opened (no display or no OpenGL 3.3); try --headless");
   GameHost& host = *started.host;
   engine::Engine& engine = host.engine();
   engine::GameWindow* window = host.window();

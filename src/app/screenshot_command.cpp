@@ -162,11 +162,7 @@ int RunScreenshotCommand(const CommonOptions& /*common*/, const ScreenshotArgs& 
   // Only a level takes its levels from --level-file.
   if (args.scene.empty()) options.levelFile = args.levelFile;
   GameHost::Started started = GameHost::Start(options);
-  if (started.fault == GameHost::Fault::AdNetwork) return kExitUsage;
-  if (started.fault == GameHost::Fault::Window) {
-    PrintError("no window: a display with OpenGL 3.3 is needed (try xvfb-run)");
-    return kExitFailed;
-  }
+  if (!started.host) return ExitForFault(started.fault, "no window: a display with OpenGL 3.3 is needed (try xvfb-run)");
   GameHost& host = *started.host;
   engine::Engine& engine = host.engine();
   engine::GameWindow* window = host.window();
@@ -249,15 +245,7 @@ int RunWindow(const CommonOptions& common, const ScreenshotArgs& args) {
   options.prewarmTextures = true;
   if (args.scene.empty()) options.levelFile = args.levelFile;
   GameHost::Started started = GameHost::Start(options);
-  if (started.fault == GameHost::Fault::DataFolderInUse) return kExitFailed;
-  if (started.fault == GameHost::Fault::NoDisplay) {
-    PrintError(kNoDisplay);
-    return kExitFailed;
-  }
-  if (started.fault == GameHost::Fault::Window) {
-    PrintError("no window: a display with OpenGL 3.3 is needed");
-    return kExitFailed;
-  }
+  if (!started.host) return ExitForFault(started.fault, "no window: a display with OpenGL 3.3 is needed");
   GameHost& host = *started.host;
   engine::Engine& engine = host.engine();
   // Level scenes read the keyboard through their HUD (R is the gear button there); the demo lot
