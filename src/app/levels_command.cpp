@@ -245,7 +245,8 @@ void AddLevelsCommand(CLI::App& app, const CommonOptions& /*common*/, Action& ac
       content::SetAssetRoot(CURBSIDE_ASSET_DIR);
       LevelStatsReport r = LevelStatsOf(statsFiles->empty() ? ShippedLevelFiles() : *statsFiles, *threads);
       fmt::print("{}", LevelStatsText(r));
-      for (const std::string& f : r.failures) fmt::print(stderr, "{}\n", f);
+      // As the checker's lines: a refusal names what the file holds, written escaped.
+      for (const std::string& f : r.failures) fmt::print(stderr, "{}\n", Printable(f));
       return r.failures.empty() ? kExitOk : kExitFailed;
     };
   });

@@ -10,6 +10,7 @@
 #include "level/HudManager.h"
 #include "level/LevelPlanning.h"
 #include "platform/physics.h"
+#include "platform/printable_text.h"
 #include "platform/ui_widgets.h"
 
 using engine::GameObject;
@@ -154,7 +155,7 @@ void Autopilot::FixedUpdate() {
     if (!Plan()) {
       if (Tracing())
         std::fprintf(stderr, "t=%.2f y=%.2f plan failed: %s\n", engine::Time::time(), transform().position().y,
-                     problem_.c_str());
+                     engine::PrintableText(problem_).c_str());
       // Wedged against something: move away from it and try again.
       backOffDirection_ = car->gear() == CarController::kReverse ? 1 : -1;
       backOffLeft_ = 1.0f;

@@ -100,8 +100,10 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::Open(const fs::path& file, sqlite
   if (!opened.db) return {nullptr, opened.error, opened.missing};
   std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore(file, opened.db));
   store->mirror_ = std::move(mirror);
-  // Opened for reading, the store refuses every write (SQLite does): its changes stay in memory, unsaved.
-  if (!store->Prepare())
+  // Opened for reading, the store refuses every write (SQLite does): its changes stay in memory,
+  // unsaved. A file with no table yet (a first start killed before it made one) has nothing to
+  // prepare the writes on: it reads as empty, and its writes fail the same way.
+  if (!store->Prepare() && access == sqlite::Access::ReadWrite)
     return {nullptr, fmt::format("save store {}: cannot prepare the statements ({})", file.string(),
                                  sqlite3_errmsg(opened.db))};
   return {std::move(store), {}};
@@ -109,6 +111,10 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::Open(const fs::path& file, sqlite
 
 bool SqlitePrefsStore::Step(std::string_view key, const Change& change) {
   sqlite3_stmt* stmt = change ? upsert_ : delete_;
+  if (!stmt) {
+    lastError_ = "the store is open for reading only";
+    return false;
+  }
   BindText(stmt, 1, key);
   if (!change) {
     // A deletion binds the key alone.

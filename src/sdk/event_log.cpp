@@ -55,7 +55,7 @@ EventLog::~EventLog() {
 }
 
 bool EventLog::Open(std::string& error) {
-  if (insert_) return true;
+  if (db_) return true;
   if (!openError_.empty()) {
     error = openError_;
     return false;
@@ -74,7 +74,9 @@ bool EventLog::Open(std::string& error) {
             SQLITE_OK)
       engine::log::Warning("event log {}: cannot drop its oldest events ({})", file_.string(), sqlite3_errmsg(db_));
   }
-  if (db_ && sqlite3_prepare_v3(db_, kInsert, -1, SQLITE_PREPARE_PERSISTENT, &insert_, nullptr) != SQLITE_OK)
+  // Opened for reading, the log writes nothing (and a file with no table yet has none to write into).
+  if (db_ && access_ == engine::sqlite::Access::ReadWrite &&
+      sqlite3_prepare_v3(db_, kInsert, -1, SQLITE_PREPARE_PERSISTENT, &insert_, nullptr) != SQLITE_OK)
     openError_ = fmt::format("event log {}: cannot prepare its statements ({})", file_.string(), sqlite3_errmsg(db_));
   if (openError_.empty()) return true;
   sqlite3_close(db_);
@@ -93,6 +95,7 @@ void EventLog::Write(Network network, std::string_view name, const std::optional
     if (firstFailure) engine::log::Error("{}; analytics events are not kept this run", error);
     return;
   }
+  if (!insert_) return;  // a log opened for reading
   BindText(insert_, 1, time);
   BindText(insert_, 2, NetworkName(network));
   BindText(insert_, 3, name);
@@ -129,6 +132,11 @@ bool EventLog::Read(const EventFilter& filter, const std::function<void(const Lo
     BindText(select, 2, filter.namePrefix);
     sqlite3_bind_int(select, 3, filter.rejectedOnly ? 1 : 0);
   };
+  // A file with no table yet (a first start killed before it made one) holds no events.
+  bool hasTable = false;
+  engine::sqlite::Run(db_, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'events'",
+                      [&](sqlite3_stmt*) { hasTable = true; });
+  if (!hasTable) return true;
   int rc = engine::sqlite::RunBound(db_, kSelect, bind, [&](sqlite3_stmt* row) {
     LoggedEvent e{std::string(ColumnText(row, 0)), std::string(ColumnText(row, 1)), std::string(ColumnText(row, 2)),
                   std::nullopt, std::string(ColumnText(row, 4))};

@@ -66,6 +66,23 @@ TEST(Listings, ADamagedFileFailsTheListingAndIsLeftAsItIs) {
   for (const char* file : {"prefs.db", "events.db", "notifications.db"}) EXPECT_EQ(ReadBytes(data / file), garbage);
 }
 
+// What a first start killed before it made its tables leaves: empty files. They list nothing, and
+// the next game opens them as fresh ones.
+TEST(Listings, FilesWithNoTablesYetListNothing) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  fs::create_directories(data);
+  for (const char* file : {"prefs.db", "events.db", "notifications.db"}) std::ofstream(data / file) << "";
+  for (const char* command : {"prefs", "analytics", "notifications"}) {
+    BinaryResult r = RunBinary({command, "list", "--data-dir", data.string()});
+    EXPECT_EQ(r.exitCode, 0) << command << ": " << r.err;
+    EXPECT_EQ(r.out, "") << command;
+  }
+  EXPECT_EQ(RunBinary({"prefs", "get", "Coins", "--data-dir", data.string()}).exitCode, 1) << "absent";
+  EXPECT_EQ(RunBinary({"prefs", "set", "Coins", "int", "5", "--data-dir", data.string()}).exitCode, 0);
+  EXPECT_EQ(RunBinary({"prefs", "get", "Coins", "--data-dir", data.string()}).out, "5\n");
+}
+
 // A file the program may only read: the listing shows what it holds, and a game plays on it.
 TEST(Listings, AStoreOpenedForReadingShowsItsValuesAndRefusesWrites) {
   TempDir dir;

@@ -126,6 +126,9 @@ TEST_F(HostileValues, LevelFileRefusalsAndScriptErrorsAndEchoesEscapeThem) {
   EXPECT_EQ(check.exitCode, 1);
   EXPECT_THAT(check.out, HasSubstr("unknown tag 'a\\x1b]0;pwn"));
   ExpectNoRawControl(check, "levels check");
+  BinaryResult stats = RunBinary({"levels", "stats", levelFile, "--threads", "1"});
+  EXPECT_THAT(stats.err, HasSubstr("unknown tag 'a\\x1b]0;pwn"));
+  ExpectNoRawControl(stats, "levels stats", /*tabsInOut=*/true);  // its table is tab-separated
   BinaryResult play = Curbside({"play", "--headless", "--offline", "--mode", "ClassicMode", "--level", "1",
                                 "--level-file", levelFile, "--run-for", "1"});
   EXPECT_EQ(play.exitCode, 1);
