@@ -137,12 +137,23 @@ double Median(std::vector<double> v) {
 
 }  // namespace
 
-int RunScreenshotCommand(const CommonOptions& /*common*/, const ScreenshotArgs& args) {
+int RunScreenshotCommand(const CommonOptions& common, const ScreenshotArgs& args) {
   if (args.frames < 1) {
     PrintError("--frames: at least 1");
     return kExitUsage;
   }
-  // A screenshot never touches the player's save: it runs on the in-memory store.
+  // --data-dir: the picture shows that store's look and progress, read before anything starts.
+  std::vector<engine::PrefEntry> stored;
+  if (!common.dataDir.empty()) {
+    auto opened = OpenStore(common.dataDir, engine::sqlite::Access::ReadOnly);
+    if (!opened.store) {
+      PrintError(opened.error);
+      return kExitUsage;
+    }
+    stored = opened.store->Entries();
+  }
+  // A screenshot never touches the player's save: it runs on the in-memory store (holding a copy of
+  // the --data-dir store's values, so that what it stages for the picture is not written back).
   GameHostOptions options;
   options.headless = false;
   options.window.title = "Curbside screenshot";
@@ -166,6 +177,13 @@ int RunScreenshotCommand(const CommonOptions& /*common*/, const ScreenshotArgs& 
   GameHost& host = *started.host;
   engine::Engine& engine = host.engine();
   engine::GameWindow* window = host.window();
+  for (const engine::PrefEntry& e : stored) {
+    switch (e.kind) {
+      case engine::PrefKind::Int: engine::PlayerPrefs::SetInt(e.key, e.intValue); break;
+      case engine::PrefKind::Float: engine::PlayerPrefs::SetFloat(e.key, e.floatValue); break;
+      case engine::PrefKind::String: engine::PlayerPrefs::SetString(e.key, e.stringValue); break;
+    }
+  }
   StageAids(args);
   if (!StartScene(args)) return kExitUsage;
   int adStep = 0;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -111,6 +112,32 @@ TEST_F(ScreenshotSmokeTest, LevelShowsTheCarOnItsStartPoint) {
   engine::Image img = Shoot("level", {"--mode", "ClassicMode", "--level", "1", "--frames", "45", "--seed", "4"});
   ExpectAScene(img);
   EXPECT_GT(BlueShare(img, 270, 210, 370, 290), 0.5);
+}
+
+TEST_F(ScreenshotSmokeTest, ADataFolderShowsItsStoredLookAndIsNotWritten) {
+  // Car 1 painted racing red in a store of its own; the screenshot reads it and writes nothing back
+  // (the fly-over it marks as seen for the picture stays in its memory).
+  fs::path data = *dir_ / "stored_look";
+  fs::create_directories(data);
+  ASSERT_EQ(server_->RunGame({"prefs", "set", "Car1Paint", "int", "3", "--data-dir", data.string()},
+                             (*dir_ / "prefs_set.log").string()),
+            0);
+  auto bytes = [](const fs::path& f) {
+    std::ifstream in(f, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  std::string before = bytes(data / "prefs.db");
+  engine::Image img = Shoot("stored_look", {"--mode", "ClassicMode", "--level", "1", "--frames", "45", "--seed", "4",
+                                            "--data-dir", data.string()});
+  int red = 0, n = 0;
+  for (int y = 230; y < 330; y += 2)
+    for (int x = 250; x < 390; x += 2, ++n) {
+      Rgb c = At(img, x, y);
+      red += c.r > c.g + 80 && c.r > c.b + 80;
+    }
+  // The factory blue car has next to no red there; the red one's bonnet and sides fill a third.
+  EXPECT_GT(double(red) / n, 0.2) << "the stored red paint is not on the car";
+  EXPECT_EQ(bytes(data / "prefs.db"), before) << "the screenshot wrote to the store it was shown";
 }
 
 TEST_F(ScreenshotSmokeTest, PhonesApiDrawsTheSameScene) {
