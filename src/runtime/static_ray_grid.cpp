@@ -11,7 +11,14 @@ namespace {
 // collider a ray grazes along its face.
 constexpr float kPad = 1e-3f;
 
-int Cell(float v) { return int(std::floor(v / StaticRayGrid::kCellSize)); }
+// The cell of a coordinate; beyond ±1,000 km (or not a number) the edge cells, so that the int
+// stays in range whatever a pose holds.
+int Cell(float v) {
+  constexpr float kFar = 1e6f;
+  if (!(v > -kFar)) v = -kFar;
+  if (!(v < kFar)) v = kFar;
+  return int(std::floor(v / StaticRayGrid::kCellSize));
+}
 
 }  // namespace
 
