@@ -3,7 +3,7 @@
 #   tools/stress/kills.sh [RUNS=500] [WORKERS=6] [SEED=1]
 # Each worker plays on its own data folder: the headless demo (two Classic levels, 100 coins) or one
 # level of a single-player mode with the autopilot (level = the mode's stored progress + 1), killed
-# after a random delay between 0 and about the length of a whole run (0.25 s, 0.14 s). Output goes line-buffered to a file,
+# after a random delay between 0 and about the length of a whole run (measured as it goes). Output goes line-buffered to a file,
 # so every line the game wrote before the kill is read.
 # A run LOSES when, after the kill, the stored Coins is below the coins of the last line the game
 # printed ("parked/complete/fail/crash ... coins=N", END or RESULT; each printed after the store
@@ -23,21 +23,32 @@ worker() {
   local id="$1" runs="$2"; RANDOM=$((SEED * 1000 + id))
   local dir; dir="$(new_data_dir)"; local out="$dir.out" err="$dir.err"
   local killed=0 finished=0 lost=0 unclean=0 after_complete=0
+  declare -A spans=([demo]=250 [play]=140)  # kill delays in ms: up to about a whole run
   for ((i = 0; i < runs; i++)); do
     local coins_before; coins_before="$(stored Coins "$dir")"
     declare -A before=(); for m in "${MODES[@]}"; do before[$m]="$(stored "${m}Levels" "$dir")"; done
-    local mode="" level=0 cmd span=250
+    local mode="" level=0 cmd span
     if ((RANDOM % 3 == 0)); then
       cmd=(run --headless --input "$DEMO_SCRIPT" --run-for 60)
     else
       mode="${MODES[RANDOM % ${#MODES[@]}]}"; level=$((before[$mode] + 1)); ((level > 20)) && level=$((RANDOM % 20 + 1))
-      cmd=(play --headless --mode "$mode" --level "$level" --autoplay); span=140
+      cmd=(play --headless --mode "$mode" --level "$level" --autoplay)
     fi
+    local kind="${mode:+play}"; kind="${kind:-demo}"; span="${spans[$kind]}"
+    local t0; t0="$(date +%s%3N)"
     stdbuf -oL "$CURBSIDE" "${cmd[@]}" --seed "$((i + 1))" --data-dir "$dir" >"$out" 2>"$err" &
     local pid=$!
     sleep "0.$(printf '%03d' $((RANDOM % span)))"
     kill -KILL "$pid" 2>/dev/null; wait "$pid"; local rc=$?
-    if ((rc == 137)); then ((killed++)); grep -q " complete coins=" "$out" && ((after_complete++)); else ((finished++)); fi
+    # The delay follows the length of a whole run on this machine now: a run that ended first sets
+    # it to that length; each kill lets it grow a little.
+    if ((rc == 137)); then
+      ((killed++)); grep -q " complete coins=" "$out" && ((after_complete++))
+      spans[$kind]=$((span + span / 20 + 1)); ((spans[$kind] > 999)) && spans[$kind]=999
+    else
+      ((finished++)); local took=$(($(date +%s%3N) - t0)); ((took < 20)) && took=20; ((took > 999)) && took=999
+      spans[$kind]=$took
+    fi
     local why=""
     grep -q "another Curbside is using" "$err" && why+=" refused-after-kill"
     grep -qiE "damaged|corrupt|moved aside|CANNOT BE SAVED" "$err" && why+=" damage-reported"
