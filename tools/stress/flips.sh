@@ -6,7 +6,7 @@
 # 90 entries). Every offset of the file is flipped with each XOR mask in turn.
 # A flip is SILENT when the command exits 0, says nothing on stderr (the game: nothing but [info]
 # lines), moves no file aside, and yet what it then lists differs from the unflipped store: an entry
-# gone, a key that was not there, or a value or kind changed. Counted apart: entries gone or made up;
+# gone, a key that was not there, or a value or kind changed. Counted apart: entries gone; keys made up;
 # keys renamed (as many gone as made up) and values changed while every key stays — SQLite keeps no
 # checksum of a row's bytes, so a flip inside a stored key or value that keeps the keys in order reads
 # as another key or value. Exit codes of 128 and above (a crash) are faults.
@@ -29,15 +29,15 @@ echo "store: $SIZE bytes, $(wc -l <"$STRESS_TMP/listing") entries; flips: $SIZE 
 BYTES=($(od -An -tu1 -v "$PRISTINE"))
 
 # compare LISTING EXPECTED: prints "same", "value" (same keys, a value or kind changed), "renamed"
-# (keys gone and as many made up: a flip inside a key's text), or "entries" (entries gone or made
-# up otherwise).
+# (keys gone and as many made up: a flip inside a key's text), "gone" (more keys gone than made up)
+# or "made-up" (more made up than gone: a renamed key the game then wrote again under its name).
 compare() {
   cmp -s "$1" "$2" && { echo same; return; }
   cmp -s <(cut -f1 "$1") <(cut -f1 "$2") && { echo value; return; }
   local gone made
   gone="$(comm -23 <(cut -f1 "$2" | sort) <(cut -f1 "$1" | sort) | wc -l)"
   made="$(comm -13 <(cut -f1 "$2" | sort) <(cut -f1 "$1" | sort) | wc -l)"
-  ((gone == made)) && echo renamed || echo entries
+  if ((gone > made)); then echo gone; elif ((gone == made)); then echo renamed; else echo made-up; fi
 }
 tally() { echo "$1" >>"$2"; }
 
@@ -75,9 +75,10 @@ wait
 [ -f "$STRESS_TMP/faults" ] && cat "$STRESS_TMP/faults"
 cat "$STRESS_TMP"/tally-* | sort | uniq -c
 lists="$(cat "$STRESS_TMP"/tally-* | grep -c '^list')"; games="$(cat "$STRESS_TMP"/tally-* | grep -c '^game')"
-entries="$(cat "$STRESS_TMP"/tally-* | grep -c ' entries$')"; values="$(cat "$STRESS_TMP"/tally-* | grep -c ' value$')"
+entries="$(cat "$STRESS_TMP"/tally-* | grep -c ' gone$')"; values="$(cat "$STRESS_TMP"/tally-* | grep -c ' value$')"
+madeup="$(cat "$STRESS_TMP"/tally-* | grep -c ' made-up$')"
 renamed="$(cat "$STRESS_TMP"/tally-* | grep -c ' renamed$')"
 crashes="$(cat "$STRESS_TMP"/tally-* | grep -c ' crash$')"
-echo "flips: $lists flips listed, $games games started; silent: entries gone or made up=$entries," \
+echo "flips: $lists flips listed, $games games started; silent: entries gone=$entries, keys made up=$madeup," \
      "keys renamed=$renamed, values changed=$values; crashes=$crashes (details $STRESS_TMP/silent)"
 ((entries == 0 && crashes == 0))
