@@ -22,7 +22,7 @@ stored() { "$CURBSIDE" prefs get "$1" --data-dir "$2" 2>/dev/null || echo 0; }
 worker() {
   local id="$1" runs="$2"; RANDOM=$((SEED * 1000 + id))
   local dir; dir="$(new_data_dir)"; local out="$dir.out" err="$dir.err"
-  local killed=0 finished=0 lost=0 unclean=0 after_complete=0
+  local killed=0 finished=0 lost=0 unclean=0 after_complete=0 unstarted=0
   declare -A spans=([demo]=250 [play]=140)  # kill delays in ms: up to about a whole run
   for ((i = 0; i < runs; i++)); do
     local coins_before; coins_before="$(stored Coins "$dir")"
@@ -35,14 +35,16 @@ worker() {
       cmd=(play --headless --mode "$mode" --level "$level" --autoplay)
     fi
     local kind="${mode:+play}"; kind="${kind:-demo}"; span="${spans[$kind]}"
-    local t0; t0="$(date +%s%3N)"
+    local t0; t0="$(date +%s%3N)"; rm -f "$out" "$err"  # no earlier run's lines may be read as this one's
     stdbuf -oL "$CURBSIDE" "${cmd[@]}" --seed "$((i + 1))" --data-dir "$dir" >"$out" 2>"$err" &
     local pid=$!
     sleep "0.$(printf '%03d' $((RANDOM % span)))"
     kill -KILL "$pid" 2>/dev/null; wait "$pid"; local rc=$?
     # The delay follows the length of a whole run on this machine now: a run that ended first sets
     # it to that length; each kill lets it grow a little.
-    if ((rc == 137)); then
+    if [ ! -e "$out" ]; then  # killed before the shell had opened the output: the game never ran
+      ((unstarted++)); ((i--)); continue
+    elif ((rc == 137)); then
       ((killed++)); grep -q " complete coins=" "$out" && ((after_complete++))
       spans[$kind]=$((span + span / 20 + 1)); ((spans[$kind] > 999)) && spans[$kind]=999
     else
@@ -80,17 +82,18 @@ worker() {
       echo "worker $id run $i (${cmd[*]}, rc=$rc, before: coins=$coins_before):$why$loss (kept in $keep)" >>"$STRESS_TMP/faults"
     fi
   done
-  echo "$killed $finished $lost $unclean $after_complete"
+  echo "$killed $finished $lost $unclean $after_complete $unstarted"
 }
 
 per=$(((RUNS + WORKERS - 1) / WORKERS))
 for ((w = 0; w < WORKERS; w++)); do worker "$w" "$per" >"$STRESS_TMP/worker-$w" 2>/dev/null & done
 wait
-read -r k f l u c < <(cat "$STRESS_TMP"/worker-* | awk '{k+=$1; f+=$2; l+=$3; u+=$4; c+=$5} END {print k, f, l, u, c}')
+read -r k f l u c n < <(cat "$STRESS_TMP"/worker-* | awk '{k+=$1; f+=$2; l+=$3; u+=$4; c+=$5; n+=$6} END {print k, f, l, u, c, n}')
 if [ -f "$STRESS_TMP/faults" ]; then
   cat "$STRESS_TMP/faults"
   echo "findings by kind:"; sed -E 's/^[^)]*\)[^:]*: *//; s/ \(kept in.*//' "$STRESS_TMP/faults" | tr ' ' '\n' | grep -v '^$' |
     sed -E 's/[0-9]+<[0-9]+$/</' | sort | uniq -c
 fi
-echo "kills: runs=$((k + f)) killed=$k (after a printed complete: $c) finished-before-the-kill=$f lost=$l unclean=$u (scratch $STRESS_TMP)"
+echo "kills: runs=$((k + f)) killed=$k (after a printed complete: $c) finished-before-the-kill=$f lost=$l unclean=$u" \
+     "(not counted: $n kills that came before the game started; scratch $STRESS_TMP)"
 ((l == 0 && u == 0))
