@@ -140,6 +140,14 @@ std::string CommandProblem(const CLI::App& app, int argc, char** argv) {
   return fmt::format("{} needs a command: {}", group->get_name(), CommandNames(*group));
 }
 
+// A listing or report whose output could not be written (a full disk, /dev/full) has
+// failed, whatever the command itself concluded.
+int WithOutputChecked(int code) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return code;
+  PrintError("cannot write the output");
+  return code == 0 ? kExitFailed : code;
+}
+
 }  // namespace
 
 int Run(int argc, char** argv) {
@@ -178,12 +186,13 @@ int Run(int argc, char** argv) {
     return kExitUsage;
   }
   if (!action) return kExitUsage;
+  int code = kExitFailed;
   try {
-    return action();
+    code = action();
   } catch (const std::exception& e) {
     PrintError(e.what());
-    return kExitFailed;
   }
+  return WithOutputChecked(code);
 }
 
 }  // namespace cli

@@ -152,6 +152,23 @@ TEST_F(Cli, AValueThatCannotBeSavedFailsTheCommand) {
   EXPECT_EQ(Curbside({"prefs", "get", "Coins"}).out, "5\n");
 }
 
+// Output that cannot be written (here /dev/full, as on a full disk) fails a listing or a report
+// with one error line, instead of an exit 0 with nothing shown.
+TEST_F(Cli, OutputThatCannotBeWrittenFailsTheCommand) {
+  ExpectOk({"prefs", "set", "Coins", "int", "5"});
+  const std::string data = data_.path().string();
+  const std::vector<std::vector<std::string>> commands = {
+      {"prefs", "list", "--data-dir", data},
+      {"prefs", "get", "Coins", "--data-dir", data},
+      {"levels", "check", "--threads", "1", std::string(CURBSIDE_ASSET_DIR) + "/levels/scene_03.json"},
+  };
+  for (const auto& args : commands) {
+    BinaryResult r = RunBinary(args, {}, RLIM_INFINITY, RLIM_INFINITY, "/dev/full");
+    EXPECT_EQ(r.exitCode, 1) << args[0] << " " << args[1] << ": " << r.err;
+    EXPECT_NE(r.err.find("cannot write the output"), std::string::npos) << args[0] << " " << args[1] << ": " << r.err;
+  }
+}
+
 TEST_F(Cli, HeadlessRunPrintsEachSceneAndMovesOldKeys) {
   ExpectOk({"prefs", "set", "coins", "int", "700"});
   ExpectOk({"prefs", "set", "Coins", "int", "50"});

@@ -37,10 +37,12 @@ struct BinaryResult {
 
 // Only the given variables reach the binary (plus the sanitizers' options), so no test sees or
 // touches the user's own data folder by accident. `fileSizeLimit` caps the size of every file the
-// binary writes (as `ulimit -f` does), `addressSpaceLimit` the memory it may map (as `ulimit -v`).
+// binary writes (as `ulimit -f` does), `addressSpaceLimit` the memory it may map (as `ulimit -v`);
+// `stdoutTo` sends the standard output to that file instead of collecting it (e.g. /dev/full).
 inline BinaryResult RunBinary(const std::vector<std::string>& args,
                               const std::map<std::string, std::string>& env = {},
-                              rlim_t fileSizeLimit = RLIM_INFINITY, rlim_t addressSpaceLimit = RLIM_INFINITY) {
+                              rlim_t fileSizeLimit = RLIM_INFINITY, rlim_t addressSpaceLimit = RLIM_INFINITY,
+                              const std::string& stdoutTo = "") {
   TempDir io;
   const std::string outPath = (io / "out").string(), errPath = (io / "err").string();
   std::vector<std::string> envText;
@@ -58,7 +60,7 @@ inline BinaryResult RunBinary(const std::vector<std::string>& args,
   BinaryResult result;
   pid_t child = fork();
   if (child == 0) {
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int out = stdoutTo.empty() ? open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600) : open(stdoutTo.c_str(), O_WRONLY);
     int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(out, 1);
     dup2(err, 2);
