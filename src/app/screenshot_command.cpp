@@ -142,15 +142,16 @@ int RunScreenshotCommand(const CommonOptions& common, const ScreenshotArgs& args
     PrintError("--frames: at least 1");
     return kExitUsage;
   }
-  // --data-dir: the picture shows that store's look and progress, read before anything starts.
+  // --data-dir: the picture shows that store's look and progress, read before anything starts. A
+  // folder with no store yet is a new player's: the picture starts from nothing, as the game would.
   std::vector<engine::PrefEntry> stored;
   if (!common.dataDir.empty()) {
     auto opened = OpenStore(common.dataDir, engine::sqlite::Access::ReadOnly);
-    if (!opened.store) {
+    if (!opened.store && !opened.missing) {
       PrintError(opened.error);
       return kExitUsage;
     }
-    stored = opened.store->Entries();
+    if (opened.store) stored = opened.store->Entries();
   }
   // A screenshot never touches the player's save: it runs on the in-memory store (holding a copy of
   // the --data-dir store's values, so that what it stages for the picture is not written back).

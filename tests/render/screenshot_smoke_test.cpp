@@ -138,6 +138,13 @@ TEST_F(ScreenshotSmokeTest, ADataFolderShowsItsStoredLookAndIsNotWritten) {
   // The factory blue car has next to no red there; the red one's bonnet and sides fill a third.
   EXPECT_GT(double(red) / n, 0.2) << "the stored red paint is not on the car";
   EXPECT_EQ(bytes(data / "prefs.db"), before) << "the screenshot wrote to the store it was shown";
+
+  // A folder with no store yet is a new player's: the picture is taken, and no store is made there.
+  fs::path fresh = *dir_ / "fresh_folder";
+  fs::create_directories(fresh);
+  ExpectAScene(Shoot("fresh_folder", {"--mode", "ClassicMode", "--level", "1", "--frames", "45", "--seed", "4",
+                                      "--data-dir", fresh.string()}));
+  EXPECT_FALSE(fs::exists(fresh / "prefs.db"));
 }
 
 TEST_F(ScreenshotSmokeTest, PhonesApiDrawsTheSameScene) {
