@@ -375,10 +375,10 @@ void BuildCarBrowser(Panel& p, Transform* carsParent) {
   Text* name = Label("CarName", b, ui::Place::At({0.5f, 0}, {0, 50}, {560, 80}, {0.5f, 0}), "", 58);
   Text* count = Label("CarCount", b, ui::Place::At({0.5f, 0}, {0, 12}, {560, 40}, {0.5f, 0}), "", 30, {0.85f, 0.88f, 0.95f, 1});
   // Its size and turning circle, under the price plate.
-  UiImage* specs = ui::CreateImage("SizePlate", *p.root, ui::Place::At({0, 1}, {660, -292}, {560, 56}, {0.5f, 1}),
-                                   {0.03f, 0.04f, 0.07f, 0.6f}, 28);
-  specs->raycastTarget = false;
-  Text* detail = Label("CarSize", specs->transform(), ui::Place::Fill(), "", 30, {0.85f, 0.88f, 0.95f, 1});
+  UiImage* sizePlate = ui::CreateImage("SizePlate", *p.root, ui::Place::At({0, 1}, {660, -292}, {560, 56}, {0.5f, 1}),
+                                       {0.03f, 0.04f, 0.07f, 0.6f}, 28);
+  sizePlate->raycastTarget = false;
+  Text* detail = Label("CarSize", sizePlate->transform(), ui::Place::Fill(), "", 30, {0.85f, 0.88f, 0.95f, 1});
   auto* labels = bar->gameObject()->AddComponent<ShownCarLabel>();
   labels->CarsParent = carsParent;
   labels->nameLabel = name;
