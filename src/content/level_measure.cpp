@@ -15,12 +15,6 @@ namespace content {
 
 namespace {
 
-engine::Mat4 ObjectMatrix(const ObjectDesc& d) {
-  engine::Mat4 m = glm::translate(engine::Mat4(1.0f), d.position);
-  m = m * glm::mat4_cast(engine::EulerDegrees(d.rotation));
-  return glm::scale(m, d.scale);
-}
-
 bool IsSpotTag(const std::string& tag) { return tag == "Finish" || tag == "Finish2"; }
 
 // The width between the guide lines of every spot root under `d` (a root holds the parking box and
@@ -31,7 +25,7 @@ void CollectBayWidths(const ObjectDesc& d, std::vector<float>& out) {
   });
   if (isSpotRoot && d.children.size() > 1 && d.children[1].children.size() >= 2) {
     const ObjectDesc& guides = d.children[1];
-    engine::Mat4 m = glm::scale(engine::Mat4(1.0f), d.scale) * ObjectMatrix(guides);
+    engine::Mat4 m = glm::scale(engine::Mat4(1.0f), d.scale) * LocalMatrix(guides);
     engine::Vec3 a(m * glm::vec4(guides.children[0].position, 1.0f));
     engine::Vec3 b(m * glm::vec4(guides.children[1].position, 1.0f));
     out.push_back(glm::length(a - b));

@@ -14,13 +14,13 @@
 
 namespace content {
 
-namespace {
-
 engine::Mat4 LocalMatrix(const ObjectDesc& d) {
   engine::Mat4 m = glm::translate(engine::Mat4(1.0f), d.position);
   m = m * glm::mat4_cast(engine::EulerDegrees(d.rotation));
   return glm::scale(m, d.scale);
 }
+
+namespace {
 
 // `animation`: the nearest animation description at or above `d` (a lift's ride).
 void Collect(const ObjectDesc& d, const engine::Mat4& parent, bool parentActive, const nlohmann::json* animation,

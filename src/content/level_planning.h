@@ -14,6 +14,9 @@ namespace content {
 // The colliders of a level description in scene coordinates (the level root stands at its own pose).
 std::vector<LevelPiece> PiecesOfDesc(const ObjectDesc& level);
 
+// An object's matrix in its parent's frame (position, rotation in degrees, scale).
+engine::Mat4 LocalMatrix(const ObjectDesc& d);
+
 // The largest of the player cars with the checker's safety margin.
 planning::CarShape LargestCarShape();
 inline constexpr float kCheckMargin = 0.25f;
